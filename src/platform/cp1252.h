@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mxv {
+
+// Windows-1252 <-> UTF-8. Every file boundary goes through these two.
+// Bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D map to the C1 controls of the same
+// value, so every byte survives a round trip.
+std::string Cp1252ToUtf8(std::string_view bytes);
+
+// A character Windows-1252 lacks becomes "?"; malformed UTF-8 bytes too.
+std::string Utf8ToCp1252(std::string_view utf8);
+
+}  // namespace mxv

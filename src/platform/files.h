@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace mxv {
+
+// Paths are UTF-8 text inside the program; these turn them into the OS form.
+std::filesystem::path ToFsPath(const std::string& utf8Path);
+std::string FromFsPath(const std::filesystem::path& path);
+
+// folder + separator + name; an empty folder gives the name alone (current folder).
+std::string JoinPath(const std::string& folder, const std::string& name);
+
+// The folder part of a path up to and including its last separator ("" when none).
+std::string FolderOf(const std::string& path);
+// What follows the folder part.
+std::string FileNameOf(const std::string& path);
+
+// False for an empty path; true when a file or folder of that name exists. Never throws.
+bool FileExists(const std::string& path);
+
+// Names in folder that match pattern ("*" and "?", letter case ignored; "*.*"
+// matches every name), sorted by the whole name compared after upper-casing, as
+// an NTFS folder lists itself. Folders are listed only when asked for. A missing
+// or unreadable folder lists nothing.
+std::vector<std::string> ListDirectory(const std::string& folder, const std::string& pattern,
+                                       bool includeFolders = false);
+bool WildcardMatch(const std::string& pattern, const std::string& name);
+
+// Whole-file read as raw bytes; throws AppError (53, 70, 75).
+std::string ReadFileBytes(const std::string& path);
+
+// Writes bytes to a new file beside path and renames it over path only when
+// complete, so a failure leaves whatever was there before. Throws AppError.
+void WriteFileAtomically(const std::string& path, const std::string& bytes);
+
+// Removes a file; false when it was not there or could not be removed.
+bool RemoveFile(const std::string& path);
+
+// An open file, closed on every path. Errors throw AppError with a classic number.
+class File {
+ public:
+  enum class Mode {
+    kRead,           // existing file, read only
+    kWriteTruncate,  // created or emptied, write only
+    kReadWrite,      // created when missing, read and write
+  };
+
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // noFollow refuses a symbolic link in the last path component (scratch files).
+  static File Open(const std::string& path, Mode mode, bool noFollow = false);
+
+  bool IsOpen() const { return file_ != nullptr; }
+  std::size_t Read(void* buffer, std::size_t count);
+  void Write(const void* data, std::size_t count);
+  void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
+  void Seek(std::int64_t offset);
+  std::int64_t Size();
+  std::string ReadAll();
+  void Close();
+
+ private:
+  explicit File(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
+  std::FILE* file_ = nullptr;
+  std::string path_;
+};
+
+// Maps an errno value to the classic run-time error number.
+int ErrorNumberFromErrno(int err);
+
+}  // namespace mxv
