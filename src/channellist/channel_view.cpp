@@ -1,0 +1,46 @@
+#include "channellist/channel_view.h"
+
+#include "platform/files.h"
+
+namespace mxv {
+
+std::string ViewHeader(const std::string& fileInfoLabel, const std::string& fileInfoText,
+                       const std::string& stepsLabel, const std::string& stepName) {
+  return fileInfoLabel + fileInfoText + "\r\n" + stepsLabel + stepName + "\r\n" +
+         std::string(77, '-') + "\r\n";
+}
+
+void WriteChannelLine(int row, std::string& out, const ViewSource& source) {
+  const MapRow& mapRow = source.Map[row];
+  const ChannelEntry& e = source.Table[mapRow.Slot];
+  const std::string n = std::to_string(row + 1);
+  if (e.IfFreq <= 0 || e.Lnb == 0) {
+    if (IsUsable(mapRow)) out += "Ch" + n + ": --\r\n\r\n";
+    return;
+  }
+  const std::string prefix =
+      "Ch" + n + " (" + mapRow.Label + "): LNB" + std::to_string(e.Lnb) + "   ";
+  const int lnbIndex = e.Lnb - 1;
+  if (e.SatIndex == 0) {
+    out += prefix + source.ShownSatellite(lnbIndex) + "\t(IF) " + std::to_string(e.IfFreq) +
+           " MHz - \r\n";
+  } else if (e.SatIndex == 1) {
+    out += prefix +
+           source.Describer.DescribeTransponder(std::to_string(e.SatFreq),
+                                                source.SatelliteName(lnbIndex, 1)) +
+           "  " + BandName(e.BandIndex) + "\r\n";
+  } else if (IsUsable(mapRow)) {
+    out += prefix + source.Describer.DescribeTransponder(
+                        std::to_string(e.SatFreq), source.SatelliteName(lnbIndex, e.SatIndex));
+  }
+}
+
+std::string TempStreamPath(const std::string& tempDir) { return tempDir + kTempStreamName; }
+
+void DeleteTempStream(const std::string& tempDir) {
+  const std::string path = TempStreamPath(tempDir);
+  // Our files close on every path, so nothing of ours can hold it open.
+  if (FileExists(path)) RemoveFile(path);
+}
+
+}  // namespace mxv

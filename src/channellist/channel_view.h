@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "core/channel_table.h"
+
+namespace mxv {
+
+inline constexpr const char* kTempStreamName = "tmpstream.txt";
+inline constexpr const char* kChangedMark = "   ***";
+
+// Describes a catalogue transponder for the view (satellite name, two tabs, the
+// catalogue line and its continuation lines, each ending in CR LF).
+class TransponderDescriber {
+ public:
+  virtual ~TransponderDescriber() = default;
+  virtual std::string DescribeTransponder(const std::string& freq,
+                                          const std::string& satelliteName) = 0;
+};
+
+// What the view needs from the window to write a row.
+struct ViewSource {
+  const ChannelTable& Table;
+  const ChannelMap& Map;
+  // Text the satellite selector of LNB input lnbIndex (0..5) shows.
+  std::function<std::string(int lnbIndex)> ShownSatellite;
+  // Item satIndex of that selector's list ("" when out of range).
+  std::function<std::string(int lnbIndex, int satIndex)> SatelliteName;
+  TransponderDescriber& Describer;
+};
+
+// The two header lines and the rule, each ending in CR LF.
+std::string ViewHeader(const std::string& fileInfoLabel, const std::string& fileInfoText,
+                       const std::string& stepsLabel, const std::string& stepName);
+
+// Appends the block of display row `row` (0..23).
+void WriteChannelLine(int row, std::string& out, const ViewSource& source);
+
+std::string TempStreamPath(const std::string& tempDir);
+// Removes the scratch view file when it is there; a failure is ignored.
+void DeleteTempStream(const std::string& tempDir);
+
+}  // namespace mxv

@@ -1,0 +1,147 @@
+#include "core/channel_table.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/app_error.h"
+
+namespace mxv {
+namespace {
+
+std::string Trim(const std::string& s) {
+  const auto first = s.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  const auto last = s.find_last_not_of(" \t");
+  return s.substr(first, last - first + 1);
+}
+
+// Sign, digits (with optional group separators when allowed), optional exponent.
+bool ParseNumber(const std::string& raw, bool allowSeparators, double* value) {
+  const std::string s = Trim(raw);
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  std::string digits = s.substr(0, i);
+  bool any = false;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      digits += c;
+      any = true;
+    } else if (allowSeparators && (c == ',' || c == '.')) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  if (!any) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    std::size_t j = i + 1;
+    std::string exp = "e";
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp += s[j++];
+    bool expDigits = false;
+    while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) {
+      exp += s[j++];
+      expDigits = true;
+    }
+    if (!expDigits) return false;
+    digits += exp;
+    i = j;
+  }
+  if (i != s.size()) return false;
+  if (value) *value = std::strtod(digits.c_str(), nullptr);
+  return true;
+}
+
+}  // namespace
+
+void ClearChannelTable(ChannelTable& table) { table.fill(ChannelEntry{}); }
+
+bool ChannelTableIsEmpty(const ChannelTable& table) {
+  for (const ChannelEntry& e : table) {
+    if (e.Lnb != 0 || e.IfFreq != 0 || e.SatFreq != 0 || e.SatIndex != 0 || e.BandIndex != 0)
+      return false;
+  }
+  return true;
+}
+
+std::string BandName(int bandIndex) {
+  static constexpr const char* kNames[] = {"Vertical Low", "Horizontal Low", "Vertical High",
+                                           "Horizontal High"};
+  return bandIndex >= 0 && bandIndex < 4 ? kNames[bandIndex] : "";
+}
+
+bool LnbEntriesFit(const ChannelTable& table, const ChannelMap& map, int lnb, int sat, int band) {
+  if (sat == 0) return true;
+  for (const MapRow& row : map) {
+    const ChannelEntry& e = table[row.Slot];
+    if (e.Lnb == lnb + 1 && e.SatIndex != 0 && (e.SatIndex != sat || e.BandIndex != band))
+      return false;
+  }
+  return true;
+}
+
+bool PurgeLnbEntries(ChannelTable& table, const ChannelMap& map, int lnb, int sat, int band) {
+  if (sat < 0) return false;
+  for (const MapRow& row : map) {
+    ChannelEntry& e = table[row.Slot];
+    if (e.Lnb == lnb + 1 && (e.SatIndex != sat || e.BandIndex != band)) e = ChannelEntry{};
+  }
+  return true;
+}
+
+bool IsNumericText(const std::string& text) { return ParseNumber(text, true, nullptr); }
+
+std::optional<ResolvedFrequency> ResolveInputFrequency(const std::string& text, int band) {
+  std::string cleaned;
+  for (char c : text) {
+    if (c != ',' && c != '.') cleaned += c;
+  }
+  if (Trim(cleaned).empty()) cleaned = "0";
+  double v = 0;
+  if (!ParseNumber(cleaned, false, &v)) {
+    throw AppError(kErrTypeMismatch, "Main Form", "Type mismatch");
+  }
+  double ifFreq, sat;
+  if (v > kIfMax) {
+    sat = v;
+    if (v >= 10700 && v <= 11700) {
+      ifFreq = v - kLowBandOscillator;
+    } else if (v > 11700 && v <= 12800) {
+      ifFreq = v - kHighBandOscillator;
+    } else {
+      ifFreq = v;
+    }
+  } else {
+    ifFreq = v;
+    sat = v + (band < 2 ? kLowBandOscillator : kHighBandOscillator);
+  }
+  if (ifFreq < kIfMin || ifFreq > kIfMax) return std::nullopt;
+  // Round half to even, as the classic conversion does.
+  return ResolvedFrequency{static_cast<std::int16_t>(std::nearbyint(ifFreq)),
+                           static_cast<std::int16_t>(std::nearbyint(sat))};
+}
+
+std::int16_t SatFreqFromIf(int ifFreq, int band) {
+  return static_cast<std::int16_t>(ifFreq + (band > 1 ? kHighBandOscillator : kLowBandOscillator));
+}
+
+bool IsUsable(const MapRow& row) { return row.Label != "--" && row.Label != "         "; }
+
+bool IsApplicable(const MapRow& row) {
+  return IsUsable(row) && LeadingNumber(row.Label) != 0;
+}
+
+double LeadingNumber(const std::string& text) {
+  std::size_t i = text.find_first_not_of(" \t");
+  if (i == std::string::npos) return 0;
+  std::size_t j = i;
+  if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+  const std::size_t digitsStart = j;
+  while (j < text.size() && (std::isdigit(static_cast<unsigned char>(text[j])) || text[j] == '.'))
+    ++j;
+  if (j == digitsStart) return 0;
+  return std::strtod(text.substr(i, j - i).c_str(), nullptr);
+}
+
+}  // namespace mxv

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/channel_map.h"
+
+namespace mxv {
+
+// One output slot of the converter.
+struct ChannelEntry {
+  std::uint8_t Lnb = 0;      // 1..6, 0 = free
+  std::int16_t IfFreq = 0;   // MHz at the LNB output
+  std::int16_t SatFreq = 0;  // MHz downlink
+  std::int16_t SatIndex = 0; // index in SatelliteNames when the entry was made
+  std::int16_t BandIndex = 0;
+
+  bool InUse() const { return Lnb != 0 && IfFreq > 0; }
+  bool operator==(const ChannelEntry&) const = default;
+};
+
+// Indexed by device slot, never by list position.
+using ChannelTable = std::array<ChannelEntry, kSlotCount>;
+
+inline constexpr int kLowBandOscillator = 9750;
+inline constexpr int kHighBandOscillator = 10600;
+inline constexpr int kIfMin = 950;
+inline constexpr int kIfMax = 2200;
+
+void ClearChannelTable(ChannelTable& table);
+bool ChannelTableIsEmpty(const ChannelTable& table);
+std::string BandName(int bandIndex);
+
+// True when no entry of LNB input lnb (0..5) clashes with satellite sat and band.
+bool LnbEntriesFit(const ChannelTable& table, const ChannelMap& map, int lnb, int sat, int band);
+// Clears the entries of LNB input lnb that do not match; false when sat < 0
+// (nothing done; the caller then skips its refresh).
+bool PurgeLnbEntries(ChannelTable& table, const ChannelMap& map, int lnb, int sat, int band);
+
+struct ResolvedFrequency {
+  std::int16_t IfFreq = 0;
+  std::int16_t SatFreq = 0;
+};
+
+// The text as the Add command reads it: "," and "." are digit-group separators.
+// Empty means 0. Returns nullopt for "out of range"; throws AppError 13 when the
+// text is not a number at all.
+std::optional<ResolvedFrequency> ResolveInputFrequency(const std::string& text, int band);
+
+// The test the Add command makes before it reads the input text.
+bool IsNumericText(const std::string& text);
+
+// SatFreq of an IF read from a device file, by the band of the entry's LNB.
+std::int16_t SatFreqFromIf(int ifFreq, int band);
+
+}  // namespace mxv

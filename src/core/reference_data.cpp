@@ -1,0 +1,189 @@
+#include "core/reference_data.h"
+
+#include <cctype>
+#include <charconv>
+#include <limits>
+
+#include "platform/app_error.h"
+#include "platform/cp1252.h"
+#include "platform/files.h"
+
+namespace mxv {
+namespace {
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string Trim(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(" \t\r");
+  return std::string(s.substr(first, last - first + 1));
+}
+
+bool ParseInt(const std::string& text, long* value) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  if (begin != end && *begin == '+') ++begin;
+  auto [ptr, ec] = std::from_chars(begin, end, *value);
+  return ec == std::errc() && ptr == end;
+}
+
+[[noreturn]] void Unusable(const char* kind, const std::string& path, int line,
+                           const std::string& what) {
+  std::string text = std::string(kind) + "-File unusable: " + path;
+  if (line > 0) text += ", line " + std::to_string(line);
+  throw ReferenceDataError(text + ": " + what + ".\r\nProgramm will be terminated.");
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t lf = text.find('\n', start);
+    if (lf == std::string::npos) {
+      if (start < text.size()) lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, lf - start));
+    start = lf + 1;
+  }
+  for (std::string& l : lines) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+  }
+  return lines;
+}
+
+std::string ReadReference(const char* kind, const std::string& path, const char* missing) {
+  if (!FileExists(path)) throw ReferenceDataError(missing);
+  try {
+    return Cp1252ToUtf8(ReadFileBytes(path));
+  } catch (const AppError& e) {
+    Unusable(kind, path, 0, e.Description());
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> ListStepNames(const std::string& programFolder) {
+  std::vector<std::string> names;
+  for (const std::string& file : ListDirectory(programFolder, "*.ras")) {
+    if (EndsWith(file, ".ras")) names.push_back(file.substr(0, file.size() - 4));
+  }
+  return names;
+}
+
+FrequencySteps DiscoverFrequencySteps(const std::string& programFolder) {
+  FrequencySteps steps;
+  steps.Names = ListStepNames(programFolder);
+  if (steps.Names.empty()) steps.Names.push_back(kDefaultStepName);
+  for (std::size_t i = 1; i < steps.Names.size(); ++i) {
+    if (steps.Names[i] == kDefaultStepName) steps.DefaultIndex = static_cast<int>(i);
+  }
+  return steps;
+}
+
+bool StoreRasterSum(RasterRow& row) {
+  int sum = 0;
+  for (int i = 0; i < 9; ++i) {
+    sum += row[i];
+    if (sum < std::numeric_limits<std::int16_t>::min() ||
+        sum > std::numeric_limits<std::int16_t>::max())
+      return false;
+  }
+  row[9] = static_cast<std::int16_t>(sum);
+  return true;
+}
+
+std::string RasPath(const std::string& programFolder, const std::string& stepName) {
+  return JoinPath(programFolder, stepName + ".ras");
+}
+
+std::string MapPath(const std::string& programFolder, const std::string& stepName) {
+  return JoinPath(programFolder, stepName + ".map");
+}
+
+RasterRow ReadRasFile(const std::string& path) {
+  const std::vector<std::string> lines =
+      SplitLines(ReadReference("RAS", path, kRasMissingMessage));
+  RasterRow row{};
+  int count = 0;
+  for (std::size_t li = 0; li < lines.size() && count < 10; ++li) {
+    if (Trim(lines[li]).empty()) continue;
+    std::size_t start = 0;
+    while (count < 10) {
+      const std::size_t comma = lines[li].find(',', start);
+      const std::string item = Trim(std::string_view(lines[li]).substr(
+          start, comma == std::string::npos ? std::string::npos : comma - start));
+      long value = 0;
+      if (!ParseInt(item, &value)) {
+        Unusable("RAS", path, static_cast<int>(li + 1), "\"" + item + "\" is not a whole number");
+      }
+      if (value < std::numeric_limits<std::int16_t>::min() ||
+          value > std::numeric_limits<std::int16_t>::max()) {
+        Unusable("RAS", path, static_cast<int>(li + 1),
+                 std::to_string(value) + " is outside the 16-bit range");
+      }
+      row[count++] = static_cast<std::int16_t>(value);
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  if (count < 10) {
+    Unusable("RAS", path, 0, "ten numbers expected, " + std::to_string(count) + " found");
+  }
+  if (!StoreRasterSum(row)) Unusable("RAS", path, 0, "the sum leaves the 16-bit range");
+  return row;
+}
+
+ChannelMap ReadMapFile(const std::string& path) {
+  const std::vector<std::string> lines =
+      SplitLines(ReadReference("MAP", path, kMapMissingMessage));
+  ChannelMap map{};
+  int rows = 0;
+  for (std::size_t li = 0; li < lines.size() && rows < kSlotCount; ++li) {
+    const std::string& line = lines[li];
+    if (Trim(line).empty()) continue;
+    const int lineNo = static_cast<int>(li + 1);
+    std::size_t pos = line.find_first_not_of(" \t");
+    std::string label;
+    std::size_t comma;
+    if (line[pos] == '"') {
+      const std::size_t close = line.find('"', pos + 1);
+      if (close == std::string::npos) Unusable("MAP", path, lineNo, "unterminated label");
+      label = line.substr(pos + 1, close - pos - 1);
+      comma = line.find_first_not_of(" \t", close + 1);
+      if (comma == std::string::npos || line[comma] != ',')
+        Unusable("MAP", path, lineNo, "comma expected after the label");
+    } else {
+      comma = line.find(',', pos);
+      if (comma == std::string::npos) Unusable("MAP", path, lineNo, "comma expected");
+      label = Trim(std::string_view(line).substr(pos, comma - pos));
+    }
+    const std::string slotText = Trim(std::string_view(line).substr(comma + 1));
+    long slot = -1;
+    if (!ParseInt(slotText, &slot) || slot < 0 || slot >= kSlotCount) {
+      Unusable("MAP", path, lineNo, "slot \"" + slotText + "\" is not a number from 0 to 23");
+    }
+    map[rows++] = MapRow{label, static_cast<int>(slot)};
+  }
+  if (rows < kSlotCount) {
+    Unusable("MAP", path, 0, "24 rows expected, " + std::to_string(rows) + " found");
+  }
+  return map;
+}
+
+std::string ChannellistsFolder(const std::string& programFolder) {
+  return JoinPath(programFolder, "Channellists");
+}
+
+std::vector<std::string> ReadSatelliteNames(const std::string& programFolder) {
+  std::vector<std::string> names = {kUnused, kUserDefined};
+  for (const std::string& file : ListDirectory(ChannellistsFolder(programFolder), "*.*")) {
+    if (EndsWith(file, ".txt")) names.push_back(file.substr(0, file.size() - 4));
+  }
+  return names;
+}
+
+}  // namespace mxv
