@@ -97,7 +97,7 @@ std::optional<ResolvedFrequency> ResolveInputFrequency(const std::string& text, 
   for (char c : text) {
     if (c != ',' && c != '.') cleaned += c;
   }
-  if (Trim(cleaned).empty()) cleaned = "0";
+  if (Trim(cleaned).empty()) cleaned.assign(1, '0');
   double v = 0;
   if (!ParseNumber(cleaned, false, &v)) {
     throw AppError(kErrTypeMismatch, "Main Form", "Type mismatch");
