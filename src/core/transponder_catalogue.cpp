@@ -1,0 +1,245 @@
+#include "core/transponder_catalogue.h"
+
+#include <cstring>
+#include <optional>
+#include <system_error>
+#include <unordered_map>
+
+#include "core/transponder_store.h"
+#include "platform/app_error.h"
+#include "platform/cp1252.h"
+#include "platform/files.h"
+
+namespace mxv {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint64_t kBandLimit = 11700;
+constexpr std::size_t kLookupWidth = 6;
+constexpr char kUserDefined[] = "user-defined";
+
+// What tells a changed list from the one that was indexed.
+struct FileStamp {
+  bool Exists = false;
+  std::uintmax_t Size = 0;
+  fs::file_time_type Time{};
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const std::string& path) {
+  std::error_code ec;
+  const fs::path p = ToFsPath(path);
+  FileStamp stamp;
+  stamp.Size = fs::file_size(p, ec);
+  if (ec) return {};
+  stamp.Time = fs::last_write_time(p, ec);
+  if (ec) return {};
+  stamp.Exists = true;
+  return stamp;
+}
+
+// The next line at pos: up to the line feed (not included; a carriage return
+// before it stays) or the end. False when pos is at the end.
+bool NextLine(std::string_view bytes, std::size_t& pos, std::string_view& line) {
+  if (pos >= bytes.size()) return false;
+  const void* lf = std::memchr(bytes.data() + pos, '\n', bytes.size() - pos);
+  const std::size_t end =
+      lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data()) : bytes.size();
+  line = bytes.substr(pos, end - pos);
+  pos = lf ? end + 1 : end;
+  return true;
+}
+
+// Empty, comment and tab-led lines carry no transponder.
+bool IsTransponderLine(std::string_view line) {
+  return !line.empty() && line.front() != '#' && line.front() != '\t';
+}
+
+std::optional<TransponderGroup> GroupOf(std::uint64_t frequency, std::string_view polarisation) {
+  if (frequency == kBandLimit || polarisation.size() != 1) return std::nullopt;
+  const char p = polarisation.front();
+  const bool low = frequency < kBandLimit;
+  if (p == 'H' || p == 'h') return low ? TransponderGroup::kH0 : TransponderGroup::kH22;
+  if (p == 'V' || p == 'v') return low ? TransponderGroup::kV0 : TransponderGroup::kV22;
+  return std::nullopt;
+}
+
+// Sorts one line into its group; lines without a numeric column 1 or without a
+// column 2 are left out.
+void SortLine(std::string_view line, TransponderGroups& groups) {
+  const std::size_t tab1 = line.find('\t');
+  if (tab1 == std::string_view::npos) return;
+  const std::string_view column1 = line.substr(0, tab1);
+  const std::size_t tab2 = line.find('\t', tab1 + 1);
+  const std::string_view column2 = line.substr(
+      tab1 + 1, tab2 == std::string_view::npos ? std::string_view::npos : tab2 - tab1 - 1);
+  std::string cleaned;
+  std::uint64_t frequency = 0;
+  for (const char c : column1) {
+    if (c == ',' || c == '.') continue;
+    if (c < '0' || c > '9') return;
+    cleaned.push_back(c);
+    // Saturate: any long number is simply above the band limit.
+    if (frequency < kBandLimit * 10) frequency = frequency * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (cleaned.empty()) return;
+  const std::optional<TransponderGroup> group = GroupOf(frequency, column2);
+  if (group) groups[static_cast<std::size_t>(*group)].push_back(Cp1252ToUtf8(cleaned));
+}
+
+// The look-up key of up to six digits; leading zeros count, so "0123" and "123"
+// differ as the texts do. Empty or longer digit texts have no key.
+std::optional<std::uint32_t> LookupKey(std::string_view digits) {
+  if (digits.empty() || digits.size() > kLookupWidth) return std::nullopt;
+  std::uint32_t value = 0;
+  for (const char c : digits) value = value * 10 + static_cast<std::uint32_t>(c - '0');
+  return static_cast<std::uint32_t>(digits.size() << 20) | value;
+}
+
+bool IsSafeName(const std::string& name) {
+  return !name.empty() && name.find_first_of("/\\:") == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+std::string ReadListBytes(const std::string& path, bool& exists) {
+  exists = true;
+  try {
+    File file = File::Open(path, File::Mode::kRead);
+    return file.ReadAll();
+  } catch (const AppError& e) {
+    // Removed since it was looked at: a missing list is an empty one.
+    if (e.Number() != kErrFileNotFound) throw;
+    exists = false;
+    return {};
+  }
+}
+
+}  // namespace
+
+struct TransponderCatalogue::SatelliteIndex {
+  FileStamp Stamp;
+  std::string Bytes;  // the list as read, Windows-1252
+  TransponderGroups Groups;
+  // Look-up key of the digits of a line's first six characters -> offset of the
+  // first line with that key. Built on the first look-up.
+  bool LookupBuilt = false;
+  std::unordered_map<std::uint32_t, std::size_t> FirstLine;
+
+  void BuildLookup() {
+    std::size_t pos = 0;
+    std::size_t start = 0;
+    std::string_view line;
+    const std::string_view bytes = Bytes;
+    while (NextLine(bytes, pos, line)) {
+      if (IsTransponderLine(line)) {
+        const std::string digits = DigitsOnly(line.substr(0, kLookupWidth));
+        if (const auto key = LookupKey(digits)) FirstLine.try_emplace(*key, start);
+      }
+      start = pos;
+    }
+    LookupBuilt = true;
+  }
+};
+
+std::string DigitsOnly(std::string_view text) {
+  std::string digits;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') digits.push_back(c);
+  }
+  return digits;
+}
+
+std::string ReadDescriptionLine(std::string_view bytes, std::size_t& pos) {
+  std::string_view line;
+  if (!NextLine(bytes, pos, line)) return {};
+  std::string out;
+  out.reserve(line.size());
+  int tabs = 0;
+  for (const char c : line) {
+    if (c == '\t' && ++tabs > 3) continue;
+    out.push_back(c);
+  }
+  return out;
+}
+
+TransponderCatalogue::TransponderCatalogue(std::string channellistsFolder)
+    : folder_(std::move(channellistsFolder)) {}
+
+TransponderCatalogue::~TransponderCatalogue() = default;
+TransponderCatalogue::TransponderCatalogue(TransponderCatalogue&&) noexcept = default;
+TransponderCatalogue& TransponderCatalogue::operator=(TransponderCatalogue&&) noexcept = default;
+
+TransponderCatalogue::SatelliteIndex& TransponderCatalogue::IndexOf(
+    const std::string& satelliteName) {
+  // A name that would reach outside the folder names no list: it gets the empty
+  // index kept under the empty path.
+  if (!IsSafeName(satelliteName)) {
+    std::unique_ptr<SatelliteIndex>& none = indexes_[std::string()];
+    if (!none) none = std::make_unique<SatelliteIndex>();
+    return *none;
+  }
+
+  const std::string path = JoinPath(folder_, satelliteName + ".txt");
+  // Stamped before reading: a change during the read shows as a new stamp next time.
+  const FileStamp stamp = StampOf(path);
+  std::unique_ptr<SatelliteIndex>& slot = indexes_[path];
+  if (slot && slot->Stamp == stamp) return *slot;
+
+  auto index = std::make_unique<SatelliteIndex>();
+  index->Stamp = stamp;
+  if (stamp.Exists) {
+    bool exists = true;
+    index->Bytes = ReadListBytes(path, exists);
+    if (!exists) index->Stamp = FileStamp{};
+  }
+  std::size_t pos = 0;
+  std::string_view line;
+  const std::string_view bytes = index->Bytes;
+  while (NextLine(bytes, pos, line)) {
+    if (IsTransponderLine(line)) SortLine(line, index->Groups);
+  }
+  slot = std::move(index);
+  return *slot;
+}
+
+const TransponderGroups& TransponderCatalogue::Groups(const std::string& satelliteName) {
+  return IndexOf(satelliteName).Groups;
+}
+
+void TransponderCatalogue::LoadLnbTransponders(TransponderStore& store,
+                                               const std::string& satelliteName) {
+  store.StoreGroups(IndexOf(satelliteName).Groups);
+}
+
+TransponderCatalogue::Description TransponderCatalogue::DescribeTransponder(
+    const std::string& freq, const std::string& satelliteName) {
+  if (satelliteName == kUserDefined) {
+    return {"--user defined-- Transponder frequency " + freq + " MHz --", true};
+  }
+  Description notFound{"--frequency " + freq + " MHz not found--\r\n", false};
+  // Only a text of digits can equal the digits of a line.
+  const std::optional<std::uint32_t> key =
+      DigitsOnly(freq) == freq ? LookupKey(freq) : std::nullopt;
+  if (!key) return notFound;
+
+  SatelliteIndex& index = IndexOf(satelliteName);
+  if (!index.LookupBuilt) index.BuildLookup();
+  const auto hit = index.FirstLine.find(*key);
+  if (hit == index.FirstLine.end()) return notFound;
+
+  const std::string_view bytes = index.Bytes;
+  std::size_t pos = hit->second;
+  std::string_view line;
+  NextLine(bytes, pos, line);
+  std::string text = satelliteName + "\t\t" + Cp1252ToUtf8(line) + "\r\n";
+  for (;;) {
+    const std::string more = ReadDescriptionLine(bytes, pos);
+    if (more.empty() || more.front() != '\t') break;
+    text += Cp1252ToUtf8(more) + "\r\n";
+    if (more.size() <= 2) break;
+  }
+  return {std::move(text), true};
+}
+
+}  // namespace mxv

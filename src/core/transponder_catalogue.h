@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mxv {
+
+class TransponderStore;
+
+// The four band groups; the value is the band index (BandNames) a group serves.
+enum class TransponderGroup { kV0 = 0, kH0 = 1, kV22 = 2, kH22 = 3 };
+
+inline constexpr std::size_t kTransponderGroupCount = 4;
+
+// Entries per group, indexed by the group's value.
+using TransponderGroups = std::array<std::vector<std::string>, kTransponderGroupCount>;
+
+// The characters "0" to "9" of text, in order.
+std::string DigitsOnly(std::string_view text);
+
+// The line that starts at pos in bytes: everything up to the next line feed (not
+// included) or the end. From the fourth tab of the line on, tabs are dropped.
+// pos moves past the line feed. At the end of bytes the result is empty.
+std::string ReadDescriptionLine(std::string_view bytes, std::size_t& pos);
+
+// The per-satellite transponder lists in the folder Channellists: file N.txt for
+// the satellite named N, Windows-1252 text. Each file is read and indexed once and
+// the index is reused while the file keeps its size and modification time. A
+// missing list reads as empty and is not created; a list that exists but cannot
+// be read throws AppError.
+class TransponderCatalogue {
+ public:
+  struct Description {
+    std::string Text;
+    bool Found = false;
+  };
+
+  // channellistsFolder: the folder that holds the N.txt files (UTF-8 path).
+  explicit TransponderCatalogue(std::string channellistsFolder);
+  ~TransponderCatalogue();
+  TransponderCatalogue(TransponderCatalogue&&) noexcept;
+  TransponderCatalogue& operator=(TransponderCatalogue&&) noexcept;
+
+  // Replaces what the store holds with the satellite's transponders, sorted into
+  // the four groups in file order. A missing list leaves the store empty (no file).
+  void LoadLnbTransponders(TransponderStore& store, const std::string& satelliteName);
+
+  // The description of the transponder freq (decimal text) on the satellite: the
+  // satellite name, two tabs, the transponder line and its description lines,
+  // each line ended by CR LF. Found is false when the list has no such transponder;
+  // the text then says so. Showing that to the user is the caller's business.
+  Description DescribeTransponder(const std::string& freq, const std::string& satelliteName);
+
+  // The transponders of the satellite by group, as LoadLnbTransponders stores them.
+  const TransponderGroups& Groups(const std::string& satelliteName);
+
+ private:
+  struct SatelliteIndex;
+  SatelliteIndex& IndexOf(const std::string& satelliteName);
+
+  std::string folder_;
+  std::map<std::string, std::unique_ptr<SatelliteIndex>> indexes_;
+};
+
+}  // namespace mxv
