@@ -128,9 +128,7 @@ std::int16_t SatFreqFromIf(int ifFreq, int band) {
 
 bool IsUsable(const MapRow& row) { return row.Label != "--" && row.Label != "         "; }
 
-bool IsApplicable(const MapRow& row) {
-  return IsUsable(row) && LeadingNumber(row.Label) != 0;
-}
+bool IsApplicable(const MapRow& row) { return IsUsable(row) && LeadingNumber(row.Label) != 0; }
 
 double LeadingNumber(const std::string& text) {
   std::size_t i = text.find_first_not_of(" \t");

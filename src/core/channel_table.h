@@ -11,10 +11,10 @@ namespace mxv {
 
 // One output slot of the converter.
 struct ChannelEntry {
-  std::uint8_t Lnb = 0;      // 1..6, 0 = free
-  std::int16_t IfFreq = 0;   // MHz at the LNB output
-  std::int16_t SatFreq = 0;  // MHz downlink
-  std::int16_t SatIndex = 0; // index in SatelliteNames when the entry was made
+  std::uint8_t Lnb = 0;       // 1..6, 0 = free
+  std::int16_t IfFreq = 0;    // MHz at the LNB output
+  std::int16_t SatFreq = 0;   // MHz downlink
+  std::int16_t SatIndex = 0;  // index in SatelliteNames when the entry was made
   std::int16_t BandIndex = 0;
 
   bool InUse() const { return Lnb != 0 && IfFreq > 0; }

@@ -12,7 +12,8 @@ namespace mxv {
 namespace {
 
 bool EndsWith(const std::string& s, const std::string& suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return s.size() >= suffix.size() &&
+         s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 std::string Trim(std::string_view s) {
@@ -105,8 +106,7 @@ std::string MapPath(const std::string& programFolder, const std::string& stepNam
 }
 
 RasterRow ReadRasFile(const std::string& path) {
-  const std::vector<std::string> lines =
-      SplitLines(ReadReference("RAS", path, kRasMissingMessage));
+  const std::vector<std::string> lines = SplitLines(ReadReference("RAS", path, kRasMissingMessage));
   RasterRow row{};
   int count = 0;
   for (std::size_t li = 0; li < lines.size() && count < 10; ++li) {
@@ -138,8 +138,7 @@ RasterRow ReadRasFile(const std::string& path) {
 }
 
 ChannelMap ReadMapFile(const std::string& path) {
-  const std::vector<std::string> lines =
-      SplitLines(ReadReference("MAP", path, kMapMissingMessage));
+  const std::vector<std::string> lines = SplitLines(ReadReference("MAP", path, kMapMissingMessage));
   ChannelMap map{};
   int rows = 0;
   for (std::size_t li = 0; li < lines.size() && rows < kSlotCount; ++li) {

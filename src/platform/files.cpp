@@ -183,7 +183,9 @@ File& File::operator=(File&& other) noexcept {
 File File::Open(const std::string& path, Mode mode, bool noFollow) {
 #ifdef _WIN32
   (void)noFollow;
-  const wchar_t* wmode = mode == Mode::kRead ? L"rb" : mode == Mode::kWriteTruncate ? L"wb" : L"r+b";
+  const wchar_t* wmode = mode == Mode::kRead            ? L"rb"
+                         : mode == Mode::kWriteTruncate ? L"wb"
+                                                        : L"r+b";
   std::FILE* f = _wfopen(ToFsPath(path).c_str(), wmode);
   if (!f && mode == Mode::kReadWrite) f = _wfopen(ToFsPath(path).c_str(), L"w+b");
   if (!f) throw FileError(errno, path);
@@ -196,7 +198,9 @@ File File::Open(const std::string& path, Mode mode, bool noFollow) {
   if (noFollow) flags |= O_NOFOLLOW;
   const int fd = ::open(path.c_str(), flags, 0644);
   if (fd < 0) throw FileError(errno == ELOOP ? EACCES : errno, path);
-  std::FILE* f = ::fdopen(fd, mode == Mode::kRead ? "rb" : mode == Mode::kWriteTruncate ? "wb" : "r+b");
+  std::FILE* f = ::fdopen(fd, mode == Mode::kRead            ? "rb"
+                              : mode == Mode::kWriteTruncate ? "wb"
+                                                             : "r+b");
   if (!f) {
     const int err = errno;
     ::close(fd);

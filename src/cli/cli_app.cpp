@@ -1,0 +1,357 @@
+#include "cli/cli_app.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <random>
+
+#include "core/reference_data.h"
+#include "devicefile/device_file.h"
+#include "platform/files.h"
+#include "platform/program_folder.h"
+#include "platform/temp_dir.h"
+#include "ui/frm_main.h"
+#include "ui/messages.h"
+
+namespace mxv {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: mxv316-cli [--data DIR] [--lang de|en|cz] view [--step NAME] [--crlf] [FILE]\n"
+    "       mxv316-cli [--data DIR] [--lang de|en|cz] convert [--step NAME] [--stamp N] IN OUT\n"
+    "       mxv316-cli [--data DIR] check FILE\n";
+
+struct UsageError {
+  std::string Text;
+};
+
+std::string WithLf(std::string text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+// Messages go to standard error; every question is answered as the command
+// line's meaning asks: go on (OK, Yes).
+class CliShell : public Shell {
+ public:
+  explicit CliShell(std::ostream& err) : err_(err) {}
+
+  std::optional<double> FixedClock;
+
+  MsgAnswer MsgBox(const std::string& text, const std::string&, MsgIcon,
+                   MsgButtons buttons) override {
+    err_ << WithLf(text) << "\n";
+    return buttons == MsgButtons::kYesNo || buttons == MsgButtons::kYesNoCancel ? MsgAnswer::kYes
+                                                                                : MsgAnswer::kOk;
+  }
+  bool ShowOpen(DialogSettings&) override { return false; }
+  bool ShowSave(DialogSettings&) override { return false; }
+  bool ShowPrinter(DialogSettings&) override { return false; }
+  void DoEvents() override {}
+  void SetFocus(const Control&) override {}
+  void PopupMenu(MenuItem&) override {}
+  void ShowHelpContents() override {}
+  void ShowHelpTopic(const std::string&) override {}
+  void CloseAllHelp() override {}
+  void ShowAbout() override {}
+  double SecondsSinceMidnight() override {
+    if (FixedClock) return *FixedClock;
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
+    localtime_r(&t, &local);
+#endif
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+  }
+  void EndProgram(int exitCode) override { ExitCode = exitCode; }
+
+  std::optional<int> ExitCode;
+
+ private:
+  std::ostream& err_;
+};
+
+// A private scratch folder of this run, so a command line run never touches
+// the scratch files of an open window.
+class RunScratch {
+ public:
+  RunScratch() {
+    const std::string base = GetTempDir();
+    if (base.empty()) return;
+    std::random_device rd;
+    const std::string dir = JoinPath(base, "cli-" + std::to_string(rd()));
+    std::error_code ec;
+    if (std::filesystem::create_directory(ToFsPath(dir), ec) && IsPrivateFolder(dir)) {
+      folder_ = JoinPath(dir, "");
+    }
+  }
+  ~RunScratch() {
+    if (folder_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(ToFsPath(folder_), ec);
+  }
+  RunScratch(const RunScratch&) = delete;
+  RunScratch& operator=(const RunScratch&) = delete;
+  // Without a private folder the scratch files go to the current folder.
+  const std::string& Folder() const { return folder_; }
+
+ private:
+  std::string folder_;
+};
+
+struct Options {
+  std::string Data;
+  std::optional<int> Language;
+  std::string Command;
+  std::optional<std::string> Step;
+  std::optional<int> Stamp;
+  bool Crlf = false;
+  std::vector<std::string> Files;
+};
+
+std::string NextValue(const std::vector<std::string>& args, std::size_t& i) {
+  if (i + 1 >= args.size()) throw UsageError{args[i] + " needs a value"};
+  return args[++i];
+}
+
+Options ParseArgs(const std::vector<std::string>& args) {
+  Options o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--data") {
+      o.Data = NextValue(args, i);
+    } else if (a == "--lang") {
+      const std::string v = NextValue(args, i);
+      if (v == "de") {
+        o.Language = kGerman;
+      } else if (v == "en") {
+        o.Language = kEnglish;
+      } else if (v == "cz") {
+        o.Language = kCzech;
+      } else {
+        throw UsageError{"unknown language: " + v};
+      }
+    } else if (a == "--step" && !o.Command.empty()) {
+      o.Step = NextValue(args, i);
+    } else if (a == "--crlf" && o.Command == "view") {
+      o.Crlf = true;
+    } else if (a == "--stamp" && o.Command == "convert") {
+      const std::string v = NextValue(args, i);
+      int stamp = -1;
+      try {
+        std::size_t used = 0;
+        stamp = std::stoi(v, &used);
+        if (used != v.size()) stamp = -1;
+      } catch (const std::exception&) {
+      }
+      if (stamp < 0 || stamp > 4095) throw UsageError{"--stamp takes 0 to 4095, not " + v};
+      o.Stamp = stamp;
+    } else if (!a.empty() && a[0] == '-' && a != "-") {
+      throw UsageError{"unknown option: " + a};
+    } else if (o.Command.empty()) {
+      if (a != "view" && a != "convert" && a != "check") throw UsageError{"unknown command: " + a};
+      o.Command = a;
+    } else {
+      o.Files.push_back(a);
+    }
+  }
+  if (o.Command.empty()) throw UsageError{"no command given"};
+  const std::size_t wanted = o.Command == "convert" ? 2 : 1;
+  if (o.Files.size() > wanted || (o.Command != "view" && o.Files.size() < wanted)) {
+    throw UsageError{"wrong number of files for " + o.Command};
+  }
+  return o;
+}
+
+int StepIndex(const FrmMain& form, const std::string& name) {
+  for (std::size_t k = 0; k < form.mRMxv.size(); ++k) {
+    if (form.mRMxv[k].Caption == name) return static_cast<int>(k);
+  }
+  return -1;
+}
+
+// Loads a device file into the form as the load command does; false when refused.
+bool LoadInto(FrmMain& form, const std::string& path, std::ostream& err) {
+  try {
+    const std::string bytes = ReadFileBytes(path);
+    if (bytes.size() != kDeviceFileSize) {
+      err << form.GetMessageText(3017) << "\n";
+      return false;
+    }
+    form.LoadDeviceFile(bytes);
+    return !form.Ended();
+  } catch (const AppError& e) {
+    err << WithLf(form.FileErrorText(e, 3014, false)) << "\n";
+    return false;
+  }
+}
+
+class FormRun {
+ public:
+  FormRun(const Options& o, const char* argv0, std::ostream& err) : shell_(err) {
+    FormOptions options;
+    options.ProgramFolder = ResolveProgramFolder(o.Data, argv0);
+    options.TempDir = scratch_.Folder();
+    options.Language = o.Language;
+    form_ = std::make_unique<FrmMain>(shell_, options);
+  }
+  ~FormRun() {
+    if (form_) form_->Form_Terminate();
+  }
+  FormRun(const FormRun&) = delete;
+  FormRun& operator=(const FormRun&) = delete;
+  FrmMain& Form() { return *form_; }
+  CliShell& Shell() { return shell_; }
+
+ private:
+  RunScratch scratch_;
+  CliShell shell_;
+  std::unique_ptr<FrmMain> form_;
+};
+
+// Selects --step when given; false (usage) when no step has that name.
+bool ApplyStep(FrmMain& form, const Options& o, std::ostream& err) {
+  if (!o.Step) return true;
+  const int index = StepIndex(form, *o.Step);
+  if (index < 0) {
+    err << "unknown frequency step: " << *o.Step << "\n";
+    return false;
+  }
+  form.SelectFrequencyStep(index);
+  return true;
+}
+
+int RunView(const Options& o, const char* argv0, std::ostream& out, std::ostream& err) {
+  FormRun run(o, argv0, err);
+  FrmMain& form = run.Form();
+  if (!form.Form_Load()) return kExitFailure;
+  if (!o.Files.empty() && !LoadInto(form, o.Files[0], err)) return kExitFailure;
+  if (!ApplyStep(form, o, err)) return kExitUsage;
+  if (form.Ended()) return kExitFailure;
+  form.RefreshChannelList();
+  const std::string text = form.Rtb.Text();
+  out << (o.Crlf ? text : WithLf(text));
+  return form.Ended() ? kExitFailure : kExitOk;
+}
+
+int RunConvert(const Options& o, const char* argv0, std::ostream& err) {
+  FormRun run(o, argv0, err);
+  FrmMain& form = run.Form();
+  if (!form.Form_Load()) return kExitFailure;
+  if (!LoadInto(form, o.Files[0], err)) return kExitFailure;
+  if (!ApplyStep(form, o, err)) return kExitUsage;
+  if (o.Stamp) run.Shell().FixedClock = *o.Stamp;
+  try {
+    form.WriteDeviceFile(o.Files[1]);
+  } catch (const AppError& e) {
+    err << WithLf(form.FileErrorText(e, 3020, true)) << "\n";
+    return kExitFailure;
+  }
+  return form.Ended() ? kExitFailure : kExitOk;
+}
+
+std::string Hex(int v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "0x%02X", v & 0xFF);
+  return buf;
+}
+
+int RunCheck(const Options& o, const char* argv0, std::ostream& out, std::ostream& err) {
+  const std::string folder = ResolveProgramFolder(o.Data, argv0);
+  const std::string& path = o.Files[0];
+  std::string bytes;
+  try {
+    bytes = ReadFileBytes(path);
+  } catch (const AppError& e) {
+    err << e.Number() << ": " << e.Description() << "\n";
+    return kExitFailure;
+  }
+  out << "File: " << path << "\n";
+  out << "Size: " << bytes.size() << " bytes\n";
+  const DecodeResult decoded = DecodeDeviceFile(bytes);
+  if (decoded.Problem != DeviceFileProblem::kNone) {
+    out << "Refused: " << decoded.Message << "\n";
+    out << "Result: refused\n";
+    return kExitFailure;
+  }
+  const DeviceFileContent& c = decoded.Content;
+  out << "Identification: " << c.Identification << "\n";
+  out << "Version: " << int(c.Version.Major) << "." << int(c.Version.Minor) << "."
+      << int(c.Version.Revision) << "\n";
+  out << "Stamp: " << (c.Stamp >= 0 ? std::to_string(c.Stamp) : std::string("not readable"))
+      << "\n";
+  out << "Checksum: " << Hex(c.Checksum) << (c.ChecksumOk ? " ok" : " wrong") << "\n";
+  bool fits = true;
+  for (int k = 0; k < kLnbInputCount; ++k) {
+    out << "LNB" << k + 1 << ": " << BandName(c.BandIndexes[k]) << ", \"" << c.SatelliteNames[k]
+        << "\"\n";
+  }
+  for (int s = 0; s < kChannelSlotCount; ++s) {
+    const DeviceChannelItem& item = c.Channels[s];
+    out << "Slot " << s + 1 << ": ";
+    if (item.Lnb == 0) {
+      out << "free";
+      if (item.IfFreq != 0) out << " (IF " << item.IfFreq << " MHz)";
+    } else {
+      out << "LNB" << int(item.Lnb) << " IF " << item.IfFreq << " MHz";
+    }
+    const int band = c.BandIndexes[item.Lnb != 0 ? item.Lnb - 1 : 0];
+    if (item.IfFreq + (band > 1 ? kHighBandOscillator : kLowBandOscillator) > INT16_MAX) {
+      out << " (satellite frequency out of range)";
+      fits = false;
+    }
+    out << "\n";
+  }
+  out << "Step values:";
+  for (std::int16_t v : c.StepValues) out << " " << v;
+  out << "\nStep sum: " << c.StepSum << "\n";
+  std::string match;
+  try {
+    for (const std::string& name : ListStepNames(folder)) {
+      if (ReadRasFile(RasPath(folder, name))[9] == c.StepSum) match = name;
+    }
+  } catch (const ReferenceDataError& e) {
+    err << WithLf(e.what()) << "\n";
+    return kExitFailure;
+  }
+  out << "Matching step: " << (match.empty() ? "none" : match) << "\n";
+  const bool accepted = fits && !match.empty() && c.ChecksumOk;
+  out << "Result: " << (accepted ? "accepted" : "refused") << "\n";
+  return accepted ? kExitOk : kExitFailure;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, const char* argv0, std::ostream& out,
+           std::ostream& err) {
+  Options o;
+  try {
+    o = ParseArgs(args);
+  } catch (const UsageError& e) {
+    err << "mxv316-cli: " << e.Text << "\n" << kUsage;
+    return kExitUsage;
+  }
+  try {
+    if (o.Command == "view") return RunView(o, argv0, out, err);
+    if (o.Command == "convert") return RunConvert(o, argv0, err);
+    return RunCheck(o, argv0, out, err);
+  } catch (const AppError& e) {
+    err << "Systemerror:  " << e.Number() << "\n" << e.Description() << "\n" << e.Source() << "\n";
+  } catch (const std::exception& e) {
+    err << "Systemerror: " << e.what() << "\n";
+  }
+  return kExitFailure;
+}
+
+}  // namespace mxv

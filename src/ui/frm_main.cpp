@@ -1,0 +1,481 @@
+#include "ui/frm_main.h"
+
+#include <cmath>
+
+#include "core/transponder_catalogue.h"
+#include "core/transponder_store.h"
+#include "platform/cp1252.h"
+#include "platform/files.h"
+#include "ui/messages.h"
+
+namespace mxv {
+namespace {
+
+constexpr const char* kSansSerif = "MS Sans Serif";
+constexpr double kLabelFontSize = 9.75;
+constexpr int kSettingsGap = 500;
+
+int Round(double v) { return static_cast<int>(std::lround(v)); }
+
+void Place(Control& c, const char* name, int left, int top, int width, int height) {
+  c.Name = name;
+  c.Left = left;
+  c.Top = top;
+  c.Width = width;
+  c.Height = height;
+}
+
+void WhiteLabel(Label& label, const std::string& caption, bool centered) {
+  label.Caption = caption;
+  label.ForeColor = kWhite;
+  label.FontName = kSansSerif;
+  label.FontSize = kLabelFontSize;
+  label.Centered = centered;
+}
+
+MenuItem Entry(const char* name, const std::string& caption, std::function<void()> click = {}) {
+  MenuItem m;
+  m.Name = name;
+  m.Caption = caption;
+  m.Click = std::move(click);
+  return m;
+}
+
+MenuItem SeparatorEntry(const char* name) {
+  MenuItem m;
+  m.Name = name;
+  m.Separator = true;
+  return m;
+}
+
+}  // namespace
+
+FrmMain::FrmMain(Shell& shell, FormOptions options) : shell_(shell), options_(std::move(options)) {
+  state_.ProgramFolder = options_.ProgramFolder;
+  state_.TempDir = options_.TempDir;
+  store_ = std::make_unique<TransponderStore>(state_.TempDir + "Test.db");
+  catalogue_ = std::make_unique<TransponderCatalogue>(ChannellistsFolder(state_.ProgramFolder));
+  BuildControls();
+  BuildMenus();
+}
+
+FrmMain::~FrmMain() = default;
+
+void FrmMain::BuildControls() {
+  Place(txtPrgInf, "txtPrgInf", 960, 120, 615, 495);
+  txtPrgInf.Visible = false;
+  txtPrgInf.MultiLine = true;
+  txtPrgInf.BackColor = kInfoPanelYellow;
+  txtPrgInf.HasBackColor = true;
+  Tmr.Enabled = false;
+  Tmr.Interval = 100;
+
+  Place(Pic, "Pic", 360, 360, 11220, 7980);
+  Place(RtbGeometry, "Rtb", 240, 3960, 10455, 3615);
+
+  Place(frSettings, "frSettings", 240, 2400, 10455, 1215);
+  frSettings.Caption = "Settings";
+  frSettings.BackColor = kWindowBlue;
+  frSettings.HasBackColor = true;
+  frSettings.ForeColor = kWhite;
+  frSettings.FontName = kSansSerif;
+  frSettings.FontSize = kLabelFontSize;
+
+  Place(lblUTp, "lblUTp", 600, 360, 1455, 255);
+  WhiteLabel(lblUTp, "Transponderno.", false);
+  Place(cbxUCh, "cbxUCh", 600, 600, 1815, 315);
+  cbxUCh.ToolTip = "select output transponder";
+  Place(lblLnbSel, "lblLnbSel", 2760, 360, 1335, 255);
+  WhiteLabel(lblLnbSel, "selected LNB", false);
+  Place(cbxLnbSel, "cbxLnbSel", 2760, 600, 1335, 315);
+  cbxLnbSel.ToolTip = "select input LNB";
+  Place(lblInFreq, "lblInFreq", 4200, 360, 2055, 255);
+  WhiteLabel(lblInFreq, "SAT-Frequency (MHz)", true);
+  Place(cbxInFreq, "cbxInFreq", 4440, 600, 1455, 315);
+  cbxInFreq.ToolTip = "select input frequency";
+  Place(txtInFreq, "txtInFreq", 4440, 600, 1455, 285);
+  Place(cmdAdd, "cmdAdd", 6360, 570, 975, 375);
+  cmdAdd.Caption = "Add";
+  cmdAdd.ToolTip = "add/change transponder to/in list";
+  Place(cmdRemove, "cmdRemove", 7560, 570, 975, 375);
+  cmdRemove.Caption = "Remove";
+  cmdRemove.ToolTip = "remove tranponder from list";
+  Place(cmdCreate, "cmdCreate", 9000, 420, 975, 615);
+  cmdCreate.Caption = "Create Channel List";
+  cmdCreate.ToolTip = "create channel list output file";
+  cmdCreate.Graphical = true;
+
+  for (int i = 0; i < kLnbCount; ++i) {
+    const int left = 240 + 1800 * i;
+    const std::string n = std::to_string(i + 1);
+    Place(lblSAT[i], "lblSAT", left, 240, 1455, 375);
+    WhiteLabel(lblSAT[i], "Satellite LNB" + n, true);
+    Place(cbxSat[i], "cbxSat", left, 600, i == 0 ? 1455 : 1500, 315);
+    cbxSat[i].ToolTip = "select Satellite for input LNB" + n;
+    cbxSat[i].Click = [this, i] { cbxSat_Click(i); };
+    Place(lblSatBd[i], "lblSatBd", left, 1440, 1455, 375);
+    WhiteLabel(lblSatBd[i], "Satellite Band", true);
+    Place(cbxSatBd[i], "cbxSatBd", left, 1800, 1455, 315);
+    cbxSatBd[i].ToolTip = "select Satellite Band for input LNB" + n;
+    cbxSatBd[i].Click = [this, i] { cbxSatBd_Click(i); };
+  }
+  cbxUCh.Click = [this] { cbxUCh_Click(); };
+  cbxLnbSel.Click = [this] { cbxLnbSel_Click(); };
+}
+
+void FrmMain::BuildMenus() {
+  mFile = Entry("mFile", "&File");
+  mLPrj = Entry("mLPrj", "Load Project");
+  mSPrj = Entry("mSPrj", "Save Project");
+  mFLine1 = SeparatorEntry("mFLine1");
+  mOpen = Entry("mOpen", "&Load MXV-HEX-File", [this] { mOpen_Click(); });
+  mSave = Entry("mSave", "&Save MXV-HEX-File", [this] { mSave_Click(); });
+  mFLine2 = SeparatorEntry("mFLine2");
+  mExp = Entry("mExp", "Export as RichTextFile");
+  mFLine3 = SeparatorEntry("mFLine3");
+  mPrint2 = Entry("mPrint2", "Print");
+  mFLine4 = SeparatorEntry("mFLine4");
+  mEnd = Entry("mEnd", "&Exit", [this] { mEnd_Click(); });
+  mFile.Children = {&mLPrj, &mSPrj,   &mFLine1, &mOpen,   &mSave, &mFLine2,
+                    &mExp,  &mFLine3, &mPrint2, &mFLine4, &mEnd};
+
+  mRMain = Entry("mRMain", "Frequency &Step");
+  mRMxv.clear();
+  mRMxv.push_back(Entry("mRMxv", kDefaultStepName, [this] { mRMxv_Click(0); }));
+  mRMxv[0].Checked = true;
+  mRMain.Children = {&mRMxv[0]};
+
+  mLngMain = Entry("mLngMain", "&Language");
+  const char* languages[] = {"&Deutsch", "&English", "&Czech"};
+  for (int i = 0; i < 3; ++i) {
+    mLng[i] = Entry("mLng", languages[i], [this, i] { mLng_Click(i); });
+    mLngMain.Children.push_back(&mLng[i]);
+  }
+
+  mAbout = Entry("mAbout", "&?");
+  mHHelp = Entry("mHHelp", "&Help", [this] { mHHelp_Click(); });
+  mHHelp.Shortcut = "F1";
+  mHLine1 = SeparatorEntry("mHLine1");
+  mHAbout = Entry("mHAbout", "&About", [this] { mHAbout_Click(); });
+  mAbout.Children = {&mHHelp, &mHLine1, &mHAbout};
+
+  // The hidden test menu is kept, never shown; only its first entry acts.
+  mTM = Entry("mTM", "Test");
+  mTM.Visible = false;
+  mTM1 = Entry("mTM1", "Test1", [this] { mTM1_Click(); });
+  mTM2 = Entry("mTM2", "Test2");
+  mTML1 = SeparatorEntry("mTML1");
+  mTM3 = Entry("mTM3", "Test3");
+  mTM4 = Entry("mTM4", "Test4");
+  mTM5 = Entry("mTM5", "Test5");
+  mTML2 = SeparatorEntry("mTML2");
+  mTM6 = Entry("mTM6", "Test6");
+  mTM.Children = {&mTM1, &mTM2, &mTML1, &mTM3, &mTM4, &mTM5, &mTML2, &mTM6};
+
+  mRMRtbMain = Entry("mRMRtbMain", "RightMouseRtb");
+  mRMRtbMain.Visible = false;
+  mRMRtbUpd = Entry("mRMRtbUpd", "Refresh", [this] { mRMRtbUpd_Click(); });
+  mRMRtbUpd.Shortcut = "F5";
+  mRMRtbLine1 = SeparatorEntry("mRMRtbLine1");
+  mRMRtbDelLine = Entry("mRMRtbDelLine", "Remove Entry", [this] { mRMRtbDelLine_Click(); });
+  mRMRtbDel = Entry("mRMRtbDel", "Remove all", [this] { mRMRtbDel_Click(); });
+  mRMRtbLine2 = SeparatorEntry("mRMRtbLine2");
+  mRMRtbHelp = Entry("mRMRtbHelp", "Help", [this] { mRMRtbHelp_Click(); });
+  mRMRtbMain.Children = {&mRMRtbUpd, &mRMRtbLine1, &mRMRtbDelLine,
+                         &mRMRtbDel, &mRMRtbLine2, &mRMRtbHelp};
+
+  mRMHelpMain = Entry("mRMHelpMain", "RightMouseHelp");
+  mRMHelpMain.Visible = false;
+  mRMHelp = Entry("mRMHelp", "Help", [this] { mRMHelp_Click(); });
+  mRMHelpMain.Children = {&mRMHelp};
+}
+
+std::vector<MenuItem*> FrmMain::MenuBar() {
+  return {&mFile, &mRMain, &mLngMain, &mAbout, &mTM, &mRMRtbMain, &mRMHelpMain};
+}
+
+std::string FrmMain::GetMessageText(int number) const {
+  return mxv::GetMessageText(number, state_.CurrentLanguage);
+}
+
+void FrmMain::ShowFatal(const std::string& message) {
+  shell_.MsgBox(message, kAppTitle, MsgIcon::kError, MsgButtons::kOk);
+  ended_ = true;
+}
+
+bool FrmMain::Form_Load() {
+  try {
+    const FrequencySteps steps = DiscoverFrequencySteps(state_.ProgramFolder);
+    mRMxv[0].Caption = steps.Names[0];
+    mRMxv[0].Visible = true;
+    for (std::size_t k = 1; k < steps.Names.size(); ++k) {
+      const int index = static_cast<int>(k);
+      mRMxv.push_back(Entry("mRMxv", steps.Names[k], [this, index] { mRMxv_Click(index); }));
+      mRMain.Children.push_back(&mRMxv.back());
+    }
+    state_.DefaultRasterIndex = steps.DefaultIndex;
+    state_.Raster.assign(mRMxv.size(), RasterRow{});
+
+    BackColor = kWindowBlue;
+    Caption = "Tallbrook" + Cp1252ToUtf8("\xAE") + " MXV316";
+    const std::string icon = JoinPath(state_.ProgramFolder, JoinPath("Icon", "Hardware.ico"));
+    const std::string picture =
+        JoinPath(state_.ProgramFolder, JoinPath("Icon", "RadioScreenTallbrook.bmp"));
+    // Pictures are decoration: the window starts without them when they are missing.
+    IconPath = FileExists(icon) ? icon : "";
+    Pic.PicturePath = FileExists(picture) ? picture : "";
+
+    for (std::size_t k = 0; k < mRMxv.size(); ++k) {
+      state_.Raster[k] = ReadRasFile(RasPath(state_.ProgramFolder, mRMxv[k].Caption));
+    }
+    LoadChannelMap(state_.CurrentRasterIndex);
+
+    state_.SatelliteNames = ReadSatelliteNames(state_.ProgramFolder);
+    for (int i = 0; i < kLnbCount; ++i) {
+      for (const std::string& name : state_.SatelliteNames) cbxSat[i].AddItem(name);
+      cbxSat[i].SetListIndex(0);
+      for (const char* band : kBandNames) cbxSatBd[i].AddItem(band);
+      cbxSatBd[i].SetListIndex(0);
+    }
+    for (const char* lnb : kLnbNames) cbxLnbSel.AddItem(lnb);
+    cbxLnbSel.SetListIndex(0);
+    int n = 1;
+    for (const MapRow& row : state_.Map) {
+      if (IsUsable(row)) cbxUCh.AddItem("Ch " + std::to_string(n++) + " (" + row.Label + ")");
+    }
+    cbxUCh.SetListIndex(0);
+
+    SelectFrequencyStep(state_.DefaultRasterIndex);
+    if (ended_) return false;
+    mLng_Click(options_.Language ? *options_.Language : options_.ReadStoredLanguage());
+    return !ended_;
+  } catch (const ReferenceDataError& e) {
+    ShowFatal(e.what());
+  } catch (const AppError& e) {
+    // The scratch folder could not be written: nothing can be shown.
+    ShowFatal("Systemerror:  " + std::to_string(e.Number()) + "\r\n" + e.Description() + "\r\n" +
+              e.Source());
+  }
+  return false;
+}
+
+void FrmMain::LoadChannelMap(int index) {
+  state_.Map = ReadMapFile(MapPath(state_.ProgramFolder, mRMxv[index].Caption));
+}
+
+std::string FrmMain::CurrentRasterName() const {
+  for (const MenuItem& entry : mRMxv) {
+    if (entry.Checked) return entry.Caption;
+  }
+  return {};
+}
+
+ViewSource FrmMain::MakeViewSource() {
+  return ViewSource{state_.Table, state_.Map, [this](int lnb) { return cbxSat[lnb].Text(); },
+                    [this](int lnb, int sat) { return cbxSat[lnb].Item(sat); }, *this};
+}
+
+// Writes the scratch view file (header, then the 24 blocks) and loads it into
+// the view. With fillOutputList the output-channel list is rebuilt on the way
+// and the entries under non-applicable rows are cleared, as a step change does.
+void FrmMain::WriteViewFile(const std::string& header, bool fillOutputList) {
+  DeleteTempStream(state_.TempDir);
+  const std::string path = TempStreamPath(state_.TempDir);
+  File file = File::Open(path, File::Mode::kWriteTruncate, true);
+  file.Write(Utf8ToCp1252(header));
+  if (fillOutputList) cbxUCh.Clear();
+  const ViewSource source = MakeViewSource();
+  int n = 1;
+  for (int row = 0; row < kSlotCount; ++row) {
+    const MapRow& mapRow = state_.Map[row];
+    if (fillOutputList) {
+      if (IsUsable(mapRow)) cbxUCh.AddItem("Ch " + std::to_string(n++) + " (" + mapRow.Label + ")");
+      if (!IsApplicable(mapRow)) {
+        ChannelEntry& e = state_.Table[mapRow.Slot];
+        e.Lnb = 0;
+        e.IfFreq = 0;
+        e.SatFreq = 0;
+      }
+    }
+    std::string block;
+    WriteChannelLine(row, block, source);
+    file.Write(Utf8ToCp1252(block));
+    if (!fillOutputList) shell_.DoEvents();
+  }
+  file.Close();
+  if (!fillOutputList) shell_.DoEvents();
+  Rtb.LoadFile(path);
+}
+
+std::string FrmMain::ViewHeaderText() const {
+  return ViewHeader(GetMessageText(3107), state_.FileInfoText, GetMessageText(3109),
+                    CurrentRasterName());
+}
+
+void FrmMain::SelectFrequencyStep(int index) {
+  if (index < 0 || index >= static_cast<int>(mRMxv.size())) return;
+  for (std::size_t k = 0; k < mRMxv.size(); ++k) mRMxv[k].Checked = static_cast<int>(k) == index;
+  state_.CurrentRasterIndex = index;
+  try {
+    LoadChannelMap(index);
+  } catch (const ReferenceDataError& e) {
+    ShowFatal(e.what());
+    shell_.EndProgram(1);
+    return;
+  }
+  WriteViewFile(ViewHeaderText(), true);
+  cbxUCh.SetListIndex(0);
+}
+
+void FrmMain::RefreshChannelList() { WriteViewFile(ViewHeaderText(), false); }
+
+void FrmMain::RefreshFrequencyStepCaptions() {
+  const std::vector<std::string> names = ListStepNames(state_.ProgramFolder);
+  for (std::size_t k = 0; k < names.size() && k < mRMxv.size(); ++k) {
+    mRMxv[k].Caption = names[k];
+    if (k == 0) mRMxv[k].Visible = true;
+  }
+}
+
+void FrmMain::mLng_Click(int index) {
+  for (int i = 0; i < 3; ++i) {
+    if (i == index) {
+      state_.CurrentLanguage = index;
+      ApplyLanguage();
+      options_.SaveLanguage(index);
+    } else {
+      mLng[i].Checked = false;
+    }
+  }
+}
+
+void FrmMain::ApplyLanguage() {
+  for (int i = 0; i < kLnbCount; ++i) {
+    const std::string n = std::to_string(i + 1);
+    lblSAT[i].Caption = GetMessageText(4040) + " " + n;
+    cbxSat[i].ToolTip = GetMessageText(5000) + n;
+    lblSatBd[i].Caption = GetMessageText(4041);
+    cbxSatBd[i].ToolTip = GetMessageText(5001) + n;
+  }
+  int checkedStep = 0;
+  for (std::size_t k = 0; k < mRMxv.size(); ++k) {
+    if (mRMxv[k].Checked) {
+      checkedStep = static_cast<int>(k);
+      break;
+    }
+  }
+  const std::pair<MenuItem*, int> menuTexts[] = {
+      {&mFile, 4000},  {&mLPrj, 4001},    {&mSPrj, 4002},   {&mOpen, 4003},
+      {&mSave, 4004},  {&mExp, 4005},     {&mPrint2, 4006}, {&mEnd, 4007},
+      {&mRMain, 4010}, {&mLngMain, 4020}, {&mHHelp, 4031},  {&mHAbout, 4032}};
+  for (const auto& [item, number] : menuTexts) item->Caption = GetMessageText(number);
+  mLng[0].Caption = "Deutsch";
+  mLng[1].Caption = "English";
+  mLng[2].Caption = "Czech";
+  mAbout.Caption = "?";
+  RefreshFrequencyStepCaptions();
+  SelectFrequencyStep(checkedStep);
+  if (ended_) return;
+  if (state_.CurrentLanguage >= 0 && state_.CurrentLanguage < 3)
+    mLng[state_.CurrentLanguage].Checked = true;
+  frSettings.Caption = GetMessageText(4042);
+  lblUTp.Caption = GetMessageText(4043);
+  lblLnbSel.Caption = GetMessageText(4044);
+  lblInFreq.Caption = GetMessageText(4045);
+  cmdAdd.Caption = GetMessageText(4050);
+  cmdRemove.Caption = GetMessageText(4051);
+  cmdCreate.Caption = GetMessageText(4052);
+  cmdAdd.ToolTip = GetMessageText(5004);
+  cmdRemove.ToolTip = GetMessageText(5003);
+  cmdCreate.ToolTip = GetMessageText(5002);
+  cbxInFreq.ToolTip = GetMessageText(5005);
+  cbxLnbSel.ToolTip = GetMessageText(5006);
+  cbxUCh.ToolTip = GetMessageText(5007);
+}
+
+void FrmMain::SetWindowSize(int width, int height) {
+  WindowWidth = width;
+  WindowHeight = height;
+  Form_Resize();
+}
+
+void FrmMain::Form_Resize() {
+  if (Minimized) return;
+  if (WindowWidth < kMinWindowWidth) {
+    SetWindowSize(kMinWindowWidth, WindowHeight);  // the nested pass lays out the new size
+  }
+  const double w = ScaleWidth();
+  Pic.Left = Round(0.01 * w);
+  Pic.Width = Round(0.98 * w);
+  const double pw = Pic.Width;
+  frSettings.Left = Round(0.03 * pw);
+  frSettings.Width = Round(0.94 * pw);
+  RtbGeometry.Left = Round(0.03 * pw);
+  RtbGeometry.Width = Round(0.94 * pw);
+
+  const double d = (RtbGeometry.Width - cbxSat[0].Width) / 5.0;
+  for (int i = 0; i < kLnbCount; ++i) {
+    const int left = Round(0.03 * pw + i * d);
+    cbxSat[i].Left = cbxSatBd[i].Left = lblSAT[i].Left = lblSatBd[i].Left = left;
+  }
+
+  const int total = cbxUCh.Width + cbxLnbSel.Width + txtInFreq.Width + cmdAdd.Width +
+                    cmdRemove.Width + cmdCreate.Width + 5 * kSettingsGap;
+  const double x0 = frSettings.Width / 2.0 - total / 2.0;
+  cbxUCh.Left = Round(x0);
+  lblUTp.Left = cbxUCh.Left;
+  cbxLnbSel.Left = cbxUCh.Left + cbxUCh.Width + kSettingsGap;
+  lblLnbSel.Left = cbxLnbSel.Left;
+  txtInFreq.Left = cbxInFreq.Left = cbxLnbSel.Left + cbxLnbSel.Width + kSettingsGap;
+  lblInFreq.Left = Round(txtInFreq.Left + txtInFreq.Width / 2.0 - lblInFreq.Width / 2.0);
+  cmdAdd.Left = txtInFreq.Left + txtInFreq.Width + kSettingsGap;
+  cmdRemove.Left = cmdAdd.Left + cmdAdd.Width + kSettingsGap;
+  cmdCreate.Left = cmdRemove.Left + cmdRemove.Width + kSettingsGap;
+
+  if (WindowHeight < kMinWindowHeight) SetWindowSize(WindowWidth, kMinWindowHeight);
+  const double h = ScaleHeight();
+  Pic.Top = Round(0.01 * h);
+  Pic.Height = Round(0.98 * h);
+  RtbGeometry.Top = frSettings.Top + frSettings.Height + 250;
+  RtbGeometry.Height = Round(0.97 * Pic.Height - RtbGeometry.Top);
+}
+
+void FrmMain::Form_QueryUnload() { shell_.CloseAllHelp(); }
+
+void FrmMain::Form_Terminate() {
+  store_->Clear();
+  DeleteTempStream(state_.TempDir);
+}
+
+void FrmMain::mEnd_Click() {
+  store_->Clear();
+  ended_ = true;
+  shell_.EndProgram(0);
+}
+
+void FrmMain::mTM1_Click() {
+  shell_.MsgBox("Test1", Caption, MsgIcon::kInformation, MsgButtons::kOk);
+}
+
+void FrmMain::mHHelp_Click() { shell_.ShowHelpContents(); }
+void FrmMain::mHAbout_Click() { shell_.ShowAbout(); }
+void FrmMain::mRMHelp_Click() { shell_.ShowHelpTopic(mRMHelp.Tag); }
+void FrmMain::mRMRtbHelp_Click() { shell_.ShowHelpTopic("MXV316_Kap4.htm"); }
+
+void FrmMain::ShowHelpMenu(int button, const char* topic) {
+  if (button != kRightButton) return;
+  mRMHelp.Tag = topic;
+  shell_.PopupMenu(mRMHelpMain);
+}
+
+void FrmMain::Pic_MouseDown(int button) { ShowHelpMenu(button, "MXV316_Kap2.htm"); }
+void FrmMain::frSettings_MouseDown(int button) { ShowHelpMenu(button, "MXV316_Kap4.htm"); }
+void FrmMain::cmdCreate_MouseDown(int button) { ShowHelpMenu(button, "MXV316_Kap5.htm"); }
+
+void FrmMain::Form_KeyDown(int& keyCode, int /*shift*/) {
+  if (keyCode == 116) RefreshChannelList();
+}
+
+void FrmMain::Pic_KeyDown(int& keyCode, int shift) { Form_KeyDown(keyCode, shift); }
+
+}  // namespace mxv

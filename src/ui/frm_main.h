@@ -1,0 +1,206 @@
+#pragma once
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "channellist/channel_view.h"
+#include "channellist/list_view_control.h"
+#include "devicefile/device_file.h"
+#include "platform/app_error.h"
+#include "ui/app_state.h"
+#include "ui/controls.h"
+#include "ui/shell.h"
+
+namespace mxv {
+
+class TransponderCatalogue;
+class TransponderStore;
+
+inline constexpr const char* kAppTitle = "MXV316_Configtool";
+inline constexpr int kMinWindowWidth = 11400;  // twips
+inline constexpr int kMinWindowHeight = 9000;  // twips
+inline constexpr int kLnbCount = 6;
+
+struct FormOptions {
+  std::string ProgramFolder;
+  std::string TempDir;
+  // A language chosen for this run only (command line); never stored.
+  std::optional<int> Language;
+  // The stored language, English when none is stored.
+  std::function<int()> ReadStoredLanguage = [] { return 1; };
+  std::function<void(int)> SaveLanguage = [](int) {};
+};
+
+// The main window without a toolkit: its controls as plain models, the
+// program's state, and every event handler, named after its event.
+class FrmMain : private TransponderDescriber {
+ public:
+  FrmMain(Shell& shell, FormOptions options);
+  ~FrmMain() override;
+  FrmMain(const FrmMain&) = delete;
+  FrmMain& operator=(const FrmMain&) = delete;
+
+  // ---- window events ----
+  // False when a reference file stops the program (its message was shown).
+  bool Form_Load();
+  void Form_Resize();
+  void Form_QueryUnload();
+  void Form_Unload() {}
+  void Form_Terminate();
+  void Form_KeyDown(int& keyCode, int shift);
+
+  // ---- menus ----
+  void mRMxv_Click(int index) { SelectFrequencyStep(index); }
+  void mLng_Click(int index);
+  void mEnd_Click();
+  void mTM1_Click();
+  void mHHelp_Click();
+  void mHAbout_Click();
+  void mRMHelp_Click();
+  void mRMRtbHelp_Click();
+  void mRMRtbUpd_Click() { RefreshChannelList(); }
+  void mRMRtbDelLine_Click();
+  void mRMRtbDel_Click();
+  void mSave_Click();
+  void mOpen_Click();
+
+  // ---- LNB inputs and input area ----
+  void cbxSat_Click(int i);
+  void cbxSatBd_Click(int i);
+  void cbxLnbSel_Click() { FillInputChoices(); }
+  void cbxUCh_Click();
+  void cbxInFreq_GotFocus() { Tmr.Enabled = true; }
+  void cbxInFreq_LostFocus() { Tmr.Enabled = false; }
+  void txtInFreq_GotFocus() { txtInFreq.SelectAll(); }
+  void txtInFreq_KeyPress(int& keyAscii);
+  void Tmr_Timer();
+
+  // ---- commands ----
+  void cmdAdd_Click();
+  void cmdRemove_Click();
+  void cmdCreate_Click() { mSave_Click(); }
+
+  // ---- mouse and keys ----
+  void Pic_MouseDown(int button);
+  void Pic_KeyDown(int& keyCode, int shift);
+  void frSettings_MouseDown(int button);
+  void cmdCreate_MouseDown(int button);
+  void Rtb_Click();
+  void Rtb_KeyDown(int& keyCode, int shift);
+  void Rtb_KeyPress(int& keyAscii) { keyAscii = 0; }
+  void Rtb_MouseDown(int button);
+
+  // ---- operations other parts call ----
+  // Applies a device file's bytes as the load command does after its dialog.
+  // Throws AppError (refused file, no matching step).
+  void LoadDeviceFile(const std::string& bytes);
+  // Writes the plan as a device file as the save command does after its
+  // dialog: stamp from the Shell's clock, identification, refresh. Throws AppError.
+  void WriteDeviceFile(const std::string& path);
+  // The text of a file command's error box.
+  std::string FileErrorText(const AppError& error, int cancelMessage, bool ownErrorPrefix) const;
+  void SelectFrequencyStep(int index);
+  void RefreshFrequencyStepCaptions();
+  void RefreshChannelList();
+  void FillInputChoices();
+  void SelectChannelBlock();
+  std::string CurrentRasterName() const;
+  std::string GetMessageText(int number) const;
+
+  // Sets the window's outer size in twips as the window system does; the
+  // resize rules run at once.
+  void SetWindowSize(int width, int height);
+  // The face reports the size of borders, title and menu bar (twips).
+  void SetFrameSize(int width, int height) {
+    frameWidth_ = width;
+    frameHeight_ = height;
+  }
+  int ScaleWidth() const { return WindowWidth - frameWidth_; }
+  int ScaleHeight() const { return WindowHeight - frameHeight_; }
+
+  AppState& State() { return state_; }
+  const AppState& State() const { return state_; }
+  bool Ended() const { return ended_; }
+  TransponderStore& Store() { return *store_; }
+  TransponderCatalogue& Catalogue() { return *catalogue_; }
+  std::array<int, kLnbCount>& PreviousSatelliteIndex() { return previousSatelliteIndex_; }
+  std::array<int, kLnbCount>& PreviousBandIndex() { return previousBandIndex_; }
+
+  // ---- the window and its controls ----
+  std::string Caption = "MXV316";
+  std::string IconPath;
+  BgrColor BackColor = kWindowBlue;
+  int WindowLeft = 165, WindowTop = 855, WindowWidth = 11895, WindowHeight = 8625;
+  bool Minimized = false;
+  MousePointer Pointer = MousePointer::kDefault;
+
+  TextBox txtPrgInf;
+  Timer Tmr;
+  PictureBox Pic;
+  ListViewControl Rtb;
+  Control RtbGeometry;  // position and size of Rtb inside Pic
+  Frame frSettings;
+  Label lblUTp, lblLnbSel, lblInFreq;
+  ComboBox cbxUCh, cbxLnbSel, cbxInFreq;
+  TextBox txtInFreq;
+  Button cmdAdd, cmdRemove, cmdCreate;
+  std::array<Label, kLnbCount> lblSAT, lblSatBd;
+  std::array<ComboBox, kLnbCount> cbxSat, cbxSatBd;
+  DialogSettings cDlg;
+
+  // Menus; MenuBar() lists the top-level entries in order.
+  MenuItem mFile, mLPrj, mSPrj, mFLine1, mOpen, mSave, mFLine2, mExp, mFLine3, mPrint2, mFLine4,
+      mEnd;
+  MenuItem mRMain;
+  std::deque<MenuItem> mRMxv;  // grows at start-up; a deque keeps the entries in place
+  MenuItem mLngMain;
+  std::array<MenuItem, 3> mLng;
+  MenuItem mAbout, mHHelp, mHLine1, mHAbout;
+  MenuItem mTM, mTM1, mTM2, mTML1, mTM3, mTM4, mTM5, mTML2, mTM6;
+  MenuItem mRMRtbMain, mRMRtbUpd, mRMRtbLine1, mRMRtbDelLine, mRMRtbDel, mRMRtbLine2, mRMRtbHelp;
+  MenuItem mRMHelpMain, mRMHelp;
+  std::vector<MenuItem*> MenuBar();
+
+ private:
+  void BuildControls();
+  void BuildMenus();
+  void ApplyLanguage();
+  void ShowFatal(const std::string& message);
+  void LoadChannelMap(int index);
+  void ShowHelpMenu(int button, const char* topic);
+  void WriteViewFile(const std::string& header, bool fillOutputList);
+  ViewSource MakeViewSource();
+  std::string ViewHeaderText() const;
+  void ShowDialog(bool save);
+  DeviceFilePlan MakeDevicePlan(int stamp) const;
+  bool ChooseDeviceFile(std::string& bytes);
+  std::string DescribeTransponder(const std::string& freq,
+                                  const std::string& satelliteName) override;
+  void SwitchToFreeEntry();
+  void SetSatelliteSelection(int i, ComboBox& list, std::array<int, kLnbCount>& previous,
+                             bool isBand);
+  bool Busy() const { return Pointer != MousePointer::kDefault; }
+  void RemoveRow(int row);
+  void PlaceCaretAtChannel(int row, int number);
+  int ChannelNumberOfSelection() const;
+  MsgAnswer Info(int message, const std::string& caption, MsgButtons buttons = MsgButtons::kOk);
+  void ShowFileError(const AppError& error, int cancelMessage, bool ownErrorPrefix);
+
+  Shell& shell_;
+  FormOptions options_;
+  AppState state_;
+  std::unique_ptr<TransponderStore> store_;
+  std::unique_ptr<TransponderCatalogue> catalogue_;
+  std::array<int, kLnbCount> previousSatelliteIndex_{};
+  std::array<int, kLnbCount> previousBandIndex_{};
+  std::string lastInfoText_;
+  int frameWidth_ = 0;
+  int frameHeight_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace mxv

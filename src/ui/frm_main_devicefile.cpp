@@ -1,0 +1,215 @@
+// Writing and reading the converter's device data file from the main form.
+#include <filesystem>
+#include <stdexcept>
+
+#include "devicefile/device_file.h"
+#include "platform/files.h"
+#include "ui/frm_main.h"
+
+namespace mxv {
+namespace {
+
+constexpr const char* kDefaultDeviceFileName = "MXV316CL.HEX";
+constexpr int kErrEmptyList = 2023;
+constexpr int kErrNoStep = 2024;
+constexpr int kErrBadDeviceFile = 2025;
+
+// Byte offset of slot s's item: every block ends with a group of three step values.
+int DeviceItemOffset(int slot) {
+  const int item = slot < 9 ? slot : slot < 18 ? slot + 3 : slot + 6;
+  return 48 + 4 * item;
+}
+
+std::string CurrentFolder() {
+  std::error_code ec;
+  return FromFsPath(std::filesystem::current_path(ec));
+}
+
+}  // namespace
+
+void FrmMain::ShowDialog(bool save) {
+  const bool chosen = save ? shell_.ShowSave(cDlg) : shell_.ShowOpen(cDlg);
+  if (!chosen && cDlg.CancelError) {
+    throw AppError(kErrDialogCancelled, "CommonDialog", "Cancel was selected.");
+  }
+  state_.LastFolder = FolderOf(cDlg.FileName);
+  state_.LastFileName = FileNameOf(cDlg.FileName);
+}
+
+std::string FrmMain::FileErrorText(const AppError& error, int cancelMessage,
+                                   bool ownErrorPrefix) const {
+  const std::string text = std::to_string(error.Number()) + GetMessageText(3023) + error.Source() +
+                           "\r\n" + error.Description();
+  if (!error.IsOwnError()) return text + "\r\n" + GetMessageText(cancelMessage);
+  return ownErrorPrefix ? "System Error:  " + text : text;
+}
+
+void FrmMain::ShowFileError(const AppError& error, int cancelMessage, bool ownErrorPrefix) {
+  const MsgIcon icon =
+      error.IsOwnError() && ownErrorPrefix ? MsgIcon::kError : MsgIcon::kInformation;
+  shell_.MsgBox(FileErrorText(error, cancelMessage, ownErrorPrefix), Caption + GetMessageText(3024),
+                icon, MsgButtons::kOk);
+  state_.LastFileName.clear();
+}
+
+DeviceFilePlan FrmMain::MakeDevicePlan(int stamp) const {
+  DeviceFilePlan plan;
+  for (int s = 0; s < kSlotCount; ++s) {
+    plan.Channels[s] = DeviceChannelItem{state_.Table[s].Lnb, state_.Table[s].IfFreq};
+  }
+  const RasterRow& row = state_.Raster[state_.CurrentRasterIndex];
+  for (int j = 0; j < kStepValueCount; ++j) plan.StepValues[j] = row[j];
+  for (int k = 0; k < kLnbCount; ++k) {
+    plan.SatelliteNames[k] = cbxSat[k].Text();
+    plan.BandIndexes[k] = cbxSatBd[k].ListIndex();
+  }
+  plan.Stamp = stamp;
+  return plan;
+}
+
+void FrmMain::mSave_Click() {
+  if (Busy()) return;
+  try {
+    if (Rtb.Text().empty()) {
+      throw AppError(kErrEmptyList, "Main Form", "Channel list is empty. Data not saved.");
+    }
+    cDlg.Filter = "*.hex (Data-Files)|*.hex|*.* (all Files)|*.*";
+    cDlg.DialogTitle = GetMessageText(3104);
+    cDlg.InitDir = state_.LastFolder.empty() ? JoinPath(CurrentFolder(), "") : state_.LastFolder;
+    cDlg.FileName = kDefaultDeviceFileName;
+    cDlg.CancelError = true;
+    for (;;) {
+      ShowDialog(true);
+      Pointer = MousePointer::kArrowHourglass;
+      shell_.DoEvents();
+      if (!FileExists(cDlg.FileName)) break;
+      const MsgAnswer answer = Info(3008, kAppTitle, MsgButtons::kYesNoCancel);
+      if (answer == MsgAnswer::kYes) break;
+      if (answer != MsgAnswer::kNo) {
+        Pointer = MousePointer::kDefault;
+        return;
+      }
+    }
+    WriteDeviceFile(cDlg.FileName);
+    Pointer = MousePointer::kDefault;
+    Info(3019, Caption);
+  } catch (const AppError& e) {
+    Pointer = MousePointer::kDefault;
+    if (e.IsCancel()) return;
+    ShowFileError(e, 3020, true);
+  }
+}
+
+void FrmMain::WriteDeviceFile(const std::string& path) {
+  const DeviceFilePlan plan = MakeDevicePlan(MakeFileStamp(shell_.SecondsSinceMidnight()));
+  std::string bytes;
+  try {
+    bytes = EncodeDeviceFile(plan);
+  } catch (const std::exception& e) {
+    throw AppError(kErrBadDeviceFile, "Main Form", e.what());
+  }
+  state_.FileInfoText = DecodeDeviceFile(bytes).Content.FileInfoText();
+  // The old file is replaced only by a complete new one.
+  WriteFileAtomically(path, bytes);
+  RefreshChannelList();
+}
+
+// Reads the chosen device file, asking again while its size is wrong. False
+// when the user gives up.
+bool FrmMain::ChooseDeviceFile(std::string& bytes) {
+  for (;;) {
+    ShowDialog(false);
+    Pointer = MousePointer::kArrowHourglass;
+    shell_.DoEvents();
+    bytes = ReadFileBytes(cDlg.FileName);
+    if (bytes.size() == kDeviceFileSize) return true;
+    Pointer = MousePointer::kDefault;
+    if (Info(3017, Caption, MsgButtons::kYesNo) != MsgAnswer::kYes) return false;
+  }
+}
+
+void FrmMain::mOpen_Click() {
+  if (Busy()) return;
+  if (!ChannelTableIsEmpty(state_.Table)) {
+    if (Info(3012, kAppTitle, MsgButtons::kOkCancel) != MsgAnswer::kOk) return;
+    ClearChannelTable(state_.Table);
+    RefreshChannelList();
+  }
+  try {
+    cDlg.Filter = "*.hex (Data-Files)|*.hex|*.old (old Data-Files)|*.old|*.* (all Files)|*.*|";
+    cDlg.DialogTitle = GetMessageText(3103);
+    cDlg.InitDir = state_.LastFolder.empty() ? CurrentFolder() : state_.LastFolder;
+    cDlg.FileName = kDefaultDeviceFileName;
+    cDlg.CancelError = true;
+    std::string bytes;
+    if (!ChooseDeviceFile(bytes)) return;
+    LoadDeviceFile(bytes);
+    if (ended_) return;
+    Pointer = MousePointer::kDefault;
+    Info(3013, Caption);
+  } catch (const AppError& e) {
+    Pointer = MousePointer::kDefault;
+    if (e.IsCancel()) return;
+    ShowFileError(e, 3014, false);
+  }
+}
+
+void FrmMain::LoadDeviceFile(const std::string& bytes) {
+  const DecodeResult decoded = DecodeDeviceFile(bytes);
+  if (decoded.Problem != DeviceFileProblem::kNone) {
+    throw AppError(kErrBadDeviceFile, "Main Form/Open", decoded.Message);
+  }
+  const DeviceFileContent& content = decoded.Content;
+  // A satellite frequency must fit its 16-bit field; refuse before anything changes.
+  for (int s = 0; s < kSlotCount; ++s) {
+    const DeviceChannelItem& item = content.Channels[s];
+    const int band = content.BandIndexes[item.Lnb != 0 ? item.Lnb - 1 : 0];
+    const int sat = item.IfFreq + (band > 1 ? kHighBandOscillator : kLowBandOscillator);
+    if (sat > INT16_MAX) {
+      throw AppError(kErrOverflow, "Main Form/Open",
+                     "Overflow: IF frequency " + std::to_string(item.IfFreq) + " of slot " +
+                         std::to_string(s) + " at offset " + std::to_string(DeviceItemOffset(s)) +
+                         ".");
+    }
+  }
+
+  state_.FileInfoText = content.FileInfoText();
+  for (int k = 0; k < kLnbCount; ++k) {
+    cbxSatBd[k].SetListIndex(content.BandIndexes[k]);
+    cbxSat[k].SetListIndex(1);
+    for (int i = 0; i < cbxSat[k].ListCount(); ++i) {
+      if (cbxSat[k].Item(i) == content.SatelliteNames[k]) {
+        cbxSat[k].SetListIndex(i);
+        break;
+      }
+    }
+  }
+  for (int s = 0; s < kSlotCount; ++s) {
+    const DeviceChannelItem& item = content.Channels[s];
+    const int source = item.Lnb != 0 ? item.Lnb - 1 : 0;
+    const int band = cbxSatBd[source].ListIndex();
+    ChannelEntry& e = state_.Table[s];
+    e.Lnb = item.Lnb;
+    e.IfFreq = item.IfFreq;
+    e.SatFreq = SatFreqFromIf(item.IfFreq, band);
+    e.SatIndex = static_cast<std::int16_t>(cbxSat[source].ListIndex());
+    e.BandIndex = static_cast<std::int16_t>(band);
+  }
+
+  bool matched = false;
+  for (std::size_t r = 0; r < state_.Raster.size(); ++r) {
+    if (state_.Raster[r][9] == content.StepSum) {
+      SelectFrequencyStep(static_cast<int>(r));
+      if (ended_) return;
+      matched = true;
+    }
+  }
+  if (!matched) {
+    mRMRtbDel_Click();
+    throw AppError(kErrNoStep, "Main Form/Open",
+                   "HEX-File didn't meets any frequency raster.\r\nFile-Type not supported. "
+                   "Reading aborted.");
+  }
+}
+
+}  // namespace mxv

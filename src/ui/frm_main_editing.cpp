@@ -1,0 +1,201 @@
+// Commands that change the channel plan, and the mouse and keys of the view.
+#include <algorithm>
+#include <cmath>
+
+#include "ui/frm_main.h"
+
+namespace mxv {
+namespace {
+
+constexpr int kKeyBackspace = 8;
+constexpr int kKeyTab = 9;
+constexpr int kKeyEscape = 27;
+constexpr int kKeyDelete = 46;
+constexpr int kKeyF5 = 116;
+constexpr int kShiftCtrl = 2;
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// Restores the default pointer on every path out of a busy command.
+class BusyPointer {
+ public:
+  explicit BusyPointer(MousePointer& pointer) : pointer_(pointer) {
+    pointer_ = MousePointer::kHourglass;
+  }
+  ~BusyPointer() { pointer_ = MousePointer::kDefault; }
+  BusyPointer(const BusyPointer&) = delete;
+  BusyPointer& operator=(const BusyPointer&) = delete;
+
+ private:
+  MousePointer& pointer_;
+};
+
+}  // namespace
+
+MsgAnswer FrmMain::Info(int message, const std::string& caption, MsgButtons buttons) {
+  return shell_.MsgBox(GetMessageText(message), caption, MsgIcon::kInformation, buttons);
+}
+
+void FrmMain::cmdAdd_Click() {
+  if (Busy()) return;
+  Pointer = MousePointer::kHourglass;
+  try {
+    const int k = cbxLnbSel.ListIndex();
+    const int r = cbxUCh.ListIndex();
+    // Without an output channel or an LNB there is nothing to add to.
+    if (k < 0 || r < 0) {
+      Pointer = MousePointer::kDefault;
+      return;
+    }
+    if (cbxSat[k].ListIndex() == 0) {
+      Pointer = MousePointer::kDefault;
+      Info(3003, kAppTitle);
+      return;
+    }
+    if (!IsNumericText(txtInFreq.Caption)) {
+      Pointer = MousePointer::kDefault;
+      Info(3004, Caption);
+      txtInFreq.Enabled = true;
+      shell_.SetFocus(txtInFreq);
+      return;
+    }
+    if (!IsApplicable(state_.Map[r])) {
+      Pointer = MousePointer::kDefault;
+      Info(3007, Caption);
+      cbxUCh.SetListIndex(r - 1);
+      return;
+    }
+    state_.FileInfoText = kChangedMark;
+    std::string text = txtInFreq.Visible ? txtInFreq.Caption : std::string();
+    if (cbxInFreq.Visible) text = cbxInFreq.Text();
+    const auto resolved = ResolveInputFrequency(text, cbxSatBd[k].ListIndex());
+    if (!resolved) {
+      Pointer = MousePointer::kDefault;
+      Info(3005, Caption);
+      if (txtInFreq.Visible) {
+        txtInFreq.Enabled = true;
+        shell_.SetFocus(txtInFreq);
+      }
+      return;
+    }
+    ChannelEntry& e = state_.Table[state_.Map[r].Slot];
+    e.Lnb = static_cast<std::uint8_t>(k + 1);
+    e.IfFreq = resolved->IfFreq;
+    e.SatFreq = resolved->SatFreq;
+    e.SatIndex = static_cast<std::int16_t>(cbxSat[k].ListIndex());
+    e.BandIndex = static_cast<std::int16_t>(cbxSatBd[k].ListIndex());
+    RefreshChannelList();
+    const bool last = r == cbxUCh.ListCount() - 1;
+    PlaceCaretAtChannel(last ? -1 : r, r + 2);
+    Pointer = MousePointer::kDefault;
+    if (!last) {
+      cbxUCh.SetListIndex(r + 1);
+    } else {
+      Info(3006, Caption);
+    }
+  } catch (const AppError& e) {
+    Pointer = MousePointer::kDefault;
+    shell_.MsgBox("Systemerror:  " + std::to_string(e.Number()) + "\r\n" + e.Description() +
+                      "\r\n" + e.Source(),
+                  kAppTitle, MsgIcon::kError, MsgButtons::kOk);
+  }
+}
+
+// Caret at the end for the last row (row < 0), else at "Ch<number>"; a number
+// the view does not show leaves the caret where it is.
+void FrmMain::PlaceCaretAtChannel(int row, int number) {
+  if (row < 0) {
+    Rtb.SetSelStart(Rtb.Length() - 1);
+    return;
+  }
+  const int pos = Rtb.Find("Ch" + std::to_string(number));
+  if (pos >= 0) Rtb.SetSelStart(pos);
+}
+
+void FrmMain::RemoveRow(int row) {
+  state_.FileInfoText = kChangedMark;
+  state_.Table[state_.Map[row].Slot] = ChannelEntry{};
+  RefreshChannelList();
+}
+
+void FrmMain::cmdRemove_Click() {
+  if (Busy()) return;
+  BusyPointer busy(Pointer);
+  const int r = cbxUCh.ListIndex();
+  if (r < 0) return;
+  RemoveRow(r);
+  PlaceCaretAtChannel(r == cbxUCh.ListCount() - 1 ? -1 : r, r + 1);
+}
+
+int FrmMain::ChannelNumberOfSelection() const {
+  const std::string sel = Rtb.SelText();
+  const std::string digits = sel.size() > 2 ? sel.substr(2, 2) : std::string();
+  return static_cast<int>(std::lround(LeadingNumber(digits) - 1));
+}
+
+void FrmMain::mRMRtbDelLine_Click() {
+  if (Rtb.SelLength() <= 0) {
+    Info(3018, kAppTitle);
+    Rtb.SetSelStart(0);
+  }
+  const int n = ChannelNumberOfSelection();
+  cbxUCh.SetListIndex(n < cbxUCh.ListCount() ? n : -1);
+  if (n < 0 || n >= kSlotCount) return;
+  RemoveRow(n);
+}
+
+void FrmMain::mRMRtbDel_Click() {
+  state_.FileInfoText = kChangedMark;
+  ClearChannelTable(state_.Table);
+  RefreshChannelList();
+}
+
+void FrmMain::Rtb_Click() {
+  SelectChannelBlock();
+  int n = ChannelNumberOfSelection();
+  if (n < 0) n = 0;
+  if (n > cbxUCh.ListCount() - 1) n = cbxUCh.ListCount() - 1;
+  cbxUCh.SetListIndex(n);
+}
+
+void FrmMain::Rtb_KeyDown(int& keyCode, int shift) {
+  if (keyCode == kKeyF5) {
+    RefreshChannelList();
+  } else if (keyCode == kKeyDelete || keyCode == kKeyBackspace ||
+             (keyCode == kKeyTab && shift == kShiftCtrl)) {
+    keyCode = kKeyEscape;
+  }
+}
+
+void FrmMain::Rtb_MouseDown(int button) {
+  if (button != kRightButton) return;
+  SelectChannelBlock();
+  shell_.PopupMenu(mRMRtbMain);
+}
+
+void FrmMain::SelectChannelBlock() {
+  const std::string sel = Rtb.SelText();
+  if (StartsWith(sel, "Ch") && sel.size() >= 2 && sel.compare(sel.size() - 2, 2, "\r\n") == 0)
+    return;
+  const int l0 = Rtb.LineFromChar(Rtb.SelStart() + Rtb.SelLength());
+  int start = 0;
+  for (int l = l0; l >= 0; --l) {
+    if (StartsWith(Rtb.GetLine(l), "C")) {
+      start = l;
+      break;
+    }
+  }
+  int end = l0 + 1;
+  for (;; ++end) {
+    if (Rtb.LineIndex(end) < 0) break;
+    const std::string line = Rtb.GetLine(end);
+    if (line.empty() || line[0] == 'C') break;
+  }
+  const int from = std::max(0, Rtb.LineIndex(start));
+  const int endIndex = Rtb.LineIndex(end);
+  const int to = endIndex < 0 ? Rtb.Length() : endIndex;
+  Rtb.SetSelStart(from);
+  Rtb.SetSelLength(std::max(0, to - from));
+}
+
+}  // namespace mxv

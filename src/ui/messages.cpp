@@ -1,0 +1,119 @@
+#include "ui/messages.h"
+
+#include <algorithm>
+#include <array>
+
+namespace mxv {
+namespace {
+
+struct Message {
+  int Number;
+  const char* English;
+  const char* German;
+};
+
+// Sorted by number for the binary search below.
+constexpr std::array kMessages = {
+    Message{
+        3001, "Changed LNB input was used in channel list.\r\nDelete involved entries?",
+        "Geänderter LNB-Eingang wurde in Kanalliste verwendet.\r\nBetroffene Einträge löschen?"},
+    Message{
+        3002, "Changed satellite band was used in channel list.\r\nDelete involved entries?",
+        "Geänderte Satellitenebene wurde in Kanalliste verwendet.\r\nBetroffene Eintröge löschen?"},
+    Message{3003,
+            "LNB input is not used! Please select an other one!\r\nChannel will not be added!",
+            "LNB-Eingang wird nicht benutzt! Bitte Auswahl ändern!\r\nTransponder wird nicht "
+            "hinzugefügt!"},
+    Message{3004, "Input frequency isn't a number, retry input!",
+            "Eingegebene Frequenz ist keine Zahl, wiederholen!"},
+    Message{3005, "Input frequency is out of range, retry input!",
+            "Eingegebene Frequenz außerhalb des gültigen Bereiches, wiederholen!"},
+    Message{3006, "Last channel reached choose another one.",
+            "Letzter Kanal erreicht, bitte einen Anderen wählen."},
+    Message{3007, "Selected Tranponder not applicable, choose another one.",
+            "Transponder ist nicht verfügbar, bitte einen Anderen wählen."},
+    Message{3008, "File exists! Overwrite it?", "Datei existiert bereits! Überschreiben?"},
+    Message{3010, "Channel list saved successfull.", "Transponderliste erfolgreich gespeichert."},
+    Message{3011, "Saving channel list canceled.", "Speichern Transponderliste abgebrochen."},
+    Message{3012, "Channel list is not empty! Overwrite it?",
+            "Transponderlister nicht leer! Überschreiben?"},
+    Message{3013, "Settings loaded successfull.", "Einstellungen erfolgreich geladen."},
+    Message{3014, "Loading settings canceled.", "Laden Einstellungen abgebrochen."},
+    Message{3015, "Settings saved successfull.", "Einstellungen erfolgreich gespeichert."},
+    Message{3016, "Saving settings canceled.", "Speichern Einstellungen abgebrochen."},
+    Message{3017, "Wrong File, choose another one!", "Fehlerhafte Datei, bitte andre wählen!"},
+    Message{3018, "No entry selected. Action canceled!",
+            "Kein Eintrag gewählt. Aktion abgebrochen!"},
+    Message{3019, "Data saved successfull.", "Daten erfolgreich gespeichert."},
+    Message{3020, "Saving data canceled.", "Daten speichern abgebrochen."},
+    Message{3021, "Control window is empty, print can't start!",
+            "Fenster ist leer, Druck kann nicht starten!"},
+    Message{3022, "Print process canceled!", "Druckvorgang abgebrochen!"},
+    Message{3023, ": Error in ", ": Fehler in "},
+    Message{3024, " - [Error]", " - [Fehler]"},
+    Message{3025, "SAT polarization not available! Please select an other one!",
+            "Polarisationsebene nicht verfügbar, bitte andere wählen!"},
+    Message{3100, "Save Channel List", "Speichern Transponderliste"},
+    Message{3101, "Open Config File", "Öffnen Projekt-Datei"},
+    Message{3102, "Save Config File", "Speichern Projekt-Datei"},
+    Message{3103, "Open Data File", "Öffnen Daten-Datei"},
+    Message{3104, "Save Data File", "Speichern Daten-Datei"},
+    Message{3105, "MXV316 - Configuration settings", "MXV316 - Konfigurationseinstellungen"},
+    Message{3106, "Date: ", "Datum: "},
+    Message{3107, "File information:  ", "Datei-Informationen:  "},
+    Message{3108, "MXV316 - Configuration settings", "MXV316 - Konfigurationseinstellungen"},
+    Message{3109, "Frequency steps:  ", "Frequenzraster:  "},
+    Message{4000, "File", "Datei"},
+    Message{4001, "Load Project", "Öffnen Project"},
+    Message{4002, "Save Project", "Speichern Project"},
+    Message{4003, "Load MXV - Hex - File", "Öffnen MXV - Hex - Datei"},
+    Message{4004, "Save MXV - Hex - File", "Speichern MXV - Hex - Datei"},
+    Message{4005, "Export to RichTextFile", "Exportieren nach RichTextFile"},
+    Message{4006, "Print", "Drucken"},
+    Message{4007, "Exit", "Beenden"},
+    Message{4010, "Frequency Step", "Frequenzraster"},
+    Message{4020, "Language", "Sprache"},
+    Message{4031, "Help", "Hilfe"},
+    Message{4032, "About", "Info"},
+    Message{4040, "Satellite LNB", "Satellit LNB"},
+    Message{4041, "Satellite Band", "Satellit Band"},
+    Message{4042, "Settings", "Einstellungen"},
+    Message{4043, "Transponderno.", "Transpondernr."},
+    Message{4044, "Selected LNB", "Gew. LNB"},
+    Message{4045, "SAT Frequency", "SAT Frequenz"},
+    Message{4050, "Add", "Hinzu"},
+    Message{4051, "Remove", "Entf."},
+    Message{4052, "Create Channellist", "Liste erstellen"},
+    Message{5000, "select Satellite for input LNB", "Satellit für LNB-Eingang wählen"},
+    Message{5001, "select Satellite Band for input LNB",
+            "Polarisationsebene für LNB-Eingang wählen"},
+    Message{5002, "create channel list output file", "Transponderliste erstellen"},
+    Message{5003, "remove tranponder from list", "Transponder von Liste entfernen"},
+    Message{5004, "add/change transponder to/in list", "Transponder zu/in Liste hinzufügen/ändern"},
+    Message{5005, "select input frequency", "Eingangstransponder auswählen"},
+    Message{5006, "select input LNB", "LNB-Eingang auswählen"},
+    Message{5007, "select output transponder", "Ausgangstransponder auswählen"},
+};
+
+constexpr bool IsSorted() {
+  for (std::size_t i = 1; i < kMessages.size(); ++i) {
+    if (kMessages[i - 1].Number >= kMessages[i].Number) return false;
+  }
+  return true;
+}
+static_assert(IsSorted(), "message table must be sorted by number");
+
+}  // namespace
+
+std::string GetMessageText(int number, int language) {
+  if (language < kGerman || language > kCzech) return {};
+  const bool german = language == kGerman;
+  const auto it = std::lower_bound(kMessages.begin(), kMessages.end(), number,
+                                   [](const Message& m, int n) { return m.Number < n; });
+  if (it == kMessages.end() || it->Number != number) {
+    return german ? "Ein unbekannter Fehler ist aufgetreten!" : "An unknown error occured!";
+  }
+  return german ? it->German : it->English;
+}
+
+}  // namespace mxv

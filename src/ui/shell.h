@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+
+namespace mxv {
+
+struct Control;
+struct MenuItem;
+
+enum class MsgIcon { kInformation, kError, kQuestion, kExclamation };
+enum class MsgButtons { kOk, kOkCancel, kYesNo, kYesNoCancel };
+enum class MsgAnswer { kOk, kCancel, kYes, kNo };
+
+// The settings of the one common dialog; kept between commands.
+struct DialogSettings {
+  std::string Filter;  // "description|pattern|description|pattern"
+  std::string DialogTitle;
+  std::string InitDir;
+  std::string FileName;  // suggested name in, chosen full path out
+  bool CancelError = true;
+  int Flags = 0;
+  bool PrinterDefault = false;
+};
+
+// Everything a form needs from the outside world. Each face implements it; the
+// tests script it.
+class Shell {
+ public:
+  virtual ~Shell() = default;
+
+  virtual MsgAnswer MsgBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                           MsgButtons buttons) = 0;
+  // True when the user chose a file (settings.FileName then holds its path).
+  virtual bool ShowOpen(DialogSettings& settings) = 0;
+  virtual bool ShowSave(DialogSettings& settings) = 0;
+  virtual bool ShowPrinter(DialogSettings& settings) = 0;
+
+  // Lets pending window events run.
+  virtual void DoEvents() = 0;
+  virtual void SetFocus(const Control& control) = 0;
+  // Pops a context menu up at the mouse; a choice runs the entry's Click.
+  virtual void PopupMenu(MenuItem& menu) = 0;
+
+  virtual void ShowHelpContents() = 0;
+  virtual void ShowHelpTopic(const std::string& topic) = 0;
+  virtual void CloseAllHelp() = 0;
+  virtual void ShowAbout() = 0;
+
+  // Seconds since local midnight, with fractions.
+  virtual double SecondsSinceMidnight() = 0;
+  // Ends the process at once, without the closing events (Exit).
+  virtual void EndProgram(int exitCode) = 0;
+};
+
+}  // namespace mxv

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "core/transponder_catalogue.h"
+#include "core/transponder_store.h"
+#include "scripted_shell.h"
+#include "ui/frm_main.h"
+
+namespace mxv::testing {
+
+// A fresh folder per test: a program folder (reference data) and a private
+// scratch folder, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() /
+            ("mxv316-test-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  std::string Path() const { return path_.string(); }
+  std::string Sub(const std::string& name) const {
+    std::filesystem::create_directories(path_ / name);
+    return (path_ / name).string() + "/";
+  }
+  // Writes bytes as they are (Windows-1252 content is given as bytes).
+  void Write(const std::string& relative, const std::string& bytes) const {
+    const auto p = path_ / relative;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& relative) const {
+    std::ifstream in(path_ / relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool Exists(const std::string& relative) const {
+    return std::filesystem::exists(path_ / relative);
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// "1210",0 ... for 24 rows; labels and slots given per row.
+inline std::string MapText(const std::vector<std::pair<std::string, int>>& rows) {
+  std::string text;
+  for (const auto& [label, slot] : rows)
+    text += "\"" + label + "\"," + std::to_string(slot) + "\r\n";
+  return text;
+}
+
+// 24 rows labelled from 1000 in steps of 50, slot = row.
+inline std::vector<std::pair<std::string, int>> PlainRows() {
+  std::vector<std::pair<std::string, int>> rows;
+  for (int i = 0; i < 24; ++i) rows.push_back({std::to_string(1000 + 50 * i), i});
+  return rows;
+}
+
+// A form on a program folder of its own, with a scripted shell.
+class FormTest : public ::testing::Test {
+ protected:
+  // Writes a step S.ras (values) and S.map (rows).
+  void AddStep(const std::string& name, const std::string& ras,
+               const std::vector<std::pair<std::string, int>>& rows) {
+    program.Write(name + ".ras", ras);
+    program.Write(name + ".map", MapText(rows));
+  }
+  void AddSatellite(const std::string& name, const std::string& bytes) {
+    program.Write("Channellists/" + name + ".txt", bytes);
+  }
+  // The usual folder: step MXV316 with plain rows.
+  void AddDefaultStep() { AddStep("MXV316", "10,20,30,40,50,60,70,80,90,0\r\n", PlainRows()); }
+
+  bool Load(std::optional<int> language = 1) {
+    FormOptions options;
+    options.ProgramFolder = program.Path();
+    options.TempDir = scratch.Sub("scratch");
+    options.Language = language;
+    form = std::make_unique<FrmMain>(shell, options);
+    return form->Form_Load();
+  }
+
+  std::string ViewText() const { return form->Rtb.Text(); }
+
+  TempFolder program;
+  TempFolder scratch;
+  ScriptedShell shell;
+  std::unique_ptr<FrmMain> form;
+};
+
+}  // namespace mxv::testing

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ui/controls.h"
+#include "ui/shell.h"
+
+namespace mxv::testing {
+
+// A Shell that answers from queues and records what the program showed, so a
+// test reads like a user's session.
+class ScriptedShell : public Shell {
+ public:
+  struct Shown {
+    std::string Text;
+    std::string Caption;
+    MsgIcon Icon;
+    MsgButtons Buttons;
+  };
+
+  // Answers for the next message boxes, in order; an unscripted box answers
+  // OK/Yes and is still recorded.
+  std::deque<MsgAnswer> Answers;
+  // Paths for the next file dialogs; nullopt = the user cancels.
+  std::deque<std::optional<std::string>> Files;
+  std::vector<Shown> Messages;
+  std::vector<DialogSettings> Dialogs;
+  std::vector<std::string> Popups;
+  std::vector<std::string> HelpTopics;
+  std::vector<std::string> Focus;
+  int HelpContents = 0;
+  int CloseAllHelpCalls = 0;
+  int AboutShown = 0;
+  int DoEventsCalls = 0;
+  std::optional<int> ExitCode;
+  double Clock = 815;  // seconds since midnight
+
+  MsgAnswer MsgBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                   MsgButtons buttons) override {
+    Messages.push_back({text, caption, icon, buttons});
+    if (!Answers.empty()) {
+      const MsgAnswer a = Answers.front();
+      Answers.pop_front();
+      return a;
+    }
+    return buttons == MsgButtons::kYesNo || buttons == MsgButtons::kYesNoCancel ? MsgAnswer::kYes
+                                                                                : MsgAnswer::kOk;
+  }
+  bool ShowOpen(DialogSettings& s) override { return Dialog(s); }
+  bool ShowSave(DialogSettings& s) override { return Dialog(s); }
+  bool ShowPrinter(DialogSettings& s) override { return Dialog(s); }
+  void DoEvents() override { ++DoEventsCalls; }
+  void SetFocus(const Control& c) override { Focus.push_back(c.Name); }
+  void PopupMenu(MenuItem& menu) override { Popups.push_back(menu.Name); }
+  void ShowHelpContents() override { ++HelpContents; }
+  void ShowHelpTopic(const std::string& topic) override { HelpTopics.push_back(topic); }
+  void CloseAllHelp() override { ++CloseAllHelpCalls; }
+  void ShowAbout() override { ++AboutShown; }
+  double SecondsSinceMidnight() override { return Clock; }
+  void EndProgram(int exitCode) override { ExitCode = exitCode; }
+
+  // Text of the last message box, or "" when none was shown.
+  std::string LastText() const { return Messages.empty() ? "" : Messages.back().Text; }
+
+ private:
+  bool Dialog(DialogSettings& s) {
+    Dialogs.push_back(s);
+    if (Files.empty()) throw std::logic_error("unscripted file dialog: " + s.DialogTitle);
+    const std::optional<std::string> f = Files.front();
+    Files.pop_front();
+    if (!f) return false;
+    s.FileName = *f;
+    return true;
+  }
+};
+
+}  // namespace mxv::testing

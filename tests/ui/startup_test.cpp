@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include "form_fixture.h"
+
+namespace mxv::testing {
+namespace {
+
+std::string EmptyView(const std::string& step, int rows) {
+  std::string text =
+      "File information:  \r\nFrequency steps:  " + step + "\r\n" + std::string(77, '-') + "\r\n";
+  for (int n = 1; n <= rows; ++n) text += "Ch" + std::to_string(n) + ": --\r\n\r\n";
+  return text;
+}
+
+class StartupTest : public FormTest {};
+
+TEST_F(StartupTest, OpensOnTheDefaultStepWithTheEmptyPlan) {
+  AddStep("A", "1,2,3,4,5,6,7,8,9,0", PlainRows());
+  AddDefaultStep();
+  ASSERT_TRUE(Load());
+
+  ASSERT_EQ(form->mRMxv.size(), 2u);
+  EXPECT_EQ(form->mRMxv[0].Caption, "A");
+  EXPECT_EQ(form->mRMxv[1].Caption, "MXV316");
+  EXPECT_FALSE(form->mRMxv[0].Checked);
+  EXPECT_TRUE(form->mRMxv[1].Checked);
+  EXPECT_EQ(form->State().CurrentRasterIndex, 1);
+  EXPECT_EQ(form->State().Raster[1][9], 450);
+  EXPECT_EQ(form->State().Raster[0][9], 45);
+  EXPECT_EQ(ViewText(), EmptyView("MXV316", 24));
+  EXPECT_EQ(form->Caption, "Tallbrook\u00AE MXV316");
+  EXPECT_TRUE(shell.Messages.empty());
+}
+
+TEST_F(StartupTest, FillsTheInputListsAndShowsTheDisabledFreeEntry) {
+  AddDefaultStep();
+  AddSatellite("Astra", "");
+  AddSatellite("Hotbird", "");
+  program.Write("Channellists/old.txt.bak", "");
+  program.Write("Channellists/UPPER.TXT", "");
+  ASSERT_TRUE(Load());
+
+  const std::vector<std::string> sats = {"unused", "user-defined", "Astra", "Hotbird"};
+  EXPECT_EQ(form->State().SatelliteNames, sats);
+  for (int i = 0; i < kLnbCount; ++i) {
+    EXPECT_EQ(form->cbxSat[i].Items(), sats);
+    EXPECT_EQ(form->cbxSat[i].ListIndex(), 0);
+    EXPECT_EQ(form->cbxSatBd[i].ListCount(), 4);
+    EXPECT_EQ(form->cbxSatBd[i].Text(), "Vertical Low");
+  }
+  EXPECT_EQ(form->cbxLnbSel.Text(), "LNB1");
+  EXPECT_TRUE(form->txtInFreq.Visible);
+  EXPECT_FALSE(form->txtInFreq.Enabled);
+  EXPECT_FALSE(form->cbxInFreq.Visible);
+  EXPECT_EQ(form->cbxUCh.ListCount(), 24);
+  EXPECT_EQ(form->cbxUCh.Text(), "Ch 1 (1000)");
+  EXPECT_EQ(form->txtInFreq.Caption, "0");
+}
+
+TEST_F(StartupTest, RowsWithoutLabelAreNotListedAndLeaveAGap) {
+  auto rows = PlainRows();
+  rows[22].first = "--";
+  rows[23].first = "         ";
+  AddStep("MXV316", "10,20,30,40,50,60,70,80,90,0", rows);
+  ASSERT_TRUE(Load());
+
+  EXPECT_EQ(form->cbxUCh.ListCount(), 22);
+  EXPECT_EQ(form->cbxUCh.Item(21), "Ch 22 (2050)");
+  EXPECT_EQ(ViewText(), EmptyView("MXV316", 22));
+}
+
+TEST_F(StartupTest, EveryStepSelectionClearsEntriesUnderRowsThatAreNotApplicable) {
+  auto rows = PlainRows();
+  rows[5].first = "Reserve";
+  AddStep("MXV316", "10,20,30,40,50,60,70,80,90,0", rows);
+  AddStep("Other", "1,1,1,1,1,1,1,1,1,0", PlainRows());
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(form->cbxUCh.Item(5), "Ch 6 (Reserve)");
+
+  ChannelEntry planted{2, 1200, 10950, 3, 1};
+  form->State().Table[5] = planted;
+  form->State().Table[6] = planted;
+  form->cbxUCh.SetListIndex(3);
+  ASSERT_EQ(form->mRMxv[0].Caption, "MXV316");
+  form->mRMxv_Click(0);
+  EXPECT_EQ(form->State().Table[5], (ChannelEntry{0, 0, 0, 3, 1}));
+  EXPECT_EQ(form->State().Table[6], planted);
+  EXPECT_EQ(form->cbxUCh.ListIndex(), 0);
+
+  // Another step's map has no such row: the entry is kept there.
+  form->State().Table[5] = planted;
+  form->mRMxv_Click(1);
+  EXPECT_EQ(form->State().Table[5], planted);
+  EXPECT_TRUE(form->mRMxv[1].Checked);
+  EXPECT_FALSE(form->mRMxv[0].Checked);
+  EXPECT_NE(ViewText().find("Frequency steps:  Other\r\n"), std::string::npos);
+}
+
+struct FatalCase {
+  const char* Name;
+  std::function<void(TempFolder&)> Prepare;
+  const char* Expected;  // the message, or a piece of it
+};
+
+class FatalStartTest : public FormTest, public ::testing::WithParamInterface<FatalCase> {};
+
+TEST_P(FatalStartTest, StopsWithItsMessageBeforeTheWindowShows) {
+  GetParam().Prepare(program);
+  EXPECT_FALSE(Load());
+  ASSERT_EQ(shell.Messages.size(), 1u);
+  EXPECT_NE(shell.Messages[0].Text.find(GetParam().Expected), std::string::npos)
+      << shell.Messages[0].Text;
+  EXPECT_EQ(shell.Messages[0].Caption, "MXV316_Configtool");
+  EXPECT_EQ(shell.Messages[0].Icon, MsgIcon::kError);
+  EXPECT_TRUE(form->Ended());
+}
+
+void WriteStep(TempFolder& f, const std::string& ras, const std::string& map) {
+  if (!ras.empty()) f.Write("MXV316.ras", ras);
+  if (!map.empty()) f.Write("MXV316.map", map);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FatalStartTest,
+    ::testing::Values(
+        FatalCase{"NoStepAtAll", [](TempFolder&) {},
+                  "RAS-File not found.\r\nProgramm will be terminated."},
+        FatalCase{"MissingMap", [](TempFolder& f) { WriteStep(f, "1,2,3,4,5,6,7,8,9,0", ""); },
+                  "MAP-File not found.\r\nProgramm will be terminated."},
+        FatalCase{"NineNumbers",
+                  [](TempFolder& f) { WriteStep(f, "1,2,3,4,5,6,7,8,9", MapText(PlainRows())); },
+                  "MXV316.ras: ten numbers expected"},
+        FatalCase{"SumOverflows",
+                  [](TempFolder& f) {
+                    WriteStep(f, "30000,30000,0,0,0,0,0,0,0,0", MapText(PlainRows()));
+                  },
+                  "16-bit"},
+        FatalCase{"ShortMap",
+                  [](TempFolder& f) {
+                    auto rows = PlainRows();
+                    rows.pop_back();
+                    WriteStep(f, "1,2,3,4,5,6,7,8,9,0", MapText(rows));
+                  },
+                  "24 rows expected, 23 found"},
+        FatalCase{"SlotOutOfRange",
+                  [](TempFolder& f) {
+                    auto rows = PlainRows();
+                    rows[3].second = 24;
+                    WriteStep(f, "1,2,3,4,5,6,7,8,9,0", MapText(rows));
+                  },
+                  "MXV316.map, line 4"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(StartupTest, AMapThatVanishesBeforeAStepChangeEndsTheProgram) {
+  AddDefaultStep();
+  AddStep("Other", "1,1,1,1,1,1,1,1,1,0", PlainRows());
+  ASSERT_TRUE(Load());
+  std::filesystem::remove(std::filesystem::path(program.Path()) / "Other.map");
+  form->mRMxv_Click(1);
+  EXPECT_EQ(shell.LastText(), "MAP-File not found.\r\nProgramm will be terminated.");
+  EXPECT_EQ(shell.ExitCode, 1);
+}
+
+TEST_F(StartupTest, MissingPicturesAreNoReasonToStop) {
+  AddDefaultStep();
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(form->IconPath, "");
+  EXPECT_EQ(form->Pic.PicturePath, "");
+
+  program.Write("Icon/Hardware.ico", "x");
+  program.Write("Icon/RadioScreenTallbrook.bmp", "x");
+  ASSERT_TRUE(Load());
+  EXPECT_NE(form->IconPath.find("Hardware.ico"), std::string::npos);
+  EXPECT_NE(form->Pic.PicturePath.find("RadioScreenTallbrook.bmp"), std::string::npos);
+}
+
+TEST_F(StartupTest, GermanStartShowsGermanTextsAndKeepsTheStep) {
+  AddStep("A", "1,2,3,4,5,6,7,8,9,0", PlainRows());
+  AddDefaultStep();
+  ASSERT_TRUE(Load(0));
+  EXPECT_EQ(ViewText().substr(0, 24), "Datei-Informationen:  \r\n");
+  EXPECT_NE(ViewText().find("Frequenzraster:  MXV316\r\n"), std::string::npos);
+  EXPECT_TRUE(form->mRMxv[1].Checked);
+  EXPECT_TRUE(form->mLng[0].Checked);
+  EXPECT_FALSE(form->mLng[1].Checked);
+  EXPECT_EQ(form->cbxSat[0].ToolTip, "Satellit für LNB-Eingang wählen1");
+  EXPECT_EQ(form->lblSAT[5].Caption, "Satellit LNB 6");
+  EXPECT_EQ(form->mRMain.Caption, "Frequenzraster");
+  EXPECT_EQ(form->cbxSatBd[0].Item(0), "Vertical Low");
+  EXPECT_EQ(form->cbxSat[0].Item(1), "user-defined");
+}
+
+TEST_F(StartupTest, LanguageSwitchRestartsTheOutputListAndDropsAccessKeys) {
+  AddDefaultStep();
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(form->mFile.Caption, "File");
+  EXPECT_EQ(form->mRMain.Caption, "Frequency Step");
+  form->cbxUCh.SetListIndex(4);
+  form->mLng_Click(2);
+  EXPECT_TRUE(form->mLng[2].Checked);
+  EXPECT_FALSE(form->mLng[1].Checked);
+  EXPECT_EQ(form->cbxUCh.ListIndex(), 0);
+  EXPECT_EQ(form->cmdCreate.Caption, "Create Channellist");
+}
+
+TEST_F(StartupTest, AStoredLanguageOutsideTheMenuLeavesTheDesignTexts) {
+  AddDefaultStep();
+  ASSERT_TRUE(Load(3));
+  for (const MenuItem& m : form->mLng) EXPECT_FALSE(m.Checked);
+  EXPECT_EQ(form->mFile.Caption, "&File");
+  EXPECT_EQ(form->State().CurrentLanguage, 0);
+  EXPECT_EQ(ViewText().substr(0, 22), "Datei-Informationen:  ");
+}
+
+class ResizeTest : public FormTest {
+ protected:
+  void SetUp() override {
+    AddDefaultStep();
+    ASSERT_TRUE(Load());
+  }
+};
+
+TEST_F(ResizeTest, TheFirstPassRaisesTheDesignHeightToTheMinimum) {
+  form->SetWindowSize(11895, 8625);
+  EXPECT_EQ(form->WindowWidth, 11895);
+  EXPECT_EQ(form->WindowHeight, 9000);
+  form->SetWindowSize(5000, 3000);
+  EXPECT_EQ(form->WindowWidth, kMinWindowWidth);
+  EXPECT_EQ(form->WindowHeight, kMinWindowHeight);
+}
+
+TEST_F(ResizeTest, LaysOutColumnsAndCentresTheSettingsRow) {
+  form->SetFrameSize(120, 900);
+  form->SetWindowSize(15000, 11000);
+  const int w = 15000 - 120;
+  EXPECT_EQ(form->Pic.Left, std::lround(0.01 * w));
+  EXPECT_EQ(form->Pic.Width, std::lround(0.98 * w));
+  const int pw = form->Pic.Width;
+  EXPECT_EQ(form->frSettings.Left, std::lround(0.03 * pw));
+  EXPECT_EQ(form->RtbGeometry.Width, std::lround(0.94 * pw));
+  // Column 0 starts at the list's left edge; column 5 would end at its right edge.
+  EXPECT_EQ(form->cbxSat[0].Left, form->RtbGeometry.Left);
+  EXPECT_NEAR(form->cbxSat[5].Left + form->cbxSat[0].Width,
+              form->RtbGeometry.Left + form->RtbGeometry.Width, 1);
+  EXPECT_EQ(form->lblSatBd[3].Left, form->cbxSat[3].Left);
+
+  // 7530 twips of controls and 2500 of gaps, centred in the frame.
+  const int x0 = std::lround(form->frSettings.Width / 2.0 - 10030 / 2.0);
+  EXPECT_EQ(form->cbxUCh.Left, x0);
+  EXPECT_EQ(form->cbxLnbSel.Left, x0 + 1815 + 500);
+  EXPECT_EQ(form->txtInFreq.Left, form->cbxLnbSel.Left + 1335 + 500);
+  EXPECT_EQ(form->cbxInFreq.Left, form->txtInFreq.Left);
+  EXPECT_EQ(form->cmdCreate.Left + 975 - x0, 10030);
+  EXPECT_EQ(form->lblInFreq.Left, std::lround(form->txtInFreq.Left + 1455 / 2.0 - 2055 / 2.0));
+
+  const int h = 11000 - 900;
+  EXPECT_EQ(form->Pic.Height, std::lround(0.98 * h));
+  EXPECT_EQ(form->RtbGeometry.Top, 2400 + 1215 + 250);
+  EXPECT_EQ(form->RtbGeometry.Height, std::lround(0.97 * form->Pic.Height - (2400 + 1215 + 250)));
+}
+
+TEST_F(ResizeTest, AMinimisedWindowKeepsItsLayout) {
+  form->SetWindowSize(15000, 11000);
+  const int left = form->cbxUCh.Left;
+  form->Minimized = true;
+  form->SetWindowSize(1000, 1000);
+  EXPECT_EQ(form->cbxUCh.Left, left);
+}
+
+class ClosingTest : public FormTest {
+ protected:
+  void SetUp() override {
+    AddDefaultStep();
+    ASSERT_TRUE(Load());
+    form->Store().SetEntry(TransponderGroup::kV0, 0, "10714");
+  }
+  bool Scratch(const char* name) { return scratch.Exists(std::string("scratch/") + name); }
+};
+
+TEST_F(ClosingTest, ClosingTheWindowClosesHelpAndRemovesBothScratchFiles) {
+  ASSERT_TRUE(Scratch("tmpstream.txt"));
+  ASSERT_TRUE(Scratch("Test.db"));
+  form->Form_QueryUnload();
+  form->Form_Unload();
+  form->Form_Terminate();
+  EXPECT_EQ(shell.CloseAllHelpCalls, 1);
+  EXPECT_FALSE(Scratch("tmpstream.txt"));
+  EXPECT_FALSE(Scratch("Test.db"));
+}
+
+TEST_F(ClosingTest, ExitEndsAtOnceAndLeavesTheViewFile) {
+  form->mEnd_Click();
+  EXPECT_EQ(shell.ExitCode, 0);
+  EXPECT_EQ(shell.CloseAllHelpCalls, 0);
+  EXPECT_TRUE(Scratch("tmpstream.txt"));
+  EXPECT_FALSE(Scratch("Test.db"));
+}
+
+TEST_F(StartupTest, RightClickHelpOpensTheTopicOfTheControl) {
+  AddDefaultStep();
+  ASSERT_TRUE(Load());
+  struct {
+    std::function<void(int)> MouseDown;
+    const char* Topic;
+  } cases[] = {{[&](int b) { form->Pic_MouseDown(b); }, "MXV316_Kap2.htm"},
+               {[&](int b) { form->frSettings_MouseDown(b); }, "MXV316_Kap4.htm"},
+               {[&](int b) { form->cmdCreate_MouseDown(b); }, "MXV316_Kap5.htm"}};
+  for (const auto& c : cases) {
+    shell.Popups.clear();
+    shell.HelpTopics.clear();
+    c.MouseDown(kLeftButton);
+    EXPECT_TRUE(shell.Popups.empty());
+    c.MouseDown(kRightButton);
+    ASSERT_EQ(shell.Popups, std::vector<std::string>{"mRMHelpMain"});
+    form->mRMHelp.Click();
+    EXPECT_EQ(shell.HelpTopics, std::vector<std::string>{c.Topic});
+  }
+  EXPECT_TRUE(shell.Messages.empty());  // a right click on cmdCreate does not save
+
+  form->mRMRtbHelp.Click();
+  EXPECT_EQ(shell.HelpTopics.back(), "MXV316_Kap4.htm");
+  form->mHHelp.Click();
+  EXPECT_EQ(shell.HelpContents, 1);
+}
+
+TEST_F(StartupTest, MenuTreeKeepsHiddenMenusOutOfSight) {
+  AddDefaultStep();
+  ASSERT_TRUE(Load());
+  EXPECT_FALSE(form->mTM.Visible);
+  EXPECT_FALSE(form->mRMRtbMain.Visible);
+  EXPECT_FALSE(form->mRMHelpMain.Visible);
+  EXPECT_EQ(form->mRMRtbUpd.Shortcut, "F5");
+  EXPECT_EQ(form->mHHelp.Shortcut, "F1");
+  EXPECT_EQ(form->mRMRtbUpd.Caption, "Refresh");
+  form->mTM1.Click();
+  EXPECT_EQ(shell.LastText(), "Test1");
+}
+
+TEST_F(StartupTest, F5RedrawsTheViewFromTheTable) {
+  AddDefaultStep();
+  ASSERT_TRUE(Load());
+  form->State().Table[0] = ChannelEntry{1, 1612, 11362, 1, 1};
+  int key = 116;
+  form->Form_KeyDown(key, 0);
+  EXPECT_NE(ViewText().find("Ch1 (1000): LNB1   --user defined-- Transponder frequency 11362 MHz "
+                            "--  Horizontal Low\r\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace mxv::testing
