@@ -108,7 +108,10 @@ void FrmMain::WriteDeviceFile(const std::string& path) {
   } catch (const std::exception& e) {
     throw AppError(kErrBadDeviceFile, "Main Form", e.what());
   }
-  state_.FileInfoText = DecodeDeviceFile(bytes).Content.FileInfoText();
+  // The identification is the header text (bytes 0..19) and the version.
+  state_.FileInfoText = BytesToText(bytes, 0, 19) + std::to_string(plan.Version.Major) + "." +
+                        std::to_string(plan.Version.Minor) + "." +
+                        std::to_string(plan.Version.Revision);
   // The old file is replaced only by a complete new one.
   WriteFileAtomically(path, bytes);
   RefreshChannelList();
