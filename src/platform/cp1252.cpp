@@ -47,7 +47,9 @@ char32_t NextCodePoint(std::string_view s, std::size_t& pos) {
     cp = (cp << 6) | (b & 0x3F);
     ++pos;
   }
-  return cp;
+  // An overlong form is malformed too: "\xC0\xAF" must not become "/".
+  constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+  return cp < kShortest[extra] ? 0xFFFD : cp;
 }
 
 }  // namespace

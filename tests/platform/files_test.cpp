@@ -1,0 +1,238 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/catalogue_test_folder.h"
+#include "platform/app_error.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace mxv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::TempFolder;
+using test::WriteBytes;
+using Names = std::vector<std::string>;
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void Touch(const std::string& name, const std::string& bytes = "x") {
+    WriteBytes(folder_.Path() / name, bytes);
+  }
+  std::string Folder() const { return folder_.Path().string(); }
+
+  TempFolder folder_;
+};
+
+TEST_F(FilesTest, ListingIsSortedByUpperCasedWholeName) {
+  for (const char* name : {"MXV316.ras", "b.ras", "_x.ras", "MXV316-22.ras", "a.RAS"}) Touch(name);
+  // "-" sorts before "." and "_" after the upper-cased letters, as NTFS lists them.
+  EXPECT_EQ(ListDirectory(Folder(), "*.ras"),
+            (Names{"a.RAS", "b.ras", "MXV316-22.ras", "MXV316.ras", "_x.ras"}));
+}
+
+TEST_F(FilesTest, WildcardIgnoresLetterCase) {
+  Touch("a.RAS");
+  Touch("A.map");
+  Touch("notes.txt");
+  EXPECT_EQ(ListDirectory(Folder(), "*.ras"), (Names{"a.RAS"}));
+  EXPECT_EQ(ListDirectory(Folder(), "*.MAP"), (Names{"A.map"}));
+}
+
+TEST_F(FilesTest, StarDotStarListsEveryFileAndFoldersOnlyWhenAsked) {
+  Touch("README");
+  Touch("b.txt");
+  Touch("a.txt.bak");
+  fs::create_directory(folder_.Path() / "sub.ras");
+  fs::create_directory(folder_.Path() / "Channellists");
+  EXPECT_EQ(ListDirectory(Folder(), "*.*"), (Names{"a.txt.bak", "b.txt", "README"}));
+  EXPECT_EQ(ListDirectory(Folder(), "*.ras"), Names{});
+  EXPECT_EQ(ListDirectory(Folder(), "*.*", true),
+            (Names{"a.txt.bak", "b.txt", "Channellists", "README", "sub.ras"}));
+  EXPECT_EQ(ListDirectory(Folder(), "*.ras", true), (Names{"sub.ras"}));
+}
+
+TEST_F(FilesTest, MissingFolderListsNothing) {
+  EXPECT_EQ(ListDirectory(folder_.File("absent"), "*.*"), Names{});
+  Touch("plain");
+  EXPECT_EQ(ListDirectory(folder_.File("plain"), "*.*"), Names{});
+}
+
+struct WildcardCase {
+  const char* pattern;
+  const char* name;
+  bool matches;
+};
+
+TEST(WildcardMatchTest, Table) {
+  const WildcardCase cases[] = {
+      {"*.ras", "MXV316.ras", true},
+      {"*.ras", "a.RAS", true},
+      {"*.RAS", "a.ras", true},
+      {"*.ras", "a.ras.bak", false},
+      {"*.ras", "a.rasx", false},
+      {"*.ras", "ras", false},
+      {"*.ras", ".ras", true},
+      {"?.ras", "a.ras", true},
+      {"?.ras", "ab.ras", false},
+      {"?.ras", ".ras", false},
+      {"MXV316*.ras", "mxv316-22.RAS", true},
+      {"a*b*c", "aXbYc", true},
+      {"a*b*c", "abcbc", true},
+      {"a*b*c", "aXbY", false},
+      {"*.*", "README", true},
+      {"*.*", "a.b.c", true},
+      {"*", "anything", true},
+      {"*.txt", "x.TXT", true},
+      {"Test.db", "TEST.DB", true},
+      {"Test.db", "Test.db2", false},
+      {"", "a", false},
+  };
+  for (const WildcardCase& c : cases) {
+    EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;
+  }
+}
+
+TEST_F(FilesTest, FileExists) {
+  Touch("a.hex");
+  EXPECT_FALSE(FileExists(""));
+  EXPECT_TRUE(FileExists(folder_.File("a.hex")));
+  EXPECT_TRUE(FileExists(Folder()));
+  EXPECT_TRUE(FileExists(JoinPath(Folder(), "")));
+  EXPECT_FALSE(FileExists(folder_.File("b.hex")));
+  EXPECT_FALSE(FileExists(folder_.File("absent/a.hex")));
+}
+
+struct PathCase {
+  const char* path;
+  const char* folder;
+  const char* name;
+};
+
+TEST(PathPartsTest, FolderOfAndFileNameOf) {
+  const PathCase cases[] = {
+      {"C:\\Data\\plan.hex", "C:\\Data\\", "plan.hex"},
+      {"/tmp/x/plan.cfg", "/tmp/x/", "plan.cfg"},
+      {"plan.cfg", "", "plan.cfg"},
+      {"/tmp/x/", "/tmp/x/", ""},
+      {"C:\\", "C:\\", ""},
+      {"", "", ""},
+  };
+  for (const PathCase& c : cases) {
+    EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
+    EXPECT_EQ(FileNameOf(c.path), c.name) << c.path;
+    EXPECT_EQ(FolderOf(c.path) + FileNameOf(c.path), c.path);
+  }
+}
+
+TEST(PathPartsTest, JoinPath) {
+  const std::string sep(1, static_cast<char>(fs::path::preferred_separator));
+  EXPECT_EQ(JoinPath("", "tmpstream.txt"), "tmpstream.txt");
+  EXPECT_EQ(JoinPath("data", "A.ras"), "data" + sep + "A.ras");
+  EXPECT_EQ(JoinPath("data/", "A.ras"), "data/A.ras");
+  EXPECT_EQ(JoinPath("C:\\data\\", "A.ras"), "C:\\data\\A.ras");
+  EXPECT_EQ(JoinPath("data", ""), "data" + sep);
+}
+
+TEST_F(FilesTest, ReadFileBytesKeepsEveryByte) {
+  const std::string bytes("a\r\n\0\xFF\x80z", 7);
+  Touch("raw.bin", bytes);
+  EXPECT_EQ(ReadFileBytes(folder_.File("raw.bin")), bytes);
+  try {
+    ReadFileBytes(folder_.File("absent.bin"));
+    FAIL() << "no error for a missing file";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.Number(), kErrFileNotFound);
+  }
+}
+
+TEST_F(FilesTest, WriteFileAtomicallyCreatesAndReplaces) {
+  const std::string path = folder_.File("plan.hex");
+  WriteFileAtomically(path, std::string("first\0", 6));
+  EXPECT_EQ(ReadBytes(path), std::string("first\0", 6));
+  WriteFileAtomically(path, "2nd");
+  EXPECT_EQ(ReadBytes(path), "2nd");
+  EXPECT_EQ(ListDirectory(Folder(), "*.*"), (Names{"plan.hex"}));  // no temporary left
+}
+
+TEST_F(FilesTest, WriteIntoMissingFolderFailsWithoutTrace) {
+  try {
+    WriteFileAtomically(folder_.File("absent/plan.hex"), "x");
+    FAIL() << "no error for a missing folder";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.Number(), kErrFileNotFound);
+  }
+  EXPECT_EQ(ListDirectory(Folder(), "*.*", true), Names{});
+}
+
+TEST_F(FilesTest, WriteOverAFolderFailsAndLeavesItAlone) {
+  fs::create_directory(folder_.Path() / "plan.hex");
+  Touch("plan.hex/inside.txt", "keep");
+  EXPECT_THROW(WriteFileAtomically(folder_.File("plan.hex"), "x"), AppError);
+  EXPECT_EQ(ReadBytes(folder_.Path() / "plan.hex" / "inside.txt"), "keep");
+  EXPECT_EQ(ListDirectory(Folder(), "*.*", true), (Names{"plan.hex"}));
+}
+
+#ifndef _WIN32
+// Tries the write in a child that has no right to write the folder: as root it
+// first drops to the "nobody" user, since root may write anywhere.
+[[noreturn]] void WriteAsUnprivileged(const std::string& path) {
+  if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(99);
+  try {
+    WriteFileAtomically(path, "new");
+  } catch (const AppError& e) {
+    ::_exit(e.Number());
+  }
+  ::_exit(0);
+}
+
+TEST_F(FilesTest, FailedWriteLeavesTheOldFileIntact) {
+  const std::string path = folder_.File("plan.hex");
+  Touch("plan.hex", "old contents");
+  ASSERT_EQ(::chmod(Folder().c_str(), 0555), 0);
+  EXPECT_EXIT(WriteAsUnprivileged(path), ::testing::ExitedWithCode(kErrPermissionDenied), "");
+  ::chmod(Folder().c_str(), 0755);
+  EXPECT_EQ(ReadBytes(path), "old contents");
+  EXPECT_EQ(ListDirectory(Folder(), "*.*"), (Names{"plan.hex"}));
+}
+
+TEST_F(FilesTest, OpenWithoutFollowingRefusesALink) {
+  const std::string target = folder_.File("target.txt");
+  const std::string link = folder_.File("tmpstream.txt");
+  Touch("target.txt", "secret");
+  fs::create_symlink(target, link);
+  for (File::Mode mode : {File::Mode::kRead, File::Mode::kWriteTruncate, File::Mode::kReadWrite}) {
+    try {
+      File::Open(link, mode, true);
+      ADD_FAILURE() << "link followed, mode " << static_cast<int>(mode);
+    } catch (const AppError& e) {
+      EXPECT_EQ(e.Number(), kErrPermissionDenied);
+    }
+  }
+  EXPECT_EQ(ReadBytes(target), "secret");
+  // Without the flag the link is an ordinary path.
+  EXPECT_EQ(File::Open(link, File::Mode::kRead).ReadAll(), "secret");
+}
+
+TEST_F(FilesTest, OpenWithoutFollowingWritesAPlainFile) {
+  const std::string path = folder_.File("tmpstream.txt");
+  {
+    File f = File::Open(path, File::Mode::kWriteTruncate, true);
+    f.Write("Ch1: --\r\n");
+    f.Close();
+  }
+  EXPECT_EQ(ReadBytes(path), "Ch1: --\r\n");
+}
+#endif
+
+}  // namespace
+}  // namespace mxv
