@@ -109,6 +109,8 @@ RasterRow ReadRasFile(const std::string& path) {
   const std::vector<std::string> lines = SplitLines(ReadReference("RAS", path, kRasMissingMessage));
   RasterRow row{};
   int count = 0;
+  int sum = 0;       // of positions 0..8, checked where it leaves 16 bits
+  int lastLine = 1;  // where the numbers ended, for a short file
   for (std::size_t li = 0; li < lines.size() && count < 10; ++li) {
     if (Trim(lines[li]).empty()) continue;
     std::size_t start = 0;
@@ -125,15 +127,23 @@ RasterRow ReadRasFile(const std::string& path) {
         Unusable("RAS", path, static_cast<int>(li + 1),
                  std::to_string(value) + " is outside the 16-bit range");
       }
+      if (count < 9) {
+        sum += static_cast<int>(value);
+        if (sum < std::numeric_limits<std::int16_t>::min() ||
+            sum > std::numeric_limits<std::int16_t>::max()) {
+          Unusable("RAS", path, static_cast<int>(li + 1), "the sum leaves the 16-bit range");
+        }
+      }
       row[count++] = static_cast<std::int16_t>(value);
+      lastLine = static_cast<int>(li + 1);
       if (comma == std::string::npos) break;
       start = comma + 1;
     }
   }
   if (count < 10) {
-    Unusable("RAS", path, 0, "ten numbers expected, " + std::to_string(count) + " found");
+    Unusable("RAS", path, lastLine, "ten numbers expected, " + std::to_string(count) + " found");
   }
-  if (!StoreRasterSum(row)) Unusable("RAS", path, 0, "the sum leaves the 16-bit range");
+  StoreRasterSum(row);  // cannot fail: every partial sum was checked above
   return row;
 }
 
@@ -141,6 +151,7 @@ ChannelMap ReadMapFile(const std::string& path) {
   const std::vector<std::string> lines = SplitLines(ReadReference("MAP", path, kMapMissingMessage));
   ChannelMap map{};
   int rows = 0;
+  int lastLine = 1;  // where the rows ended, for a short file
   for (std::size_t li = 0; li < lines.size() && rows < kSlotCount; ++li) {
     const std::string& line = lines[li];
     if (Trim(line).empty()) continue;
@@ -166,9 +177,10 @@ ChannelMap ReadMapFile(const std::string& path) {
       Unusable("MAP", path, lineNo, "slot \"" + slotText + "\" is not a number from 0 to 23");
     }
     map[rows++] = MapRow{label, static_cast<int>(slot)};
+    lastLine = lineNo;
   }
   if (rows < kSlotCount) {
-    Unusable("MAP", path, 0, "24 rows expected, " + std::to_string(rows) + " found");
+    Unusable("MAP", path, lastLine, "24 rows expected, " + std::to_string(rows) + " found");
   }
   return map;
 }

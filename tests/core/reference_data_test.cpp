@@ -1,0 +1,228 @@
+#include "core/reference_data.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/catalogue_test_folder.h"
+
+namespace mxv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempFolder;
+using test::WriteBytes;
+using Names = std::vector<std::string>;
+
+constexpr RasterRow kTensRow = {10, 20, 30, 40, 50, 60, 70, 80, 90, 450};
+
+class ReferenceDataTest : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& name, const std::string& bytes) {
+    WriteBytes(folder_.Path() / name, bytes);
+    return folder_.File(name);
+  }
+  std::string Folder() const { return folder_.Path().string(); }
+
+  // The message of the ReferenceDataError that reading throws ("" when none).
+  template <typename Read>
+  std::string ErrorOf(Read read) {
+    try {
+      read();
+    } catch (const ReferenceDataError& e) {
+      return e.what();
+    }
+    return "";
+  }
+
+  TempFolder folder_;
+};
+
+TEST(StoreRasterSumTest, SumGoesIntoPositionNine) {
+  RasterRow row = {10, 20, 30, 40, 50, 60, 70, 80, 90, 0};
+  EXPECT_TRUE(StoreRasterSum(row));
+  EXPECT_EQ(row, kTensRow);
+}
+
+TEST(StoreRasterSumTest, EveryPartialSumMustFitSixteenBits) {
+  RasterRow up = {32767, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_FALSE(StoreRasterSum(up));
+  RasterRow down = {-32768, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_FALSE(StoreRasterSum(down));
+  // Back in range at the end is too late: the running sum left it on the way.
+  RasterRow detour = {32767, 1, -1, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_FALSE(StoreRasterSum(detour));
+  RasterRow edge = {32767, 0, 0, 0, 0, 0, 0, 0, -32767, 5};
+  EXPECT_TRUE(StoreRasterSum(edge));
+  EXPECT_EQ(edge[9], 0);
+}
+
+TEST_F(ReferenceDataTest, RasFileForms) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"one line", "10,20,30,40,50,60,70,80,90,0\r\n"},
+      {"one per line", "10\r\n20\r\n30\r\n40\r\n50\r\n60\r\n70\r\n80\r\n90\r\n0\r\n"},
+      {"spaces around items", " 10 , 20 ,30,  40\r\n50,60,70,80,90, 0"},
+      {"LF only, no last line end", "10,20,30,40,50\n60,70,80,90,0"},
+      {"tenth number is replaced", "10,20,30,40,50,60,70,80,90,-7\r\n"},
+      {"numbers after the tenth are not read", "10,20,30,40,50,60,70,80,90,0,99,x\r\n"},
+  };
+  for (const auto& [what, bytes] : cases) {
+    const std::string path = Write("S.ras", bytes);
+    RasterRow row{};
+    EXPECT_NO_THROW(row = ReadRasFile(path)) << what;
+    EXPECT_EQ(row, kTensRow) << what;
+  }
+}
+
+struct UnusableCase {
+  const char* what;
+  std::string bytes;
+  const char* line;  // the line the message must name
+};
+
+TEST_F(ReferenceDataTest, UnusableRasFileNamesFileAndLine) {
+  const UnusableCase cases[] = {
+      {"fewer than ten numbers", "10,20,30\r\n40,50\r\n", "line 2"},
+      {"number above 16 bits", "10,20\r\n30,32768,50,60,70,80,90,0\r\n", "line 2"},
+      {"number below 16 bits", "-32769,20,30,40,50,60,70,80,90,0\r\n", "line 1"},
+      {"not a number", "10,20,30\r\n40,5x0,60,70,80,90,0\r\n", "line 2"},
+      {"empty item", "10,,30,40,50,60,70,80,90,0\r\n", "line 1"},
+      {"partial sum above 16 bits", "30000\r\n3000\r\n0,0,0,0,0,0,0,0\r\n", "line 2"},
+  };
+  for (const UnusableCase& c : cases) {
+    const std::string path = Write("Step.ras", c.bytes);
+    const std::string message = ErrorOf([&] { ReadRasFile(path); });
+    EXPECT_NE(message.find(path), std::string::npos) << c.what << ": " << message;
+    EXPECT_NE(message.find(c.line), std::string::npos) << c.what << ": " << message;
+  }
+}
+
+TEST_F(ReferenceDataTest, MissingRasFileMessage) {
+  EXPECT_EQ(ErrorOf([&] { ReadRasFile(folder_.File("absent.ras")); }),
+            "RAS-File not found.\r\nProgramm will be terminated.");
+}
+
+// 24 map rows "label",slot with the given rows replaced.
+std::string MapText(const std::vector<std::pair<int, std::string>>& replaced = {}) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < 24; ++i) {
+    rows.push_back("\"" + std::to_string(1000 + 10 * i) + "\"," + std::to_string(23 - i));
+  }
+  for (const auto& [i, row] : replaced) rows[i] = row;
+  std::string text;
+  for (const std::string& r : rows) text += r + "\r\n";
+  return text;
+}
+
+TEST_F(ReferenceDataTest, MapFileRows) {
+  const std::string path = Write("S.map", MapText({{1, " \"1010\" , 5 "},
+                                                   {2, "\"Reserve\",7"},
+                                                   {3, "\"Ch, A\",4"},
+                                                   {4, "\"0\",0"},
+                                                   {5,
+                                                    "\"Sat \xB0"
+                                                    "C\",6"},  // a Windows-1252 byte in a label
+                                                   {22, "\"--\",22"},
+                                                   {23, "\"         \",23"}}));
+  const ChannelMap map = ReadMapFile(path);
+  EXPECT_EQ(map[0].Label, "1000");
+  EXPECT_EQ(map[0].Slot, 23);
+  EXPECT_EQ(map[1].Label, "1010");
+  EXPECT_EQ(map[1].Slot, 5);
+  EXPECT_EQ(map[2].Label, "Reserve");
+  EXPECT_EQ(map[3].Label, "Ch, A");
+  EXPECT_EQ(map[3].Slot, 4);
+  EXPECT_EQ(map[4].Label, "0");
+  EXPECT_EQ(map[4].Slot, 0);
+  EXPECT_EQ(map[5].Label, "Sat °C");
+  EXPECT_EQ(map[21].Label, "1210");
+  EXPECT_EQ(map[21].Slot, 2);
+  EXPECT_EQ(map[22].Label, "--");
+  EXPECT_EQ(map[23].Label, "         ");
+  EXPECT_EQ(map[23].Slot, 23);
+  EXPECT_FALSE(IsUsable(map[22]));
+  EXPECT_FALSE(IsUsable(map[23]));
+}
+
+TEST_F(ReferenceDataTest, UnusableMapFileNamesFileAndLine) {
+  std::string twentyThree = MapText();
+  twentyThree.resize(twentyThree.rfind("\"1230\""));
+  const UnusableCase cases[] = {
+      {"fewer than 24 rows", twentyThree, "line 23"},
+      {"slot 24", MapText({{4, "\"1040\",24"}}), "line 5"},
+      {"slot -1", MapText({{0, "\"1000\",-1"}}), "line 1"},
+      {"no comma", MapText({{6, "\"1060\" 6"}}), "line 7"},
+      {"unterminated label", MapText({{7, "\"1070,7"}}), "line 8"},
+      {"slot not a number", MapText({{8, "\"1080\",x"}}), "line 9"},
+      {"no slot", MapText({{23, "\"1230\","}}), "line 24"},
+  };
+  for (const UnusableCase& c : cases) {
+    const std::string path = Write("Step.map", c.bytes);
+    const std::string message = ErrorOf([&] { ReadMapFile(path); });
+    EXPECT_NE(message.find(path), std::string::npos) << c.what << ": " << message;
+    EXPECT_NE(message.find(c.line), std::string::npos) << c.what << ": " << message;
+  }
+}
+
+TEST_F(ReferenceDataTest, MissingMapFileMessage) {
+  EXPECT_EQ(ErrorOf([&] { ReadMapFile(folder_.File("absent.map")); }),
+            "MAP-File not found.\r\nProgramm will be terminated.");
+}
+
+struct StepsCase {
+  const char* what;
+  Names files;
+  Names names;
+  int defaultIndex;
+};
+
+TEST(DiscoverFrequencyStepsTest, Table) {
+  const StepsCase cases[] = {
+      {"default listed second", {"A.ras", "MXV316.ras"}, {"A", "MXV316"}, 1},
+      {"no step file", {"notes.txt"}, {"MXV316"}, 0},
+      {"upper-case ending skipped", {"x.RAS", "MXV316.ras", "a.ras"}, {"a", "MXV316"}, 1},
+      {"only an upper-case ending", {"x.RAS"}, {"MXV316"}, 0},
+      {"default listed first", {"MXV316.ras", "Z.ras"}, {"MXV316", "Z"}, 0},
+      {"no default", {"B.ras", "A.ras"}, {"A", "B"}, 0},
+      {"listing order", {"MXV316.ras", "MXV316-22.ras"}, {"MXV316-22", "MXV316"}, 1},
+      {"name compared exactly", {"mxv316.ras", "A.ras"}, {"A", "mxv316"}, 0},
+  };
+  for (const StepsCase& c : cases) {
+    TempFolder folder;
+    for (const std::string& f : c.files) WriteBytes(folder.Path() / f, "0");
+    const FrequencySteps steps = DiscoverFrequencySteps(folder.Path().string());
+    EXPECT_EQ(steps.Names, c.names) << c.what;
+    EXPECT_EQ(steps.DefaultIndex, c.defaultIndex) << c.what;
+  }
+}
+
+TEST_F(ReferenceDataTest, ListStepNamesAddsNoDefault) {
+  EXPECT_EQ(ListStepNames(Folder()), Names{});
+  Write("b.ras", "");
+  Write("A.ras", "");
+  fs::create_directory(folder_.Path() / "dir.ras");
+  EXPECT_EQ(ListStepNames(Folder()), (Names{"A", "b"}));
+}
+
+TEST_F(ReferenceDataTest, SatelliteNamesFromChannellists) {
+  const fs::path lists = folder_.Path() / "Channellists";
+  fs::create_directory(lists);
+  for (const char* f :
+       {"Hotbird.txt", "a.txt.bak", "B.TXT", "eutelsat.txt", "Astra 19.2E.txt", "readme"}) {
+    WriteBytes(lists / f, "");
+  }
+  fs::create_directory(lists / "sub.txt");
+  EXPECT_EQ(ReadSatelliteNames(Folder()),
+            (Names{"unused", "user-defined", "Astra 19.2E", "eutelsat", "Hotbird"}));
+}
+
+TEST_F(ReferenceDataTest, SatelliteNamesWithoutChannellists) {
+  EXPECT_EQ(ReadSatelliteNames(Folder()), (Names{"unused", "user-defined"}));
+  fs::create_directory(folder_.Path() / "Channellists");
+  EXPECT_EQ(ReadSatelliteNames(Folder()), (Names{"unused", "user-defined"}));
+}
+
+}  // namespace
+}  // namespace mxv
