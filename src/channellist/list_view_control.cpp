@@ -47,7 +47,11 @@ void ListViewControl::SetSelText(const std::string& utf8) {
 }
 
 int ListViewControl::Find(const std::string& utf8) const {
-  const std::size_t pos = bytes_.find(Utf8ToCp1252(utf8));
+  const std::string needle = Utf8ToCp1252(utf8);
+  // A character the code page lacks cannot be in the content; its "?" stand-in
+  // must not match a real "?".
+  if (Cp1252ToUtf8(needle) != utf8) return -1;
+  const std::size_t pos = bytes_.find(needle);
   return pos == std::string::npos ? -1 : static_cast<int>(pos);
 }
 
