@@ -43,7 +43,13 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{3009, kEnglish, "An unknown error occured!"},
                       MessageCase{4063, kCzech, "An unknown error occured!"},
                       MessageCase{3009, kGerman, "Ein unbekannter Fehler ist aufgetreten!"},
-                      MessageCase{3107, 3, ""}, MessageCase{3107, -1, ""}));
+                      MessageCase{3107, 3, ""}, MessageCase{3107, -1, ""}),
+    [](const auto& info) {
+      const int lang = info.param.Language;
+      return std::to_string(info.param.Number) + "_" +
+             (lang == kGerman ? "de" : lang == kEnglish ? "en" : lang == kCzech ? "cz" : "none") +
+             std::to_string(info.index);
+    });
 
 TEST(MessageTextTest, CzechReadsTheEnglishColumnForEveryNumber) {
   for (int n = 3000; n < 5100; ++n) {

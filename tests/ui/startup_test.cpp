@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "MAP-File not found.\r\nProgramm will be terminated."},
         FatalCase{"NineNumbers",
                   [](TempFolder& f) { WriteStep(f, "1,2,3,4,5,6,7,8,9", MapText(PlainRows())); },
-                  "MXV316.ras: ten numbers expected"},
+                  "ten numbers expected, 9 found"},
         FatalCase{"SumOverflows",
                   [](TempFolder& f) {
                     WriteStep(f, "30000,30000,0,0,0,0,0,0,0,0", MapText(PlainRows()));
