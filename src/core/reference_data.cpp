@@ -141,7 +141,9 @@ RasterRow ReadRasFile(const std::string& path) {
     }
   }
   if (count < 10) {
-    Unusable("RAS", path, lastLine, "ten numbers expected, " + std::to_string(count) + " found");
+    Unusable("RAS", path, 0,
+             "ten numbers expected, " + std::to_string(count) + " found up to line " +
+                 std::to_string(lastLine));
   }
   StoreRasterSum(row);  // cannot fail: every partial sum was checked above
   return row;
@@ -180,7 +182,9 @@ ChannelMap ReadMapFile(const std::string& path) {
     lastLine = lineNo;
   }
   if (rows < kSlotCount) {
-    Unusable("MAP", path, lastLine, "24 rows expected, " + std::to_string(rows) + " found");
+    Unusable("MAP", path, 0,
+             "24 rows expected, " + std::to_string(rows) + " found up to line " +
+                 std::to_string(lastLine));
   }
   return map;
 }
