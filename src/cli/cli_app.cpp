@@ -32,7 +32,11 @@ std::string WithLf(std::string text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    // A description line read from a CR LF list keeps its CR before the view's own CR LF.
+    if (text[i] == '\r' && text.find_first_not_of('\r', i) < text.size() &&
+        text[text.find_first_not_of('\r', i)] == '\n') {
+      continue;
+    }
     out += text[i];
   }
   return out;
@@ -142,7 +146,7 @@ Options ParseArgs(const std::vector<std::string>& args) {
       } else {
         throw UsageError{"unknown language: " + v};
       }
-    } else if (a == "--step" && !o.Command.empty()) {
+    } else if (a == "--step" && (o.Command == "view" || o.Command == "convert")) {
       o.Step = NextValue(args, i);
     } else if (a == "--crlf" && o.Command == "view") {
       o.Crlf = true;
@@ -181,11 +185,22 @@ int StepIndex(const FrmMain& form, const std::string& name) {
   return -1;
 }
 
+// The whole file when it has the device file's size, else an empty text; size
+// gets the file's size. A file of another size is not read, however big.
+std::string ReadIfDeviceFileSize(const std::string& path, std::int64_t& size) {
+  File file = File::Open(path, File::Mode::kRead);
+  size = file.Size();
+  if (size != static_cast<std::int64_t>(kDeviceFileSize)) return {};
+  std::string bytes = file.ReadAll();
+  return bytes.size() == kDeviceFileSize ? bytes : std::string();
+}
+
 // Loads a device file into the form as the load command does; false when refused.
 bool LoadInto(FrmMain& form, const std::string& path, std::ostream& err) {
   try {
-    const std::string bytes = ReadFileBytes(path);
-    if (bytes.size() != kDeviceFileSize) {
+    std::int64_t size = 0;
+    const std::string bytes = ReadIfDeviceFileSize(path, size);
+    if (bytes.empty()) {
       err << form.GetMessageText(3017) << "\n";
       return false;
     }
@@ -225,7 +240,7 @@ bool ApplyStep(FrmMain& form, const Options& o, std::ostream& err) {
   if (!o.Step) return true;
   const int index = StepIndex(form, *o.Step);
   if (index < 0) {
-    err << "unknown frequency step: " << *o.Step << "\n";
+    err << "mxv316-cli: unknown frequency step: " << *o.Step << "\n" << kUsage;
     return false;
   }
   form.SelectFrequencyStep(index);
@@ -267,68 +282,110 @@ std::string Hex(int v) {
   return buf;
 }
 
+// A text taken from the file, in double quotes, so that any byte keeps the
+// output one line per field: backslash, quote and control bytes are escaped.
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\\' || c == '"') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20 || u == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// The name of the step the load command would leave selected (the last one
+// whose sum matches), or "" when none does.
+std::string MatchingStep(const std::string& folder, int stepSum) {
+  std::string match;
+  for (const std::string& name : ListStepNames(folder)) {
+    if (ReadRasFile(RasPath(folder, name))[9] == stepSum) match = name;
+  }
+  return match;
+}
+
+// Prints what a device file holds, one "Key: value" line per field, then one
+// "Problem:" line per reason the load command or the checksum refuses it.
 int RunCheck(const Options& o, const char* argv0, std::ostream& out, std::ostream& err) {
   const std::string folder = ResolveProgramFolder(o.Data, argv0);
   const std::string& path = o.Files[0];
   std::string bytes;
+  std::int64_t size = 0;
   try {
-    bytes = ReadFileBytes(path);
+    bytes = ReadIfDeviceFileSize(path, size);
   } catch (const AppError& e) {
     err << e.Number() << ": " << e.Description() << "\n";
     return kExitFailure;
   }
   out << "File: " << path << "\n";
-  out << "Size: " << bytes.size() << " bytes\n";
+  out << "Size: " << size << " bytes\n";
+  if (bytes.empty()) {
+    out << "Problem: Wrong file size " << size << " bytes, expected " << kDeviceFileSize << ".\n";
+    out << "Result: refused\n";
+    return kExitFailure;
+  }
   const DecodeResult decoded = DecodeDeviceFile(bytes);
   if (decoded.Problem != DeviceFileProblem::kNone) {
-    out << "Refused: " << decoded.Message << "\n";
+    out << "Problem: " << decoded.Message << "\n";
     out << "Result: refused\n";
     return kExitFailure;
   }
   const DeviceFileContent& c = decoded.Content;
-  out << "Identification: " << c.Identification << "\n";
+  std::vector<std::string> problems;
+  out << "Identification: " << Quoted(c.Identification) << "\n";
   out << "Version: " << int(c.Version.Major) << "." << int(c.Version.Minor) << "."
       << int(c.Version.Revision) << "\n";
-  out << "Stamp: " << (c.Stamp >= 0 ? std::to_string(c.Stamp) : std::string("not readable"))
-      << "\n";
-  out << "Checksum: " << Hex(c.Checksum) << (c.ChecksumOk ? " ok" : " wrong") << "\n";
-  bool fits = true;
+  out << "Stamp: " << (c.Stamp >= 0 ? std::to_string(c.Stamp) : std::string("none")) << "\n";
   for (int k = 0; k < kLnbInputCount; ++k) {
-    out << "LNB" << k + 1 << ": " << BandName(c.BandIndexes[k]) << ", \"" << c.SatelliteNames[k]
-        << "\"\n";
+    out << "LNB" << k + 1 << ": " << BandName(c.BandIndexes[k]) << " "
+        << Quoted(c.SatelliteNames[k]) << "\n";
   }
   for (int s = 0; s < kChannelSlotCount; ++s) {
     const DeviceChannelItem& item = c.Channels[s];
-    out << "Slot " << s + 1 << ": ";
+    out << "Slot " << s << ": ";
     if (item.Lnb == 0) {
       out << "free";
-      if (item.IfFreq != 0) out << " (IF " << item.IfFreq << " MHz)";
+      if (item.IfFreq != 0) out << " IF " << item.IfFreq << " MHz";
     } else {
       out << "LNB" << int(item.Lnb) << " IF " << item.IfFreq << " MHz";
     }
+    out << "\n";
     const int band = c.BandIndexes[item.Lnb != 0 ? item.Lnb - 1 : 0];
     if (item.IfFreq + (band > 1 ? kHighBandOscillator : kLowBandOscillator) > INT16_MAX) {
-      out << " (satellite frequency out of range)";
-      fits = false;
+      problems.push_back("satellite frequency of slot " + std::to_string(s) + " out of range");
     }
-    out << "\n";
   }
   out << "Step values:";
   for (std::int16_t v : c.StepValues) out << " " << v;
   out << "\nStep sum: " << c.StepSum << "\n";
   std::string match;
   try {
-    for (const std::string& name : ListStepNames(folder)) {
-      if (ReadRasFile(RasPath(folder, name))[9] == c.StepSum) match = name;
-    }
+    match = MatchingStep(folder, c.StepSum);
   } catch (const ReferenceDataError& e) {
     err << WithLf(e.what()) << "\n";
     return kExitFailure;
   }
-  out << "Matching step: " << (match.empty() ? "none" : match) << "\n";
-  const bool accepted = fits && !match.empty() && c.ChecksumOk;
-  out << "Result: " << (accepted ? "accepted" : "refused") << "\n";
-  return accepted ? kExitOk : kExitFailure;
+  out << "Matching step: " << (match.empty() ? std::string("none") : Quoted(match)) << "\n";
+  if (match.empty()) problems.push_back("no frequency step matches the step sum");
+  const std::uint8_t expected = ByteSum(std::string_view(bytes).substr(0, 374)) ^ 0xFF;
+  out << "Checksum: " << Hex(c.Checksum);
+  if (c.ChecksumOk) {
+    out << " ok\n";
+  } else {
+    out << " wrong, expected " << Hex(expected) << "\n";
+    problems.push_back("checksum wrong");
+  }
+  for (const std::string& p : problems) out << "Problem: " << p << "\n";
+  out << "Result: " << (problems.empty() ? "accepted" : "refused") << "\n";
+  return problems.empty() ? kExitOk : kExitFailure;
 }
 
 }  // namespace

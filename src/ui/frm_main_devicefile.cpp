@@ -1,4 +1,5 @@
 // Writing and reading the converter's device data file from the main form.
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 
@@ -14,10 +15,20 @@ constexpr int kErrEmptyList = 2023;
 constexpr int kErrNoStep = 2024;
 constexpr int kErrBadDeviceFile = 2025;
 
-// Byte offset of slot s's item: every block ends with a group of three step values.
+// Byte offset of slot s's item (its word follows two bytes later): every block ends with a group of
+// three step values.
 int DeviceItemOffset(int slot) {
   const int item = slot < 9 ? slot : slot < 18 ? slot + 3 : slot + 6;
   return 48 + 4 * item;
+}
+
+// The whole file when it has the device file's size; an empty text otherwise,
+// read no further than its size, so a huge or endless file is refused at once.
+std::string ReadIfDeviceFileSize(const std::string& path) {
+  File file = File::Open(path, File::Mode::kRead);
+  if (file.Size() != static_cast<std::int64_t>(kDeviceFileSize)) return {};
+  std::string bytes = file.ReadAll();
+  return bytes.size() == kDeviceFileSize ? bytes : std::string();
 }
 
 std::string CurrentFolder() {
@@ -124,8 +135,8 @@ bool FrmMain::ChooseDeviceFile(std::string& bytes) {
     ShowDialog(false);
     Pointer = MousePointer::kArrowHourglass;
     shell_.DoEvents();
-    bytes = ReadFileBytes(cDlg.FileName);
-    if (bytes.size() == kDeviceFileSize) return true;
+    bytes = ReadIfDeviceFileSize(cDlg.FileName);
+    if (!bytes.empty()) return true;
     Pointer = MousePointer::kDefault;
     if (Info(3017, Caption, MsgButtons::kYesNo) != MsgAnswer::kYes) return false;
   }
@@ -133,12 +144,12 @@ bool FrmMain::ChooseDeviceFile(std::string& bytes) {
 
 void FrmMain::mOpen_Click() {
   if (Busy()) return;
-  if (!ChannelTableIsEmpty(state_.Table)) {
-    if (Info(3012, kAppTitle, MsgButtons::kOkCancel) != MsgAnswer::kOk) return;
-    ClearChannelTable(state_.Table);
-    RefreshChannelList();
-  }
   try {
+    if (!ChannelTableIsEmpty(state_.Table)) {
+      if (Info(3012, kAppTitle, MsgButtons::kOkCancel) != MsgAnswer::kOk) return;
+      ClearChannelTable(state_.Table);
+      RefreshChannelList();
+    }
     cDlg.Filter = "*.hex (Data-Files)|*.hex|*.old (old Data-Files)|*.old|*.* (all Files)|*.*|";
     cDlg.DialogTitle = GetMessageText(3103);
     cDlg.InitDir = state_.LastFolder.empty() ? CurrentFolder() : state_.LastFolder;
@@ -171,8 +182,8 @@ void FrmMain::LoadDeviceFile(const std::string& bytes) {
     if (sat > INT16_MAX) {
       throw AppError(kErrOverflow, "Main Form/Open",
                      "Overflow: IF frequency " + std::to_string(item.IfFreq) + " of slot " +
-                         std::to_string(s) + " at offset " + std::to_string(DeviceItemOffset(s)) +
-                         ".");
+                         std::to_string(s) + " at offset " +
+                         std::to_string(DeviceItemOffset(s) + 2) + ".");
     }
   }
 
