@@ -1,1 +1,330 @@
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "cli/cli_app.h"
+#include "devicefile/device_file.h"
+#include "ui/form_fixture.h"
+
+namespace mxv::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+  int Code;
+  std::string Out;
+  std::string Err;
+};
+
+std::string Lf(std::string text) {
+  std::string out;
+  for (char c : text)
+    if (c != '\r') out += c;
+  return out;
+}
+
+std::string EmptyView(const std::string& header1, const std::string& header2,
+                      const std::string& step, const char* eol) {
+  std::string text = header1 + eol + header2 + step + eol + std::string(77, '-') + eol;
+  for (int n = 1; n <= 24; ++n) text += "Ch" + std::to_string(n) + ": --" + eol + eol;
+  return text;
+}
+
+// A generated program folder: steps Alpha (sum 45) and MXV316 (sum 450), satellite Astra.
+class CliTest : public FormTest {
+ protected:
+  void SetUp() override {
+    AddStep("Alpha", "1,2,3,4,5,6,7,8,9,0\r\n", PlainRows());
+    AddDefaultStep();
+    AddSatellite("Astra", "10744\tH\t22000\t5/6\tDVB-S\r\n\tProgramme One\r\n");
+  }
+
+  CliRun Cli(std::vector<std::string> args, bool withData = true) {
+    if (withData) args.insert(args.begin(), {"--data", program.Path()});
+    std::ostringstream out, err;
+    const int code = RunCli(args, "mxv316-cli", out, err);
+    return {code, out.str(), err.str()};
+  }
+
+  std::string File(const std::string& name) const {
+    return (fs::path(program.Path()) / name).string();
+  }
+
+  static DeviceFilePlan Plan() {
+    DeviceFilePlan plan;
+    plan.StepValues = {10, 20, 30, 40, 50, 60, 70, 80, 90};
+    for (auto& name : plan.SatelliteNames) name = "unused";
+    plan.SatelliteNames[1] = "Astra";
+    plan.BandIndexes = {0, 1, 2, 3, 0, 0};
+    plan.Channels[0] = {1, 1612};
+    plan.Channels[7] = {2, 994};  // 10744 H on Astra
+    plan.Stamp = 815;
+    return plan;
+  }
+
+  // The view the window shows after loading bytes.
+  std::string FormView(const std::string& bytes) {
+    EXPECT_TRUE(Load());
+    form->LoadDeviceFile(bytes);
+    return Lf(form->Rtb.Text());
+  }
+};
+
+TEST_F(CliTest, ViewPrintsTheEmptyPlanWithLfLineEnds) {
+  const CliRun r = Cli({"view"});
+  EXPECT_EQ(r.Code, kExitOk);
+  EXPECT_EQ(r.Out, EmptyView("File information:  ", "Frequency steps:  ", "MXV316", "\n"));
+  EXPECT_EQ(r.Err, "");
+}
+
+TEST_F(CliTest, CrlfKeepsTheViewsLineEnds) {
+  const CliRun r = Cli({"view", "--crlf"});
+  EXPECT_EQ(r.Code, kExitOk);
+  EXPECT_EQ(r.Out, EmptyView("File information:  ", "Frequency steps:  ", "MXV316", "\r\n"));
+}
+
+TEST_F(CliTest, StepAndLanguageOptions) {
+  CliRun r = Cli({"view", "--step", "Alpha"});
+  EXPECT_EQ(r.Code, kExitOk);
+  EXPECT_EQ(r.Out, EmptyView("File information:  ", "Frequency steps:  ", "Alpha", "\n"));
+
+  r = Cli({"--lang", "de", "view"});
+  EXPECT_EQ(r.Code, kExitOk);
+  EXPECT_EQ(r.Out, EmptyView("Datei-Informationen:  ", "Frequenzraster:  ", "MXV316", "\n"));
+}
+
+TEST_F(CliTest, WrongUsageExitsWith2AndShowsTheUsage) {
+  const std::vector<std::vector<std::string>> cases = {{"view", "--step", "Nope"},
+                                                       {"view", "--bogus"},
+                                                       {"frobnicate"},
+                                                       {},
+                                                       {"convert", "in.hex"},
+                                                       {"check"},
+                                                       {"--lang", "fr", "view"},
+                                                       {"convert", "a", "b", "--stamp", "4096"},
+                                                       {"view", "--step"},
+                                                       {"check", "--step", "Alpha", "x.hex"}};
+  for (const auto& args : cases) {
+    const CliRun r = Cli(args);
+    EXPECT_EQ(r.Code, kExitUsage) << ::testing::PrintToString(args);
+    EXPECT_NE(r.Err.find("usage: mxv316-cli"), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out, "");
+  }
+}
+
+TEST_F(CliTest, FatalStartExitsWith1) {
+  TempFolder empty;
+  std::ostringstream out, err;
+  EXPECT_EQ(RunCli({"--data", empty.Path(), "view"}, "mxv316-cli", out, err), kExitFailure);
+  EXPECT_NE(err.str().find("RAS-File not found."), std::string::npos) << err.str();
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(CliTest, ViewOfADeviceFilePrintsItsPlan) {
+  const std::string bytes = EncodeDeviceFile(Plan());
+  program.Write("plan.hex", bytes);
+  const CliRun r = Cli({"view", File("plan.hex")});
+  EXPECT_EQ(r.Code, kExitOk);
+  EXPECT_EQ(r.Out.substr(0, r.Out.find('\n')), "File information:  MXV316-01 CHL0815REV1.3.0");
+  EXPECT_EQ(r.Out, FormView(bytes));
+  EXPECT_EQ(r.Err, "");
+}
+
+TEST_F(CliTest, CatalogueFrequencyMissingFromTheList) {
+  DeviceFilePlan plan = Plan();
+  plan.Channels[7] = {2, 1000};  // 10750 H is not in Astra's list
+  const std::string bytes = EncodeDeviceFile(plan);
+  program.Write("plan.hex", bytes);
+  const CliRun r = Cli({"view", File("plan.hex")});
+  EXPECT_EQ(r.Code, kExitOk);
+  EXPECT_NE(r.Err.find("Frequency 10750 MHz not found - retry!"), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Out, FormView(bytes));
+}
+
+TEST_F(CliTest, ViewOfARefusedFileExitsWith1) {
+  program.Write("short.hex", std::string(377, 'x'));
+  CliRun r = Cli({"view", File("short.hex")});
+  EXPECT_EQ(r.Code, kExitFailure);
+  EXPECT_EQ(r.Err, "Wrong File, choose another one!\n");
+  EXPECT_EQ(r.Out, "");
+
+  std::string bytes = EncodeDeviceFile(Plan());
+  bytes[49] = 7;
+  program.Write("bad.hex", bytes);
+  r = Cli({"view", File("bad.hex")});
+  EXPECT_EQ(r.Code, kExitFailure);
+  EXPECT_EQ(r.Err, "2025: Error in Main Form/Open\nInvalid LNB number 7 at offset 49.\n");
+}
+
+TEST_F(CliTest, ConvertWritesWhatTheSaveCommandWrites) {
+  DeviceFilePlan plan = Plan();
+  plan.Stamp = 1;
+  program.Write("in.hex", EncodeDeviceFile(plan));
+  program.Write("out.hex", "old");
+  const CliRun r = Cli({"convert", "--stamp", "815", File("in.hex"), File("out.hex")});
+  EXPECT_EQ(r.Code, kExitOk) << r.Err;
+
+  // The window: load in.hex, save with the clock at 815.
+  ASSERT_TRUE(Load());
+  shell.Files = {File("in.hex"), File("saved.hex")};
+  form->mOpen_Click();
+  shell.Clock = 815;
+  form->mSave_Click();
+  ASSERT_EQ(shell.LastText(), "Data saved successfull.");
+  EXPECT_EQ(program.Read("out.hex"), program.Read("saved.hex"));
+  EXPECT_EQ(program.Read("out.hex").substr(13, 4), "0815");
+}
+
+TEST_F(CliTest, ConvertOfARefusedFileWritesNothing) {
+  DeviceFilePlan plan = Plan();
+  plan.StepValues[0] = 11;  // no step has this sum
+  program.Write("in.hex", EncodeDeviceFile(plan));
+  const CliRun r = Cli({"convert", File("in.hex"), File("out.hex")});
+  EXPECT_EQ(r.Code, kExitFailure);
+  EXPECT_NE(r.Err.find("2024: Error in Main Form/Open"), std::string::npos) << r.Err;
+  EXPECT_FALSE(program.Exists("out.hex"));
+}
+
+TEST_F(CliTest, CheckPrintsWhatTheFileHolds) {
+  program.Write("plan.hex", EncodeDeviceFile(Plan()));
+  const CliRun r = Cli({"check", File("plan.hex")});
+  EXPECT_EQ(r.Code, kExitOk);
+  std::string expected = "File: " + File("plan.hex") +
+                         "\n"
+                         "Size: 378 bytes\n"
+                         "Identification: \"MXV316-01 CHL0815REV\"\n"
+                         "Version: 1.3.0\n"
+                         "Stamp: 815\n"
+                         "LNB1: Vertical Low \"unused\"\n"
+                         "LNB2: Horizontal Low \"Astra\"\n"
+                         "LNB3: Vertical High \"unused\"\n"
+                         "LNB4: Horizontal High \"unused\"\n"
+                         "LNB5: Vertical Low \"unused\"\n"
+                         "LNB6: Vertical Low \"unused\"\n"
+                         "Slot 0: LNB1 IF 1612 MHz\n";
+  for (int s = 1; s < 24; ++s)
+    expected += "Slot " + std::to_string(s) + ": " + (s == 7 ? "LNB2 IF 994 MHz" : "free") + "\n";
+  const std::uint8_t checksum = static_cast<std::uint8_t>(EncodeDeviceFile(Plan())[375]);
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%02X", checksum);
+  expected +=
+      "Step values: 10 20 30 40 50 60 70 80 90\n"
+      "Step sum: 450\n"
+      "Matching step: \"MXV316\"\n"
+      "Checksum: " +
+      std::string(hex) +
+      " ok\n"
+      "Result: accepted\n";
+  EXPECT_EQ(r.Out, expected);
+  EXPECT_EQ(r.Err, "");
+}
+
+struct CheckCase {
+  const char* Name;
+  std::function<std::string()> Bytes;
+  const char* Problem;  // the "Problem:" line
+};
+
+class CheckRefusalTest : public CliTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(CheckRefusalTest, ExitsWith1AndSaysWhy) {
+  program.Write("x.hex", GetParam().Bytes());
+  const CliRun r = Cli({"check", File("x.hex")});
+  EXPECT_EQ(r.Code, kExitFailure);
+  EXPECT_NE(r.Out.find(std::string("\nProblem: ") + GetParam().Problem + "\n"), std::string::npos)
+      << r.Out;
+  EXPECT_EQ(r.Out.substr(r.Out.size() - 16), "Result: refused\n");
+}
+
+std::string Good() {
+  DeviceFilePlan plan;
+  plan.StepValues = {10, 20, 30, 40, 50, 60, 70, 80, 90};
+  plan.Stamp = 815;
+  return EncodeDeviceFile(plan);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CheckRefusalTest,
+                         ::testing::Values(CheckCase{"WrongChecksum",
+                                                     [] {
+                                                       std::string b = Good();
+                                                       b[375] = static_cast<char>(b[375] + 1);
+                                                       return b;
+                                                     },
+                                                     "checksum wrong"},
+                                           CheckCase{"WrongSize",
+                                                     [] { return Good().substr(0, 377); },
+                                                     "Wrong file size 377 bytes, expected 378."},
+                                           CheckCase{"BadBandCode",
+                                                     [] {
+                                                       std::string b = Good();
+                                                       b[33] = 9;
+                                                       return b;
+                                                     },
+                                                     "Invalid band code 9 at offset 33."},
+                                           CheckCase{"NoMatchingStep",
+                                                     [] {
+                                                       std::string b = Good();
+                                                       b[87] = 11;  // step value 0 becomes 11
+                                                       return b;
+                                                     },
+                                                     "no frequency step matches the step sum"},
+                                           CheckCase{"SatelliteFrequencyOverflows",
+                                                     [] {
+                                                       std::string b = Good();
+                                                       b[35] = 7;  // LNB2 Vertical High
+                                                       b[53] = 2;  // slot 1 on LNB2
+                                                       b[54] = '\x56';
+                                                       b[55] = '\x98';  // IF 22168
+                                                       return b;
+                                                     },
+                                                     "satellite frequency of slot 1 out of range"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(CliTest, CheckQuotesUnusualBytes) {
+  DeviceFilePlan plan;
+  plan.StepValues = {10, 20, 30, 40, 50, 60, 70, 80, 90};
+  plan.SatelliteNames[0] = "a\"b\\c\nd";
+  program.Write("x.hex", EncodeDeviceFile(plan));
+  const CliRun r = Cli({"check", File("x.hex")});
+  EXPECT_NE(r.Out.find("\nLNB1: Vertical Low \"a\\\"b\\\\c\\x0Ad\"\n"), std::string::npos) << r.Out;
+}
+
+TEST_F(CliTest, BundledDataViewAndRoundTrip) {
+  const char* data = std::getenv("MXV316_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  std::ostringstream out, err;
+  ASSERT_EQ(RunCli({"--data", data, "view"}, "mxv316-cli", out, err), kExitOk) << err.str();
+  EXPECT_EQ(out.str().substr(0, out.str().find("\n---")),
+            "File information:  \nFrequency steps:  MXV316");
+
+  // A blank plan under each bundled step comes back with that step.
+  for (const std::string step : {"MXV316", "MXV316-22", "MXV316-W"}) {
+    TempFolder work;
+    const std::string in = (fs::path(work.Path()) / "in.hex").string();
+    const std::string outFile = (fs::path(work.Path()) / "out.hex").string();
+    std::ostringstream o1, e1;
+    // The empty view loads nothing; convert needs a file, so write one through the window.
+    ScriptedShell s;
+    FormOptions options;
+    options.ProgramFolder = data;
+    options.TempDir = work.Sub("scratch");
+    FrmMain f(s, options);
+    ASSERT_TRUE(f.Form_Load());
+    for (std::size_t k = 0; k < f.mRMxv.size(); ++k)
+      if (f.mRMxv[k].Caption == step) f.mRMxv_Click(static_cast<int>(k));
+    f.WriteDeviceFile(in);
+    ASSERT_EQ(
+        RunCli({"--data", data, "convert", "--stamp", "815", in, outFile}, "mxv316-cli", o1, e1),
+        kExitOk)
+        << e1.str();
+    std::ostringstream o2, e2;
+    EXPECT_EQ(RunCli({"--data", data, "check", outFile}, "mxv316-cli", o2, e2), kExitOk)
+        << o2.str();
+    EXPECT_NE(o2.str().find("\nMatching step: \"" + step + "\"\n"), std::string::npos) << o2.str();
+  }
+}
+
+}  // namespace
+}  // namespace mxv::testing
