@@ -1,28 +1,31 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang in a separate folder and runs the
-# device file fuzzer on a copy of its seed corpus for a bounded time.
+# Builds the libFuzzer targets with clang in a separate folder and runs each of
+# them on a copy of the device file seed corpus for a bounded time.
 #   fuzz/run.sh [build-folder]     (default: build-fuzz at the repository root)
-#   FUZZ_SECONDS=300 fuzz/run.sh   (default: 60 seconds)
-# Exits non-zero when the build fails or the fuzzer finds a crash.
+#   FUZZ_SECONDS=300 fuzz/run.sh   (seconds per target; default 30, two targets)
+# Exits non-zero when the build fails or a fuzzer finds a crash.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build-fuzz}"
-seconds="${FUZZ_SECONDS:-60}"
+seconds="${FUZZ_SECONDS:-30}"
 jobs="${FUZZ_BUILD_JOBS:-2}"
+targets=(device_file_fuzz device_load_fuzz)
 
 # The libraries get coverage and sanitizers too; the fuzz targets add libFuzzer's main.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
   -DMXV_WITH_FUZZ=ON -DMXV_WITH_QT=OFF -DMXV_WITH_TESTS=OFF -DMXV_WITH_BENCH=OFF
-cmake --build "$build" -j"$jobs" --target device_file_fuzz
+cmake --build "$build" -j"$jobs" --target "${targets[@]}"
 
-# The fuzzer adds what it finds to its working corpus; the committed seeds stay as they are.
-work="$build/fuzz-work/device_file"
-mkdir -p "$work/corpus" "$work/artifacts"
-cp "$root"/fuzz/corpus/device_file/* "$work/corpus/"
-
-"$build/bin/device_file_fuzz" "$work/corpus" \
-  -max_total_time="$seconds" -max_len=512 -timeout=10 \
-  -artifact_prefix="$work/artifacts/" -print_final_stats=1
+# Each fuzzer adds what it finds to its own working corpus; the committed seeds
+# (device files the writer made) stay as they are.
+for target in "${targets[@]}"; do
+  work="$build/fuzz-work/$target"
+  mkdir -p "$work/corpus" "$work/artifacts"
+  cp "$root"/fuzz/corpus/device_file/* "$work/corpus/"
+  "$build/bin/$target" "$work/corpus" \
+    -max_total_time="$seconds" -max_len=512 -timeout=10 \
+    -artifact_prefix="$work/artifacts/" -print_final_stats=1
+done
