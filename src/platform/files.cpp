@@ -130,6 +130,9 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
     out.Write(bytes);
     out.Close();
     std::error_code ec;
+    // The replacement keeps the permissions the user gave the old file.
+    const fs::file_status old = fs::status(ToFsPath(path), ec);
+    if (!ec && fs::is_regular_file(old)) fs::permissions(ToFsPath(tmp), old.permissions(), ec);
     fs::rename(ToFsPath(tmp), ToFsPath(path), ec);
     if (ec) throw AppError(ErrorNumberFromErrno(ec.value()), "File", path + ": " + ec.message());
   } catch (...) {

@@ -164,6 +164,16 @@ TEST_F(FilesTest, WriteFileAtomicallyCreatesAndReplaces) {
   EXPECT_EQ(ListDirectory(Folder(), "*.*"), (Names{"plan.hex"}));  // no temporary left
 }
 
+TEST_F(FilesTest, WriteFileAtomicallyKeepsTheOldFilesPermissions) {
+  namespace fs = std::filesystem;
+  const std::string path = folder_.File("plan.hex");
+  WriteFileAtomically(path, "first");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  WriteFileAtomically(path, "second");
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(FilesTest, WriteIntoMissingFolderFailsWithoutTrace) {
   try {
     WriteFileAtomically(folder_.File("absent/plan.hex"), "x");
