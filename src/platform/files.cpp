@@ -156,6 +156,7 @@ int ErrorNumberFromErrno(int err) {
     case EROFS:
       return kErrPermissionDenied;
     case ENOSPC:
+    case EFBIG:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
