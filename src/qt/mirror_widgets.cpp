@@ -1,0 +1,203 @@
+#include "qt/mirror_widgets.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStringList>
+
+#include "qt/key_codes.h"
+#include "ui/controls.h"
+
+namespace mxv {
+
+int MouseButtonNumber(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton:
+      return kLeftButton;
+    case Qt::RightButton:
+      return kRightButton;
+    case Qt::MiddleButton:
+      return kMiddleButton;
+    default:
+      return 0;
+  }
+}
+
+void MirrorMenuItem(const MenuItem& item, QAction& action) {
+  if (item.Separator) {
+    if (!action.isSeparator()) action.setSeparator(true);
+  } else {
+    const QString text = QString::fromUtf8(item.Caption);
+    if (action.text() != text) action.setText(text);
+    // Only a checked entry shows the check indicator, as classic menus do.
+    if (action.isCheckable() != item.Checked) action.setCheckable(item.Checked);
+    if (action.isChecked() != item.Checked) action.setChecked(item.Checked);
+    const QKeySequence shortcut(QString::fromUtf8(item.Shortcut));
+    if (action.shortcut() != shortcut) action.setShortcut(shortcut);
+  }
+  if (action.isEnabled() != item.Enabled) action.setEnabled(item.Enabled);
+  if (action.isVisible() != item.Visible) action.setVisible(item.Visible);
+}
+
+void ClientArea::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (Resized) Resized();
+}
+
+void DropDownList::showPopup() {
+  QComboBox::showPopup();
+  if (PopupChanged) PopupChanged(true);
+}
+
+void DropDownList::hidePopup() {
+  QComboBox::hidePopup();
+  if (PopupChanged) PopupChanged(false);
+}
+
+// Opening the list moves the focus to the popup for a moment, and another
+// window may take it for a while; the list keeps its focus as far as the form
+// is concerned.
+void DropDownList::focusInEvent(QFocusEvent* event) {
+  QComboBox::focusInEvent(event);
+  if (event->reason() != Qt::PopupFocusReason && FocusChanged) FocusChanged(true);
+}
+
+void DropDownList::focusOutEvent(QFocusEvent* event) {
+  QComboBox::focusOutEvent(event);
+  const bool away = event->reason() == Qt::PopupFocusReason ||
+                    event->reason() == Qt::ActiveWindowFocusReason || view()->isVisible();
+  if (!away && FocusChanged) FocusChanged(false);
+}
+
+PictureArea::PictureArea(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::ClickFocus); }
+
+void PictureArea::SetPicture(const QString& path) {
+  if (path == path_) return;
+  path_ = path;
+  picture_ = path.isEmpty() ? QPixmap() : QPixmap(path);
+  update();
+}
+
+void PictureArea::paintEvent(QPaintEvent* /*event*/) {
+  if (picture_.isNull()) return;
+  QPainter painter(this);
+  painter.drawPixmap(rect(), picture_);
+}
+
+// Presses that a child ignored (labels) arrive here too; only the background's own count.
+void PictureArea::mousePressEvent(QMouseEvent* event) {
+  if (childAt(event->position().toPoint()) == nullptr && MouseDown) {
+    MouseDown(MouseButtonNumber(event->button()));
+    event->accept();
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void PictureArea::keyPressEvent(QKeyEvent* event) {
+  if (KeyDown) {
+    KeyDown(event);
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void SettingsFrame::mousePressEvent(QMouseEvent* event) {
+  if (childAt(event->position().toPoint()) == nullptr && MouseDown) {
+    MouseDown(MouseButtonNumber(event->button()));
+    event->accept();
+    return;
+  }
+  QGroupBox::mousePressEvent(event);
+}
+
+void CommandButton::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    QPushButton::mousePressEvent(event);
+    return;
+  }
+  if (MouseDown) MouseDown(MouseButtonNumber(event->button()));
+  event->accept();
+}
+
+void FreeEntryBox::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  if (event->reason() != Qt::PopupFocusReason && GotFocus) GotFocus();
+}
+
+ListViewWidget::ListViewWidget(QWidget* parent) : QPlainTextEdit(parent) {
+  setReadOnly(true);
+  setUndoRedoEnabled(false);
+  setAcceptDrops(false);
+  viewport()->setAcceptDrops(false);
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  setLineWrapMode(QPlainTextEdit::NoWrap);
+}
+
+void ListViewWidget::keyPressEvent(QKeyEvent* event) {
+  const int code = VirtualKeyCode(event->key());
+  if (code != 0 && KeyDown) {
+    // A code the form replaced (Delete, Backspace, Ctrl+Tab become Escape) does nothing.
+    if (KeyDown(code, ShiftState(event->modifiers())) != code) {
+      event->accept();
+      return;
+    }
+  }
+  const QString text = event->text();
+  if (!text.isEmpty() && KeyPress) {
+    const int ch = text.at(0).unicode();
+    // Control characters (Ctrl+C, Ctrl+A) stay with the widget so copying works.
+    if (KeyPress(ch) == 0 && ch >= 32) {
+      event->accept();
+      return;
+    }
+  }
+  QPlainTextEdit::keyPressEvent(event);
+  event->accept();
+  if (CaretMoved) CaretMoved();
+}
+
+void ListViewWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    if (RightPress) RightPress(cursorForPosition(event->position().toPoint()).position());
+    event->accept();
+    return;
+  }
+  QPlainTextEdit::mousePressEvent(event);
+}
+
+void ListViewWidget::mouseReleaseEvent(QMouseEvent* event) {
+  QPlainTextEdit::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && LeftClick) LeftClick();
+}
+
+// The form pops up its own menu on the right press.
+void ListViewWidget::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
+
+bool ListViewWidget::canInsertFromMimeData(const QMimeData* /*source*/) const { return false; }
+
+void ListViewWidget::insertFromMimeData(const QMimeData* /*source*/) {}
+
+QString WrapCaption(const QString& caption, const QFontMetrics& metrics, int width) {
+  QStringList lines;
+  QString line;
+  for (const QString& word : caption.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+    if (!line.isEmpty() && metrics.horizontalAdvance(candidate) > width) {
+      lines << line;
+      line = word;
+    } else {
+      line = candidate;
+    }
+  }
+  if (!line.isEmpty()) lines << line;
+  return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace mxv

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QAction;
+
+namespace mxv {
+
+struct MenuItem;
+
+// The classic mouse button number (1 left, 2 right, 4 middle), 0 for others.
+int MouseButtonNumber(Qt::MouseButton button);
+
+// Copies a menu entry's caption, check mark, state and shortcut into an action.
+void MirrorMenuItem(const MenuItem& item, QAction& action);
+
+// The window's client area; tells the window when its size changed.
+class ClientArea : public QWidget {
+ public:
+  using QWidget::QWidget;
+  std::function<void()> Resized;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+};
+
+// A drop-down list (no typed text) that reports focus and its open list.
+class DropDownList : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  std::function<void(bool gained)> FocusChanged;
+  std::function<void(bool open)> PopupChanged;
+
+  void showPopup() override;
+  void hidePopup() override;
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+};
+
+// The picture area: draws its picture stretched and reports mouse presses on
+// its own background and keys that reach it.
+class PictureArea : public QWidget {
+ public:
+  explicit PictureArea(QWidget* parent = nullptr);
+  void SetPicture(const QString& path);
+  std::function<void(int button)> MouseDown;
+  std::function<void(QKeyEvent* event)> KeyDown;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QString path_;
+  QPixmap picture_;
+};
+
+// A frame that reports mouse presses on its own background.
+class SettingsFrame : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+  std::function<void(int button)> MouseDown;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+};
+
+// A button that reports a right press instead of being pressed by it.
+class CommandButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+  std::function<void(int button)> MouseDown;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+};
+
+// The free frequency entry; reports getting the focus.
+class FreeEntryBox : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+  std::function<void()> GotFocus;
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+};
+
+// The channel list view: read-only text whose keys, clicks and right presses
+// go to the form; nothing typed, pasted, dropped or undone changes the text.
+class ListViewWidget : public QPlainTextEdit {
+ public:
+  explicit ListViewWidget(QWidget* parent = nullptr);
+
+  // Returns the key code as the form left it.
+  std::function<int(int keyCode, int shift)> KeyDown;
+  // Returns the character code as the form left it (0 = discarded).
+  std::function<int(int keyAscii)> KeyPress;
+  // After a key the widget handled itself (the caret may have moved).
+  std::function<void()> CaretMoved;
+  std::function<void()> LeftClick;
+  std::function<void(int widgetPosition)> RightPress;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool canInsertFromMimeData(const QMimeData* source) const override;
+  void insertFromMimeData(const QMimeData* source) override;
+};
+
+// Breaks a caption into lines that fit width (a multi-line button face).
+QString WrapCaption(const QString& caption, const QFontMetrics& metrics, int width);
+
+}  // namespace mxv

@@ -1,0 +1,175 @@
+#include "qt/qt_shell.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTime>
+#include <map>
+
+#include "qt/mirror_widgets.h"
+#include "ui/controls.h"
+
+namespace mxv {
+namespace {
+
+QString ToQt(const std::string& utf8) { return QString::fromUtf8(utf8); }
+
+QMessageBox::Icon ToQtIcon(MsgIcon icon) {
+  switch (icon) {
+    case MsgIcon::kError:
+      return QMessageBox::Critical;
+    case MsgIcon::kQuestion:
+      return QMessageBox::Question;
+    case MsgIcon::kExclamation:
+      return QMessageBox::Warning;
+    case MsgIcon::kInformation:
+      break;
+  }
+  return QMessageBox::Information;
+}
+
+QMessageBox::StandardButtons ToQtButtons(MsgButtons buttons) {
+  switch (buttons) {
+    case MsgButtons::kOkCancel:
+      return QMessageBox::Ok | QMessageBox::Cancel;
+    case MsgButtons::kYesNo:
+      return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::kYesNoCancel:
+      return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgButtons::kOk:
+      break;
+  }
+  return QMessageBox::Ok;
+}
+
+// Entries of a pop-up menu, recursively, remembering which action is which entry.
+void FillPopup(QMenu& menu, const MenuItem& item, std::map<QAction*, MenuItem*>& entries) {
+  for (MenuItem* child : item.Children) {
+    if (child->Separator) {
+      MirrorMenuItem(*child, *menu.addSeparator());
+    } else if (!child->Children.empty()) {
+      QMenu* sub = menu.addMenu(ToQt(child->Caption));
+      MirrorMenuItem(*child, *sub->menuAction());
+      FillPopup(*sub, *child, entries);
+    } else {
+      QAction* action = menu.addAction(ToQt(child->Caption));
+      MirrorMenuItem(*child, *action);
+      entries[action] = child;
+    }
+  }
+}
+
+}  // namespace
+
+void QtHelpViewer::ShowContents() {}
+void QtHelpViewer::ShowTopic(const std::string& /*topic*/) {}
+void QtHelpViewer::CloseAll() {}
+
+QStringList DialogNameFilters(const std::string& filter) {
+  const QStringList parts = ToQt(filter).split(QLatin1Char('|'));
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString pattern = parts[i + 1].trimmed();
+    pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
+    filters << parts[i] + QStringLiteral(" (") + pattern + QLatin1Char(')');
+  }
+  return filters;
+}
+
+QtShell::QtShell() = default;
+QtShell::~QtShell() = default;
+
+QPrinter& QtShell::Printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>();
+  return *printer_;
+}
+
+MsgAnswer QtShell::MsgBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                          MsgButtons buttons) {
+  QString shown = ToQt(text);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QMessageBox box(ToQtIcon(icon), ToQt(caption), shown, ToQtButtons(buttons), parent_);
+  switch (box.exec()) {
+    case QMessageBox::Cancel:
+      return MsgAnswer::kCancel;
+    case QMessageBox::Yes:
+      return MsgAnswer::kYes;
+    case QMessageBox::No:
+      return MsgAnswer::kNo;
+    case QMessageBox::Ok:
+      return MsgAnswer::kOk;
+    default:
+      break;
+  }
+  // Closed without a button: the box's way of saying no.
+  return buttons == MsgButtons::kOk ? MsgAnswer::kOk : MsgAnswer::kCancel;
+}
+
+bool QtShell::ShowFileDialog(DialogSettings& settings, bool save) {
+  QFileDialog dialog(parent_, ToQt(settings.DialogTitle), ToQt(settings.InitDir));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // The program asks itself before it overwrites a file; the file to open need not exist.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  const QStringList filters = DialogNameFilters(settings.Filter);
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  if (!settings.FileName.empty()) dialog.selectFile(ToQt(settings.FileName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  settings.FileName =
+      QDir::toNativeSeparators(dialog.selectedFiles().first()).toUtf8().toStdString();
+  return true;
+}
+
+bool QtShell::ShowOpen(DialogSettings& settings) { return ShowFileDialog(settings, false); }
+bool QtShell::ShowSave(DialogSettings& settings) { return ShowFileDialog(settings, true); }
+
+bool QtShell::ShowPrinter(DialogSettings& settings) {
+  QPrintDialog dialog(&Printer(), parent_);
+  if (!settings.DialogTitle.empty()) dialog.setWindowTitle(ToQt(settings.DialogTitle));
+  constexpr int kNoPageNumbers = 8;
+  if (settings.Flags & kNoPageNumbers)
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void QtShell::DoEvents() { QCoreApplication::processEvents(); }
+
+// The window gives the focus itself; nothing is left to do here.
+void QtShell::SetFocus(const Control& /*control*/) {}
+
+void QtShell::PopupMenu(MenuItem& menu) {
+  QMenu popup(parent_);
+  std::map<QAction*, MenuItem*> entries;
+  FillPopup(popup, menu, entries);
+  QAction* chosen = popup.exec(QCursor::pos());
+  // The choice runs after the menu has closed, outside its event loop.
+  const auto it = entries.find(chosen);
+  if (it != entries.end() && it->second->Click) it->second->Click();
+}
+
+void QtShell::ShowHelpContents() { help_.ShowContents(); }
+void QtShell::ShowHelpTopic(const std::string& topic) { help_.ShowTopic(topic); }
+void QtShell::CloseAllHelp() { help_.CloseAll(); }
+
+void QtShell::ShowAbout() {
+  QMessageBox::about(parent_, QStringLiteral("About"),
+                     QStringLiteral("MXV316 Configuration Tool\nVersion 1.3.0"));
+}
+
+double QtShell::SecondsSinceMidnight() {
+  return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+}
+
+void QtShell::EndProgram(int exitCode) {
+  exitCode_ = exitCode;
+  QCoreApplication::exit(exitCode);
+}
+
+}  // namespace mxv

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ui/shell.h"
+
+class QPrinter;
+class QWidget;
+
+namespace mxv {
+
+// The help viewer of the window program. It shows nothing yet; the shell
+// already routes every help request through it.
+class QtHelpViewer {
+ public:
+  void ShowContents();
+  void ShowTopic(const std::string& topic);
+  void CloseAll();
+};
+
+// "desc|pattern|desc|pattern" as Qt name filters ("desc (pattern)").
+QStringList DialogNameFilters(const std::string& filter);
+
+// The Shell on Qt: message boxes, file and printer dialogs, pop-up menus.
+class QtShell : public Shell {
+ public:
+  QtShell();
+  ~QtShell() override;
+
+  // The window the dialogs belong to.
+  void SetParentWidget(QWidget* parent) { parent_ = parent; }
+  // The code EndProgram was called with, if it was.
+  std::optional<int> ExitCode() const { return exitCode_; }
+  // The printer chosen in the printer dialog.
+  QPrinter& Printer();
+
+  MsgAnswer MsgBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                   MsgButtons buttons) override;
+  bool ShowOpen(DialogSettings& settings) override;
+  bool ShowSave(DialogSettings& settings) override;
+  bool ShowPrinter(DialogSettings& settings) override;
+  void DoEvents() override;
+  void SetFocus(const Control& control) override;
+  void PopupMenu(MenuItem& menu) override;
+  void ShowHelpContents() override;
+  void ShowHelpTopic(const std::string& topic) override;
+  void CloseAllHelp() override;
+  void ShowAbout() override;
+  double SecondsSinceMidnight() override;
+  void EndProgram(int exitCode) override;
+
+ private:
+  bool ShowFileDialog(DialogSettings& settings, bool save);
+
+  QWidget* parent_ = nullptr;
+  QtHelpViewer help_;
+  std::unique_ptr<QPrinter> printer_;
+  std::optional<int> exitCode_;
+};
+
+}  // namespace mxv

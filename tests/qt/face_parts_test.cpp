@@ -1,0 +1,89 @@
+// The toolkit-side helpers of the window: position mapping, dialog filters, key codes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "qt/cr_position_map.h"
+#include "qt/key_codes.h"
+#include "qt/mirror_widgets.h"
+#include "qt/qt_shell.h"
+#include "qt_app.h"
+
+namespace mxv {
+namespace {
+
+struct MapCase {
+  std::string Bytes;
+  int Model;
+  int Widget;
+};
+
+TEST(CrPositionMapTest, ModelToWidgetSkipsEveryCr) {
+  const std::vector<MapCase> cases = {
+      {"abc\r\nde\r\n", 0, 0}, {"abc\r\nde\r\n", 3, 3}, {"abc\r\nde\r\n", 4, 3},
+      {"abc\r\nde\r\n", 5, 4}, {"abc\r\nde\r\n", 9, 7}, {"a\r\r\nb", 5, 3},
+      {"\rx", 0, 0},           {"\rx", 1, 0},           {"plain", 5, 5},
+  };
+  for (const MapCase& c : cases) {
+    EXPECT_EQ(CrPositionMap(c.Bytes).ToWidget(c.Model), c.Widget) << c.Bytes << " @" << c.Model;
+  }
+}
+
+TEST(CrPositionMapTest, WidgetToModelLandsBeforeTheLineEndAndAfterIt) {
+  const std::vector<MapCase> cases = {
+      {"abc\r\nde\r\n", 3, 3},  // caret at the end of the line: before CR LF
+      {"abc\r\nde\r\n", 5, 4},  // start of the next line: after CR LF
+      {"abc\r\nde\r\n", 7, 6}, {"abc\r\nde\r\n", 9, 7}, {"a\r\r\nb", 1, 1}, {"a\r\r\nb", 4, 2},
+      {"\rx", 0, 0},           {"\rx", 2, 1},           {"", 0, 0},
+  };
+  for (const MapCase& c : cases) {
+    EXPECT_EQ(CrPositionMap(c.Bytes).ToModel(c.Widget), c.Model) << c.Bytes << " @" << c.Widget;
+  }
+}
+
+TEST(CrPositionMapTest, RoundTripsEveryPositionThatIsNotACr) {
+  const std::string bytes =
+      "File information:  \r\nFrequency steps:  MXV316\r\n---\r\r\n\r\nCh1: --\r\n";
+  const CrPositionMap map(bytes);
+  for (int i = 0; i <= static_cast<int>(bytes.size()); ++i) {
+    if (i < static_cast<int>(bytes.size()) && bytes[i] == '\r') continue;
+    if (i > 0 && bytes[i - 1] == '\r') continue;  // shown at the same place as the CR
+    EXPECT_EQ(map.ToModel(map.ToWidget(i)), i) << i;
+  }
+}
+
+TEST(DialogNameFiltersTest, PairsBecomeQtFilters) {
+  EXPECT_EQ(DialogNameFilters("*.hex (Data-Files)|*.hex|*.* (all Files)|*.*"),
+            QStringList({"*.hex (Data-Files) (*.hex)", "*.* (all Files) (*.*)"}));
+  EXPECT_EQ(DialogNameFilters("Text|*.txt;*.rtf"), QStringList({"Text (*.txt *.rtf)"}));
+  EXPECT_TRUE(DialogNameFilters("").isEmpty());
+  // A description without its pattern is dropped, not shown as a broken filter.
+  EXPECT_EQ(DialogNameFilters("A|*.a|B"), QStringList({"A (*.a)"}));
+}
+
+TEST(KeyCodesTest, ClassicCodes) {
+  const std::vector<std::pair<int, int>> cases = {
+      {Qt::Key_F5, 116},  {Qt::Key_F1, 112},      {Qt::Key_Delete, 46}, {Qt::Key_Backspace, 8},
+      {Qt::Key_Tab, 9},   {Qt::Key_Escape, 27},   {Qt::Key_Return, 13}, {Qt::Key_A, 65},
+      {Qt::Key_Z, 90},    {Qt::Key_0, 48},        {Qt::Key_Left, 37},   {Qt::Key_Down, 40},
+      {Qt::Key_Home, 36}, {Qt::Key_PageDown, 34}, {Qt::Key_unknown, 0},
+  };
+  for (const auto& [qtKey, code] : cases) EXPECT_EQ(VirtualKeyCode(qtKey), code) << qtKey;
+  EXPECT_EQ(ShiftState(Qt::NoModifier), 0);
+  EXPECT_EQ(ShiftState(Qt::ShiftModifier), 1);
+  EXPECT_EQ(ShiftState(Qt::ControlModifier), 2);
+  EXPECT_EQ(ShiftState(Qt::AltModifier), 4);
+  EXPECT_EQ(ShiftState(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier), 7);
+}
+
+TEST(WrapCaptionTest, BreaksBetweenWordsOnlyWhereNeeded) {
+  testing::TestApplication();
+  const QFontMetrics metrics(QApplication::font());
+  EXPECT_EQ(WrapCaption("Create Channel List", metrics, 10000), "Create Channel List");
+  EXPECT_EQ(WrapCaption("Create Channel List", metrics, 1), "Create\nChannel\nList");
+  EXPECT_EQ(WrapCaption("", metrics, 50), "");
+}
+
+}  // namespace
+}  // namespace mxv

@@ -1,0 +1,365 @@
+// The main window on the offscreen platform, on the bundled reference data,
+// with a scripted shell answering every message and dialog.
+#include "qt/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/reference_data.h"
+#include "qt/mirror_widgets.h"
+#include "qt_app.h"
+#include "ui/form_fixture.h"
+
+namespace mxv {
+namespace {
+
+using testing::ScriptedShell;
+using testing::TempFolder;
+using testing::WaitFor;
+
+std::string WithoutCr(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+std::vector<std::string> Items(const QComboBox* list) {
+  std::vector<std::string> items;
+  for (int i = 0; i < list->count(); ++i) items.push_back(list->itemText(i).toStdString());
+  return items;
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::TestApplication();
+    const char* data = std::getenv("MXV316_TEST_DATA");
+    ASSERT_NE(data, nullptr) << "MXV316_TEST_DATA is not set";
+    FormOptions options;
+    options.ProgramFolder = data;
+    options.TempDir = scratch.Sub("scratch");
+    window = std::make_unique<MainWindow>(shell, options);
+    ASSERT_TRUE(window->Load()) << shell.LastText();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+
+  FrmMain& Form() { return window->Form(); }
+  QWidget* Widget(const Control& c) { return window->WidgetFor(c); }
+  QComboBox* List(const ComboBox& c) { return window->ListFor(c); }
+  std::string ViewText() { return window->ListView()->toPlainText().toStdString(); }
+
+  // The model's rectangle in pixels, as the window converts it.
+  QRect Expected(const Control& c) {
+    return QRect(window->PixelsX(c.Left), window->PixelsY(c.Top), window->PixelsX(c.Width),
+                 window->PixelsY(c.Height));
+  }
+
+  // Picks an entry through the widget, as a user's choice arrives.
+  void Pick(const ComboBox& model, const QString& text) {
+    QComboBox* list = List(model);
+    const int index = list->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+  }
+
+  // A mouse click at the start of the view's line that begins with `prefix`.
+  void ClickViewLine(const QString& prefix, Qt::MouseButton button = Qt::LeftButton) {
+    QPlainTextEdit* view = window->ListView();
+    QTextBlock block = view->document()->begin();
+    while (block.isValid() && !block.text().startsWith(prefix)) block = block.next();
+    ASSERT_TRUE(block.isValid()) << prefix.toStdString();
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 1);
+    view->setTextCursor(cursor);
+    view->ensureCursorVisible();
+    const QPoint at = view->cursorRect(cursor).center();
+    QTest::mouseClick(view->viewport(), button, Qt::NoModifier, at);
+  }
+
+  TempFolder scratch;
+  ScriptedShell shell;
+  std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowTest, OpensOnTheBundledData) {
+  // The step menu lists the bundled steps, the default one checked.
+  QAction* stepMenu = window->ActionFor(Form().mRMain);
+  ASSERT_NE(stepMenu, nullptr);
+  std::vector<std::string> steps;
+  std::vector<bool> checked;
+  for (QAction* a : stepMenu->menu()->actions()) {
+    steps.push_back(a->text().toStdString());
+    checked.push_back(a->isChecked());
+  }
+  EXPECT_EQ(steps, (std::vector<std::string>{"MXV316-22", "MXV316-W", "MXV316"}));
+  EXPECT_EQ(checked, (std::vector<bool>{false, false, true}));
+
+  // The hidden menus stay out of the bar.
+  std::vector<std::string> bar;
+  for (QAction* a : window->menuBar()->actions()) bar.push_back(a->text().toStdString());
+  EXPECT_EQ(bar, (std::vector<std::string>{Form().mFile.Caption, Form().mRMain.Caption,
+                                           Form().mLngMain.Caption, Form().mAbout.Caption}));
+  EXPECT_EQ(window->ActionFor(Form().mRMRtbMain), nullptr);
+  EXPECT_EQ(window->ActionFor(Form().mHHelp)->shortcut(), QKeySequence(Qt::Key_F1));
+
+  const std::vector<std::string> satellites = {"unused", "user-defined", "Astra 19.2E",
+                                               "Astra 23.5E", "Hotbird 13.0E"};
+  const std::vector<std::string> bands(kBandNames.begin(), kBandNames.end());
+  for (int i = 0; i < kLnbCount; ++i) {
+    EXPECT_EQ(Items(List(Form().cbxSat[i])), satellites) << i;
+    EXPECT_EQ(List(Form().cbxSat[i])->currentIndex(), 0);
+    EXPECT_EQ(Items(List(Form().cbxSatBd[i])), bands) << i;
+  }
+  EXPECT_EQ(Items(List(Form().cbxUCh)), Form().cbxUCh.Items());
+  EXPECT_EQ(List(Form().cbxUCh)->currentIndex(), 0);
+
+  const std::string view = ViewText();
+  EXPECT_EQ(view, WithoutCr(Form().Rtb.Text()));
+  const QTextDocument* doc = window->ListView()->document();
+  EXPECT_EQ(doc->findBlockByNumber(0).text().toStdString(), "File information:  ");
+  EXPECT_EQ(doc->findBlockByNumber(1).text().toStdString(), "Frequency steps:  MXV316");
+  EXPECT_NE(view.find("Ch1: --"), std::string::npos);
+
+  EXPECT_EQ(window->windowTitle().toStdString(), "Tallbrook\u00AE MXV316");
+  EXPECT_EQ(static_cast<QLabel*>(Widget(Form().lblSAT[0]))->text().toStdString(),
+            Form().lblSAT[0].Caption);
+  EXPECT_EQ(static_cast<QPushButton*>(Widget(Form().cmdAdd))->toolTip().toStdString(),
+            Form().cmdAdd.ToolTip);
+  EXPECT_TRUE(shell.Messages.empty()) << shell.LastText();
+}
+
+TEST_F(MainWindowTest, StaysAtLeastAtTheMinimumSizeWithTheSettingsRowCentred) {
+  window->resize(100, 100);
+  ASSERT_TRUE(WaitFor([&] { return Form().WindowWidth >= kMinWindowWidth; }));
+  QTest::qWait(50);
+  EXPECT_GE(window->TwipsX(window->frameGeometry().width()), kMinWindowWidth);
+  EXPECT_GE(window->TwipsY(window->frameGeometry().height()), kMinWindowHeight);
+  EXPECT_GE(Form().WindowWidth, kMinWindowWidth);
+  EXPECT_GE(Form().WindowHeight, kMinWindowHeight);
+
+  FrmMain& f = Form();
+  const std::vector<const Control*> row = {&f.cbxUCh, &f.cbxLnbSel, &f.txtInFreq,
+                                           &f.cmdAdd, &f.cmdRemove, &f.cmdCreate};
+  int total = 5 * 500;
+  for (const Control* c : row) total += c->Width;
+  EXPECT_NEAR(f.cbxUCh.Left, f.frSettings.Width / 2.0 - total / 2.0, 1.0);
+  for (std::size_t k = 1; k < row.size(); ++k) {
+    EXPECT_EQ(row[k]->Left, row[k - 1]->Left + row[k - 1]->Width + 500) << row[k]->Name;
+  }
+  EXPECT_EQ(f.cbxInFreq.Left, f.txtInFreq.Left);
+  EXPECT_EQ(f.lblUTp.Left, f.cbxUCh.Left);
+  EXPECT_EQ(f.lblLnbSel.Left, f.cbxLnbSel.Left);
+
+  std::vector<const Control*> mirrored = row;
+  mirrored.insert(mirrored.end(), {&f.Pic, &f.frSettings, &f.RtbGeometry, &f.lblUTp, &f.lblLnbSel,
+                                   &f.lblInFreq, &f.cbxSat[0], &f.cbxSat[5], &f.lblSatBd[5]});
+  for (const Control* c : mirrored) {
+    EXPECT_EQ(Widget(*c)->geometry(), Expected(*c)) << c->Name;
+  }
+  // The client area is the window without its frame (the menu bar).
+  EXPECT_EQ(f.Pic.Width, static_cast<int>(std::lround(0.98 * f.ScaleWidth())));
+}
+
+TEST_F(MainWindowTest, FollowsALargerWindow) {
+  const int before = Form().Pic.Width;
+  window->resize(window->PixelsX(15000), window->PixelsY(11000));
+  ASSERT_TRUE(WaitFor([&] { return Form().Pic.Width > before; }));
+  EXPECT_EQ(Form().WindowWidth, window->TwipsX(window->frameGeometry().width()));
+  EXPECT_EQ(Form().WindowHeight, window->TwipsY(window->frameGeometry().height()));
+  EXPECT_EQ(Widget(Form().Pic)->geometry(), Expected(Form().Pic));
+  EXPECT_EQ(Widget(Form().RtbGeometry)->geometry(), Expected(Form().RtbGeometry));
+  EXPECT_EQ(Widget(Form().cmdCreate)->geometry(), Expected(Form().cmdCreate));
+}
+
+TEST_F(MainWindowTest, AddsSelectsAndRemovesAChannelThroughTheWidgets) {
+  Pick(Form().cbxSat[0], "Astra 19.2E");
+  EXPECT_EQ(Form().cbxSat[0].ListIndex(), 2);
+  QComboBox* inputs = List(Form().cbxInFreq);
+  ASSERT_TRUE(inputs->isVisibleTo(window.get()));
+  ASSERT_GT(inputs->count(), 1);
+  EXPECT_EQ(Items(inputs), Form().cbxInFreq.Items());
+  Pick(Form().cbxInFreq, inputs->itemText(1));
+  EXPECT_EQ(Form().cbxInFreq.ListIndex(), 1);
+
+  const std::string before = ViewText();
+  QTest::mouseClick(Widget(Form().cmdAdd), Qt::LeftButton);
+  ASSERT_TRUE(shell.Messages.empty()) << shell.LastText();
+  const std::string after = ViewText();
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after, WithoutCr(Form().Rtb.Text()));
+  const std::size_t ch1 = after.find("Ch1 (");
+  ASSERT_NE(ch1, std::string::npos);
+  EXPECT_EQ(after.find("Ch1: --"), std::string::npos);
+  EXPECT_NE(after.find("Astra 19.2E", ch1), std::string::npos);
+  EXPECT_LT(after.find("Astra 19.2E", ch1), after.find("Ch2", ch1));
+  // Add moves on to the next output channel.
+  EXPECT_EQ(List(Form().cbxUCh)->currentIndex(), 1);
+
+  ClickViewLine("Ch1 (");
+  EXPECT_EQ(List(Form().cbxUCh)->currentIndex(), 0);
+  EXPECT_EQ(Form().cbxUCh.ListIndex(), 0);
+  // The form selected the channel's block; the widget shows that selection.
+  EXPECT_TRUE(Form().Rtb.SelText().starts_with("Ch1 ("));
+  EXPECT_EQ(
+      WithoutCr(Form().Rtb.SelText()),
+      window->ListView()->textCursor().selectedText().replace(QChar(0x2029), '\n').toStdString());
+
+  QTest::mouseClick(Widget(Form().cmdRemove), Qt::LeftButton);
+  EXPECT_NE(ViewText().find("Ch1: --"), std::string::npos);
+  EXPECT_EQ(ViewText(), WithoutCr(Form().Rtb.Text()));
+  EXPECT_TRUE(shell.Messages.empty()) << shell.LastText();
+}
+
+TEST_F(MainWindowTest, TypingPastingAndDeletingLeaveTheViewAlone) {
+  QPlainTextEdit* view = window->ListView();
+  const QString text = view->toPlainText();
+  const std::string model = Form().Rtb.Text();
+  view->setFocus();
+  ClickViewLine("Ch2");
+  QTest::keyClicks(view, "typed");
+  QTest::keyClick(view, Qt::Key_Delete);
+  QTest::keyClick(view, Qt::Key_Backspace);
+  QTest::keyClick(view, Qt::Key_Return);
+  QTest::keyClick(view, Qt::Key_Tab, Qt::ControlModifier);
+  QApplication::clipboard()->setText("pasted");
+  QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(view->toPlainText(), text);
+  EXPECT_EQ(Form().Rtb.Text(), model);
+  EXPECT_TRUE(view->isReadOnly());
+  EXPECT_FALSE(view->acceptDrops());
+  EXPECT_FALSE(view->viewport()->acceptDrops());
+}
+
+TEST_F(MainWindowTest, F5OnTheViewRefreshesOnce) {
+  const int start = shell.DoEventsCalls;
+  Form().RefreshChannelList();
+  const int perRefresh = shell.DoEventsCalls - start;
+  ASSERT_GT(perRefresh, 0);
+  QTest::keyClick(window->ListView(), Qt::Key_F5);
+  EXPECT_EQ(shell.DoEventsCalls - start, 2 * perRefresh);
+}
+
+TEST_F(MainWindowTest, RightClicksOpenTheHelpMenusWithoutPressingTheButton) {
+  QTest::mouseClick(Widget(Form().cmdCreate), Qt::RightButton);
+  EXPECT_EQ(shell.Popups, (std::vector<std::string>{"mRMHelpMain"}));
+  EXPECT_EQ(Form().mRMHelp.Tag, "MXV316_Kap5.htm");
+  EXPECT_TRUE(shell.Dialogs.empty());  // the save command did not run
+
+  // On the backgrounds of the frame and the picture, not on a label in them.
+  QTest::mouseClick(Widget(Form().frSettings), Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
+  EXPECT_EQ(Form().mRMHelp.Tag, "MXV316_Kap4.htm");
+  QTest::mouseClick(Widget(Form().Pic), Qt::RightButton, Qt::NoModifier, QPoint(2, 2));
+  EXPECT_EQ(Form().mRMHelp.Tag, "MXV316_Kap2.htm");
+  EXPECT_EQ(shell.Popups.size(), 3u);
+
+  ClickViewLine("Ch3", Qt::RightButton);
+  ASSERT_EQ(shell.Popups.size(), 4u);
+  EXPECT_EQ(shell.Popups.back(), "mRMRtbMain");
+  EXPECT_TRUE(Form().Rtb.SelText().starts_with("Ch3: --"));
+  EXPECT_TRUE(shell.Messages.empty()) << shell.LastText();
+}
+
+TEST_F(MainWindowTest, AMenuChoiceRunsItsHandler) {
+  QAction* step = window->ActionFor(Form().mRMxv[0]);
+  ASSERT_NE(step, nullptr);
+  step->trigger();
+  EXPECT_TRUE(Form().mRMxv[0].Checked);
+  EXPECT_TRUE(step->isChecked());
+  EXPECT_FALSE(window->ActionFor(Form().mRMxv[2])->isChecked());
+  EXPECT_EQ(window->ListView()->document()->findBlockByNumber(1).text().toStdString(),
+            "Frequency steps:  MXV316-22");
+}
+
+TEST_F(MainWindowTest, AFailingHandlerShowsASystemErrorInsteadOfEndingTheProgram) {
+  // The scripted shell refuses a file dialog nobody scripted by throwing.
+  window->ActionFor(Form().mOpen)->trigger();
+  ASSERT_FALSE(shell.Messages.empty());
+  EXPECT_TRUE(shell.LastText().starts_with("Systemerror:  ")) << shell.LastText();
+  EXPECT_EQ(shell.Messages.back().Icon, MsgIcon::kError);
+  // The window still works.
+  Pick(Form().cbxSat[1], "user-defined");
+  EXPECT_EQ(Form().cbxSat[1].ListIndex(), 1);
+}
+
+TEST_F(MainWindowTest, ClosingRunsTheClosingEventsAndEndsTheProgram) {
+  const std::string stream = scratch.Path() + "/scratch/tmpstream.txt";
+  ASSERT_TRUE(std::filesystem::exists(stream));
+  window->close();
+  EXPECT_EQ(shell.CloseAllHelpCalls, 1);
+  EXPECT_FALSE(std::filesystem::exists(stream));
+  EXPECT_EQ(shell.ExitCode, 0);
+}
+
+TEST_F(MainWindowTest, TheInputListDrivesTheInfoPanelTimer) {
+  Pick(Form().cbxSat[0], "Astra 19.2E");
+  QComboBox* inputs = List(Form().cbxInFreq);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  inputs->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(WaitFor([&] { return Form().Tmr.Enabled; }));
+  inputs->showPopup();
+  EXPECT_TRUE(Form().cbxInFreq.DroppedDown);
+  ASSERT_TRUE(WaitFor([&] { return window->InfoPanel()->isVisible(); }));
+  EXPECT_EQ(window->InfoPanel()->toPlainText().toStdString(), WithoutCr(Form().txtPrgInf.Caption));
+  EXPECT_FALSE(Form().txtPrgInf.Caption.empty());
+  inputs->hidePopup();
+  EXPECT_FALSE(Form().cbxInFreq.DroppedDown);
+  ASSERT_TRUE(WaitFor([&] { return !window->InfoPanel()->isVisible(); }));
+  Widget(Form().cbxUCh)->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(WaitFor([&] { return !Form().Tmr.Enabled; }));
+}
+
+TEST_F(MainWindowTest, TheFreeEntryTakesTypingAndEnterRunsAdd) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  Pick(Form().cbxSat[0], "user-defined");
+  auto* entry = static_cast<QLineEdit*>(Widget(Form().txtInFreq));
+  ASSERT_TRUE(entry->isVisibleTo(window.get()));
+  ASSERT_TRUE(entry->isEnabled());
+  EXPECT_FALSE(Widget(Form().cbxInFreq)->isVisibleTo(window.get()));
+  entry->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(WaitFor([&] { return entry->hasFocus(); }));
+  EXPECT_EQ(entry->selectedText().toStdString(), Form().txtInFreq.Caption);  // GotFocus selects all
+
+  QTest::keyClicks(entry, "abc");
+  EXPECT_EQ(Form().txtInFreq.Caption, "abc");
+  QTest::keyClick(entry, Qt::Key_Return);
+  ASSERT_EQ(shell.Messages.size(), 1u);
+  EXPECT_EQ(shell.LastText(), Form().GetMessageText(3004));
+  EXPECT_EQ(shell.Focus, (std::vector<std::string>{"txtInFreq"}));
+  EXPECT_TRUE(entry->hasFocus());
+  EXPECT_EQ(entry->selectedText(), "abc");  // Enter selects the whole text
+}
+
+TEST_F(MainWindowTest, AMinimisedWindowKeepsItsLayout) {
+  const Control pic = Form().Pic;
+  window->showMinimized();
+  if (!WaitFor([&] { return window->isMinimized(); }, 500)) {
+    GTEST_SKIP() << "the platform does not minimise windows";
+  }
+  EXPECT_TRUE(Form().Minimized);
+  EXPECT_EQ(Form().Pic.Width, pic.Width);
+  window->showNormal();
+  ASSERT_TRUE(WaitFor([&] { return !window->isMinimized(); }));
+  EXPECT_FALSE(Form().Minimized);
+  EXPECT_EQ(Widget(Form().Pic)->geometry(), Expected(Form().Pic));
+}
+
+}  // namespace
+}  // namespace mxv
