@@ -1,7 +1,8 @@
 // Transponder catalogue speed, against one plain read of the same list:
 //   BM_LoadAndFillInputList  a satellite picked: list read and indexed (cold), store
 //                            written, one group read entry by entry into the input list;
-//   BM_DescribeForView       24 descriptions of a view refresh, index already built;
+//   BM_RefreshChannelList    the main form's view refresh with all 24 slots on catalogue
+//                            transponders spread through the list (index already built);
 //   BM_PlainRead             reading the list's bytes and counting its lines.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,8 @@
 #include "core/transponder_catalogue.h"
 #include "core/transponder_store.h"
 #include "platform/files.h"
+#include "ui/frm_main.h"
+#include "ui/shell.h"
 
 namespace {
 
@@ -25,7 +28,7 @@ constexpr int kViewRows = 24;
 const std::string kSatellite = "Bench 19.2E";
 
 struct BenchList {
-  fs::path Folder;
+  fs::path Folder;  // a program folder: one frequency step and the list
   fs::path Lists;
   std::string ListPath;
   std::string StorePath;
@@ -45,15 +48,30 @@ struct BenchList {
     for (int i = 0; i < kTransponders; ++i) {
       const int f = 10700 + static_cast<int>(static_cast<long long>(i) * 2050 / kTransponders);
       const char pol = (rng() & 1) ? 'H' : 'V';
-      std::string freq = std::to_string(f);
-      if (i % 3 == 0) freq.insert(2, ".");  // "11.778" as some lists write it
-      bytes += freq + '\t' + pol + "\t27500\t3/4\tDVB-S2\t8PSK\n";
-      bytes += "\tProgramme " + std::to_string(i) + " One\n";
-      bytes += "\tProgramme " + std::to_string(i) + " Two\tHD\n";
-      bytes += "\tProgramme " + std::to_string(i) + " Three\n";
-      frequencies.push_back(std::to_string(f));
+      const std::string freq = std::to_string(f);
+      const std::string n = std::to_string(i);
+      if (i % 3 == 0) {  // "11.778" as some lists write it
+        bytes.append(freq, 0, 2).append(".").append(freq, 2);
+      } else {
+        bytes.append(freq);
+      }
+      bytes.append("\t").append(1, pol).append("\t27500\t3/4\tDVB-S2\t8PSK\n");
+      bytes.append("\tProgramme ").append(n).append(" One\n");
+      bytes.append("\tProgramme ").append(n).append(" Two\tHD\n");
+      bytes.append("\tProgramme ").append(n).append(" Three\n");
+      frequencies.push_back(freq);
     }
     std::ofstream(ListPath, std::ios::binary) << bytes;
+    std::ofstream(Folder / "MXV316.ras", std::ios::binary) << "10,20,30,40,50,60,70,80,90,0\r\n";
+    std::string map;
+    for (int row = 0; row < kViewRows; ++row)
+      map.append("\"")
+          .append(std::to_string(1000 + 50 * row))
+          .append("\",")
+          .append(std::to_string(row))
+          .append("\r\n");
+    std::ofstream(Folder / "MXV316.map", std::ios::binary) << map;
+    fs::create_directories(Folder / "scratch");
     for (int k = 0; k < kViewRows; ++k) {
       ViewFrequencies.push_back(
           frequencies[static_cast<std::size_t>(k) * kTransponders / kViewRows]);
@@ -89,21 +107,61 @@ void BM_LoadAndFillInputList(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAndFillInputList)->Unit(benchmark::kMillisecond);
 
-void BM_DescribeForView(benchmark::State& state) {
-  const BenchList& list = List();
-  mxv::TransponderCatalogue catalogue(list.Lists.string());
-  catalogue.DescribeTransponder(list.ViewFrequencies.front(), kSatellite);  // builds the index
-  std::string view;
-  for (auto _ : state) {
-    view.clear();
-    for (const std::string& freq : list.ViewFrequencies) {
-      view += catalogue.DescribeTransponder(freq, kSatellite).Text;
-    }
-    benchmark::DoNotOptimize(view.data());
+// The refresh asks nothing of the outside world but letting events run.
+class QuietShell : public mxv::Shell {
+ public:
+  mxv::MsgAnswer MsgBox(const std::string&, const std::string&, mxv::MsgIcon,
+                        mxv::MsgButtons) override {
+    ++Messages;
+    return mxv::MsgAnswer::kOk;
   }
-  state.counters["bytes"] = static_cast<double>(view.size());
+  bool ShowOpen(mxv::DialogSettings&) override { return false; }
+  bool ShowSave(mxv::DialogSettings&) override { return false; }
+  bool ShowPrinter(mxv::DialogSettings&) override { return false; }
+  void DoEvents() override {}
+  void SetFocus(const mxv::Control&) override {}
+  void PopupMenu(mxv::MenuItem&) override {}
+  void ShowHelpContents() override {}
+  void ShowHelpTopic(const std::string&) override {}
+  void CloseAllHelp() override {}
+  void ShowAbout() override {}
+  double SecondsSinceMidnight() override { return 0; }
+  void EndProgram(int) override {}
+
+  int Messages = 0;
+};
+
+void BM_RefreshChannelList(benchmark::State& state) {
+  const BenchList& list = List();
+  QuietShell shell;
+  mxv::FormOptions options;
+  options.ProgramFolder = list.Folder.string();
+  options.TempDir = (list.Folder / "scratch").string() + "/";
+  options.Language = 1;
+  mxv::FrmMain form(shell, options);
+  if (!form.Form_Load()) {
+    state.SkipWithError("the bench program folder did not load");
+    return;
+  }
+  constexpr int kSatIndex = 2;  // the first list after "unused" and "user-defined"
+  form.cbxSat[0].SetListIndex(kSatIndex);
+  for (int slot = 0; slot < kViewRows; ++slot) {
+    const int freq = std::stoi(list.ViewFrequencies[static_cast<std::size_t>(slot)]);
+    const int oscillator = freq > 11700 ? 10600 : 9750;
+    form.State().Table[static_cast<std::size_t>(slot)] =
+        mxv::ChannelEntry{1, static_cast<std::int16_t>(freq - oscillator),
+                          static_cast<std::int16_t>(freq), kSatIndex, 0};
+  }
+  form.RefreshChannelList();  // the look-up index is built once, as by the first refresh
+  for (auto _ : state) {
+    form.RefreshChannelList();
+    benchmark::DoNotOptimize(form.Rtb.Length());
+  }
+  state.counters["bytes"] = static_cast<double>(form.Rtb.Length());
+  state.counters["messages"] = shell.Messages;
+  form.Form_Terminate();
 }
-BENCHMARK(BM_DescribeForView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshChannelList)->Unit(benchmark::kMillisecond);
 
 void BM_PlainRead(benchmark::State& state) {
   const BenchList& list = List();
