@@ -490,7 +490,24 @@ void MainWindow::SyncButton(const Button& model, CommandButton* widget) {
   }
   QString caption = ToQt(model.Caption);
   // The graphical button shows its caption on as many lines as it needs.
-  if (model.Graphical) caption = WrapCaption(caption, widget->fontMetrics(), widget->width() - 8);
+  if (model.Graphical) {
+    // A word wider than the button shrinks the font until every line fits.
+    QFont font = widget->font();
+    font.setPointSizeF(QApplication::font().pointSizeF());
+    QString wrapped = WrapCaption(caption, QFontMetrics(font), widget->width() - 8);
+    auto widest = [](const QString& text, const QFontMetrics& m) {
+      int w = 0;
+      for (const QString& line : text.split(QLatin1Char('\n')))
+        w = std::max(w, m.horizontalAdvance(line));
+      return w;
+    };
+    while (widest(wrapped, QFontMetrics(font)) > widget->width() - 8 && font.pointSizeF() > 6) {
+      font.setPointSizeF(font.pointSizeF() - 0.5);
+      wrapped = WrapCaption(caption, QFontMetrics(font), widget->width() - 8);
+    }
+    widget->setFont(font);
+    caption = wrapped;
+  }
   widget->setText(caption);
   last.Caption = model.Caption;
   last.Width = widget->width();  // pixels: the wrap depends on it
