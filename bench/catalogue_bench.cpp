@@ -17,7 +17,7 @@
 #include "core/transponder_store.h"
 #include "platform/files.h"
 #include "ui/frm_main.h"
-#include "ui/shell.h"
+#include "ui/null_shell.h"
 
 namespace {
 
@@ -107,33 +107,9 @@ void BM_LoadAndFillInputList(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAndFillInputList)->Unit(benchmark::kMillisecond);
 
-// The refresh asks nothing of the outside world but letting events run.
-class QuietShell : public mxv::Shell {
- public:
-  mxv::MsgAnswer MsgBox(const std::string&, const std::string&, mxv::MsgIcon,
-                        mxv::MsgButtons) override {
-    ++Messages;
-    return mxv::MsgAnswer::kOk;
-  }
-  bool ShowOpen(mxv::DialogSettings&) override { return false; }
-  bool ShowSave(mxv::DialogSettings&) override { return false; }
-  bool ShowPrinter(mxv::DialogSettings&) override { return false; }
-  void DoEvents() override {}
-  void SetFocus(const mxv::Control&) override {}
-  void PopupMenu(mxv::MenuItem&) override {}
-  void ShowHelpContents() override {}
-  void ShowHelpTopic(const std::string&) override {}
-  void CloseAllHelp() override {}
-  void ShowAbout() override {}
-  double SecondsSinceMidnight() override { return 0; }
-  void EndProgram(int) override {}
-
-  int Messages = 0;
-};
-
 void BM_RefreshChannelList(benchmark::State& state) {
   const BenchList& list = List();
-  QuietShell shell;
+  mxv::NullShell shell;
   mxv::FormOptions options;
   options.ProgramFolder = list.Folder.string();
   options.TempDir = (list.Folder / "scratch").string() + "/";
@@ -158,7 +134,6 @@ void BM_RefreshChannelList(benchmark::State& state) {
     benchmark::DoNotOptimize(form.Rtb.Length());
   }
   state.counters["bytes"] = static_cast<double>(form.Rtb.Length());
-  state.counters["messages"] = shell.Messages;
   form.Form_Terminate();
 }
 BENCHMARK(BM_RefreshChannelList)->Unit(benchmark::kMillisecond);

@@ -12,34 +12,11 @@
 
 #include "platform/app_error.h"
 #include "ui/frm_main.h"
-#include "ui/shell.h"
+#include "ui/null_shell.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Answers every question with the default and shows nothing.
-class QuietShell : public mxv::Shell {
- public:
-  mxv::MsgAnswer MsgBox(const std::string&, const std::string&, mxv::MsgIcon,
-                        mxv::MsgButtons buttons) override {
-    return buttons == mxv::MsgButtons::kOkCancel || buttons == mxv::MsgButtons::kOk
-               ? mxv::MsgAnswer::kOk
-               : mxv::MsgAnswer::kYes;
-  }
-  bool ShowOpen(mxv::DialogSettings&) override { return false; }
-  bool ShowSave(mxv::DialogSettings&) override { return false; }
-  bool ShowPrinter(mxv::DialogSettings&) override { return false; }
-  void DoEvents() override {}
-  void SetFocus(const mxv::Control&) override {}
-  void PopupMenu(mxv::MenuItem&) override {}
-  void ShowHelpContents() override {}
-  void ShowHelpTopic(const std::string&) override {}
-  void CloseAllHelp() override {}
-  void ShowAbout() override {}
-  double SecondsSinceMidnight() override { return 815; }
-  void EndProgram(int) override {}
-};
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
@@ -80,7 +57,7 @@ struct Fixture {
     fs::remove_all(folder, ec);
   }
   fs::path folder;
-  QuietShell shell;
+  mxv::NullShell shell;
   std::unique_ptr<mxv::FrmMain> form;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/temp_dir.h"
 #include "ui/frm_main.h"
 #include "ui/messages.h"
+#include "ui/null_shell.h"
 
 namespace mxv {
 namespace {
@@ -44,32 +45,20 @@ std::string WithLf(std::string text) {
 
 // Messages go to standard error; every question is answered as the command
 // line's meaning asks: go on (OK, Yes).
-class CliShell : public Shell {
+class CliShell : public NullShell {
  public:
   explicit CliShell(std::ostream& err) : err_(err) {}
 
   std::optional<double> FixedClock;
 
-  MsgAnswer MsgBox(const std::string& text, const std::string&, MsgIcon,
+  MsgAnswer MsgBox(const std::string& text, const std::string& caption, MsgIcon icon,
                    MsgButtons buttons) override {
     err_ << WithLf(text) << "\n";
-    return buttons == MsgButtons::kYesNo || buttons == MsgButtons::kYesNoCancel ? MsgAnswer::kYes
-                                                                                : MsgAnswer::kOk;
+    return NullShell::MsgBox(text, caption, icon, buttons);
   }
-  bool ShowOpen(DialogSettings&) override { return false; }
-  bool ShowSave(DialogSettings&) override { return false; }
-  bool ShowPrinter(DialogSettings&) override { return false; }
-  void DoEvents() override {}
-  void SetFocus(const Control&) override {}
-  void PopupMenu(MenuItem&) override {}
-  void ShowHelpContents() override {}
-  void ShowHelpTopic(const std::string&) override {}
-  void CloseAllHelp() override {}
-  void ShowAbout() override {}
   double SecondsSinceMidnight() override {
     if (FixedClock) return *FixedClock;
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
 #ifdef _WIN32
     localtime_s(&local, &t);
@@ -78,9 +67,6 @@ class CliShell : public Shell {
 #endif
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
   }
-  void EndProgram(int exitCode) override { ExitCode = exitCode; }
-
-  std::optional<int> ExitCode;
 
  private:
   std::ostream& err_;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/catalogue_test_folder.h"
+#include "test_folder.h"
 #include "platform/files.h"
 
 namespace mxv {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "core/catalogue_test_folder.h"
+#include "test_folder.h"
 #include "core/transponder_store.h"
 #include "platform/app_error.h"
 

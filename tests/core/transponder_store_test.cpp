@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "core/catalogue_test_folder.h"
+#include "test_folder.h"
 #include "platform/app_error.h"
 
 namespace mxv {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/catalogue_test_folder.h"
+#include "test_folder.h"
 #include "platform/app_error.h"
 
 #ifndef _WIN32

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/catalogue_test_folder.h"
+#include "test_folder.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

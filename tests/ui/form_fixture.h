@@ -11,48 +11,35 @@
 #include "core/transponder_catalogue.h"
 #include "core/transponder_store.h"
 #include "scripted_shell.h"
+#include "test_folder.h"
 #include "ui/frm_main.h"
 
 namespace mxv::testing {
 
-// A fresh folder per test: a program folder (reference data) and a private
-// scratch folder, removed afterwards.
+// A fresh folder per test (a program folder or a scratch folder), removed
+// afterwards, addressed by paths relative to it.
 class TempFolder {
  public:
-  TempFolder() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() /
-            ("mxv316-test-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::string Path() const { return path_.string(); }
+  std::string Path() const { return folder_.Path().string(); }
   std::string Sub(const std::string& name) const {
-    std::filesystem::create_directories(path_ / name);
-    return (path_ / name).string() + "/";
+    std::filesystem::create_directories(folder_.Path() / name);
+    return (folder_.Path() / name).string() + "/";
   }
   // Writes bytes as they are (Windows-1252 content is given as bytes).
   void Write(const std::string& relative, const std::string& bytes) const {
-    const auto p = path_ / relative;
+    const auto p = folder_.Path() / relative;
     std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
+    test::WriteBytes(p, bytes);
   }
   std::string Read(const std::string& relative) const {
-    std::ifstream in(path_ / relative, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test::ReadBytes(folder_.Path() / relative);
   }
   bool Exists(const std::string& relative) const {
-    return std::filesystem::exists(path_ / relative);
+    return std::filesystem::exists(folder_.Path() / relative);
   }
 
  private:
-  std::filesystem::path path_;
+  test::TempFolder folder_;
 };
 
 // "1210",0 ... for 24 rows; labels and slots given per row.

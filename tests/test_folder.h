@@ -13,7 +13,7 @@ class TempFolder {
   TempFolder() {
     std::random_device rd;
     path_ = std::filesystem::temp_directory_path() /
-            ("mxv-catalogue-" + std::to_string(rd()) + std::to_string(rd()));
+            ("mxv316-test-" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(path_);
   }
   ~TempFolder() {

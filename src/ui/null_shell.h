@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ui/shell.h"
+
+namespace mxv {
+
+// A Shell for running the forms without a window: shows nothing, answers
+// every question with its default (OK, Yes), cancels every dialog.
+class NullShell : public Shell {
+ public:
+  MsgAnswer MsgBox(const std::string&, const std::string&, MsgIcon, MsgButtons buttons) override {
+    return buttons == MsgButtons::kYesNo || buttons == MsgButtons::kYesNoCancel ? MsgAnswer::kYes
+                                                                                : MsgAnswer::kOk;
+  }
+  bool ShowOpen(DialogSettings&) override { return false; }
+  bool ShowSave(DialogSettings&) override { return false; }
+  bool ShowPrinter(DialogSettings&) override { return false; }
+  void DoEvents() override {}
+  void SetFocus(const Control&) override {}
+  void PopupMenu(MenuItem&) override {}
+  void ShowHelpContents() override {}
+  void ShowHelpTopic(const std::string&) override {}
+  void CloseAllHelp() override {}
+  void ShowAbout() override {}
+  double SecondsSinceMidnight() override { return Clock; }
+  void EndProgram(int exitCode) override { ExitCode = exitCode; }
+
+  double Clock = 0;
+  int ExitCode = -1;  // -1 while the program was not ended
+};
+
+}  // namespace mxv
