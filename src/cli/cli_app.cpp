@@ -344,8 +344,7 @@ int RunCheck(const Options& o, const char* argv0, std::ostream& out, std::ostrea
       out << "LNB" << int(item.Lnb) << " IF " << item.IfFreq << " MHz";
     }
     out << "\n";
-    const int band = c.BandIndexes[item.Lnb != 0 ? item.Lnb - 1 : 0];
-    if (item.IfFreq + (band > 1 ? kHighBandOscillator : kLowBandOscillator) > INT16_MAX) {
+    if (!SatFreqFitsIf(item.IfFreq, c.BandIndexes[item.Lnb != 0 ? item.Lnb - 1 : 0])) {
       problems.push_back("satellite frequency of slot " + std::to_string(s) + " out of range");
     }
   }
@@ -361,12 +360,11 @@ int RunCheck(const Options& o, const char* argv0, std::ostream& out, std::ostrea
   }
   out << "Matching step: " << (match.empty() ? std::string("none") : Quoted(match)) << "\n";
   if (match.empty()) problems.push_back("no frequency step matches the step sum");
-  const std::uint8_t expected = ByteSum(std::string_view(bytes).substr(0, 374)) ^ 0xFF;
   out << "Checksum: " << Hex(c.Checksum);
   if (c.ChecksumOk) {
     out << " ok\n";
   } else {
-    out << " wrong, expected " << Hex(expected) << "\n";
+    out << " wrong, expected " << Hex(c.ExpectedChecksum) << "\n";
     problems.push_back("checksum wrong");
   }
   for (const std::string& p : problems) out << "Problem: " << p << "\n";

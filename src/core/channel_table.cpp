@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/app_error.h"
 
@@ -122,8 +123,18 @@ std::optional<ResolvedFrequency> ResolveInputFrequency(const std::string& text, 
                            static_cast<std::int16_t>(std::nearbyint(sat))};
 }
 
+namespace {
+int SatelliteFrequency(int ifFreq, int band) {
+  return ifFreq + (band > 1 ? kHighBandOscillator : kLowBandOscillator);
+}
+}  // namespace
+
 std::int16_t SatFreqFromIf(int ifFreq, int band) {
-  return static_cast<std::int16_t>(ifFreq + (band > 1 ? kHighBandOscillator : kLowBandOscillator));
+  return static_cast<std::int16_t>(SatelliteFrequency(ifFreq, band));
+}
+
+bool SatFreqFitsIf(int ifFreq, int band) {
+  return SatelliteFrequency(ifFreq, band) <= std::numeric_limits<std::int16_t>::max();
 }
 
 bool IsUsable(const MapRow& row) { return row.Label != "--" && row.Label != "         "; }

@@ -54,5 +54,7 @@ bool IsNumericText(const std::string& text);
 
 // SatFreq of an IF read from a device file, by the band of the entry's LNB.
 std::int16_t SatFreqFromIf(int ifFreq, int band);
+// Whether that satellite frequency fits its signed 16-bit field.
+bool SatFreqFitsIf(int ifFreq, int band);
 
 }  // namespace mxv

@@ -49,6 +49,19 @@ constexpr std::array<ItemRef, kItemCount> kItemLayout = MakeItemLayout();
 static_assert(kItemLayout[8].IsChannel && !kItemLayout[9].IsChannel && kItemLayout[12].Index == 9);
 static_assert(!kItemLayout[32].IsChannel && kItemLayout[32].Index == 8);
 
+}  // namespace
+
+std::size_t ChannelWordOffset(int slot) {
+  for (int e = 0; e < kItemCount; ++e) {
+    if (kItemLayout[e].IsChannel && kItemLayout[e].Index == slot) {
+      return kDataOffset + kItemSize * e + 2;
+    }
+  }
+  return 0;
+}
+
+namespace {
+
 int InputCode(int lnbInput, int bandIndex) { return kBandCount * lnbInput + bandIndex + 1; }
 
 std::string StampDigits(int stamp) {
@@ -216,7 +229,8 @@ DecodeResult DecodeDeviceFile(std::string_view bytes) {
         BytesToText(bytes, kNameOffset + kNameRecordSize * k, kSatelliteNameWidth - 1));
   }
   content.Checksum = ByteAt(bytes, kChecksumOffset);
-  content.ChecksumOk = content.Checksum == (ByteSum(bytes.substr(0, kChecksumCovers)) ^ 0xFF);
+  content.ExpectedChecksum = ByteSum(bytes.substr(0, kChecksumCovers)) ^ 0xFF;
+  content.ChecksumOk = content.Checksum == content.ExpectedChecksum;
 
   DecodeResult result;
   result.Content = std::move(content);

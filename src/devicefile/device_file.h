@@ -70,7 +70,8 @@ struct DeviceFileContent {
   std::array<std::int16_t, kStepValueCount> StepValues{};
   int StepSum = 0;            // the nine step values added up, to match against a step's stored sum
   std::uint8_t Checksum = 0;  // byte 375 as stored
-  bool ChecksumOk = false;    // whether byte 375 matches the bytes before it
+  std::uint8_t ExpectedChecksum = 0;  // what byte 375 should be for the bytes before it
+  bool ChecksumOk = false;            // whether byte 375 matches the bytes before it
 
   // Identification + major "." minor "." revision, e.g. "MXV316-01 CHL0815REV1.3.0".
   std::string FileInfoText() const;
@@ -90,6 +91,9 @@ struct DecodeResult {
 // header text, zero bytes, CR LFs, raster tags and checksum are not checked.
 // Reports the first problem in file order.
 DecodeResult DecodeDeviceFile(std::string_view bytes);
+
+// Byte offset of the IF word of channel slot 0..23 in the file.
+std::size_t ChannelWordOffset(int slot);
 
 // Whole seconds since midnight, rounded half to even, AND 0xFFF: 0..4095.
 int MakeFileStamp(double secondsSinceMidnight);

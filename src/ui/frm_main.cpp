@@ -41,6 +41,11 @@ MenuItem Entry(const char* name, const std::string& caption, std::function<void(
   return m;
 }
 
+// The output-channel list's entry for the n-th usable map row.
+std::string OutputChannelItem(int n, const MapRow& row) {
+  return "Ch " + std::to_string(n) + " (" + row.Label + ")";
+}
+
 MenuItem SeparatorEntry(const char* name) {
   MenuItem m;
   m.Name = name;
@@ -241,7 +246,7 @@ bool FrmMain::Form_Load() {
     cbxLnbSel.SetListIndex(0);
     int n = 1;
     for (const MapRow& row : state_.Map) {
-      if (IsUsable(row)) cbxUCh.AddItem("Ch " + std::to_string(n++) + " (" + row.Label + ")");
+      if (IsUsable(row)) cbxUCh.AddItem(OutputChannelItem(n++, row));
     }
     cbxUCh.SetListIndex(0);
 
@@ -289,7 +294,7 @@ void FrmMain::WriteViewFile(const std::string& header, bool fillOutputList) {
   for (int row = 0; row < kSlotCount; ++row) {
     const MapRow& mapRow = state_.Map[row];
     if (fillOutputList) {
-      if (IsUsable(mapRow)) cbxUCh.AddItem("Ch " + std::to_string(n++) + " (" + mapRow.Label + ")");
+      if (IsUsable(mapRow)) cbxUCh.AddItem(OutputChannelItem(n++, mapRow));
       if (!IsApplicable(mapRow)) {
         ChannelEntry& e = state_.Table[mapRow.Slot];
         e.Lnb = 0;

@@ -15,11 +15,15 @@ constexpr int kErrEmptyList = 2023;
 constexpr int kErrNoStep = 2024;
 constexpr int kErrBadDeviceFile = 2025;
 
-// Byte offset of slot s's item (its word follows two bytes later): every block ends with a group of
-// three step values.
-int DeviceItemOffset(int slot) {
-  const int item = slot < 9 ? slot : slot < 18 ? slot + 3 : slot + 6;
-  return 48 + 4 * item;
+// The first slot whose satellite frequency, derived as the load derives it,
+// would not fit its 16-bit field; -1 when every slot fits.
+int FirstSlotOutOfRange(const DeviceFileContent& content) {
+  for (int s = 0; s < kSlotCount; ++s) {
+    const DeviceChannelItem& item = content.Channels[s];
+    if (!SatFreqFitsIf(item.IfFreq, content.BandIndexes[item.Lnb != 0 ? item.Lnb - 1 : 0]))
+      return s;
+  }
+  return -1;
 }
 
 // The whole file when it has the device file's size; an empty text otherwise,
@@ -175,16 +179,11 @@ void FrmMain::LoadDeviceFile(const std::string& bytes) {
   }
   const DeviceFileContent& content = decoded.Content;
   // A satellite frequency must fit its 16-bit field; refuse before anything changes.
-  for (int s = 0; s < kSlotCount; ++s) {
-    const DeviceChannelItem& item = content.Channels[s];
-    const int band = content.BandIndexes[item.Lnb != 0 ? item.Lnb - 1 : 0];
-    const int sat = item.IfFreq + (band > 1 ? kHighBandOscillator : kLowBandOscillator);
-    if (sat > INT16_MAX) {
-      throw AppError(kErrOverflow, "Main Form/Open",
-                     "Overflow: IF frequency " + std::to_string(item.IfFreq) + " of slot " +
-                         std::to_string(s) + " at offset " +
-                         std::to_string(DeviceItemOffset(s) + 2) + ".");
-    }
+  if (const int s = FirstSlotOutOfRange(content); s >= 0) {
+    throw AppError(kErrOverflow, "Main Form/Open",
+                   "Overflow: IF frequency " + std::to_string(content.Channels[s].IfFreq) +
+                       " of slot " + std::to_string(s) + " at offset " +
+                       std::to_string(ChannelWordOffset(s)) + ".");
   }
 
   state_.FileInfoText = content.FileInfoText();

@@ -66,7 +66,7 @@ void FrmMain::FillInputChoices() {
       }
     }
     while (cbxInFreq.ListCount() > count) cbxInFreq.RemoveItem(cbxInFreq.ListCount() - 1);
-    if (cbxInFreq.ListIndex() != 0) cbxInFreq.SetListIndex(0);
+    cbxInFreq.SetListIndex(0);
     return;
   }
   cbxInFreq.Clear();

@@ -84,6 +84,13 @@ TEST(SatFreqFromIfTest, OscillatorFollowsTheBand) {
   EXPECT_EQ(SatFreqFromIf(1200, 3), 11800);
 }
 
+TEST(SatFreqFromIfTest, FitsOnlyWithinTheSixteenBitField) {
+  EXPECT_TRUE(SatFreqFitsIf(32767 - 9750, 1));
+  EXPECT_FALSE(SatFreqFitsIf(32767 - 9750 + 1, 1));
+  EXPECT_TRUE(SatFreqFitsIf(32767 - 10600, 2));
+  EXPECT_FALSE(SatFreqFitsIf(32767 - 10600 + 1, 3));
+}
+
 TEST(ChannelTableTest, EmptyOnlyWhenEveryFieldIsZero) {
   ChannelTable table{};
   EXPECT_TRUE(ChannelTableIsEmpty(table));
