@@ -5,6 +5,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "core/reference_data.h"
 #include "core/transponder_store.h"
 #include "platform/app_error.h"
 #include "platform/cp1252.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr std::uint64_t kBandLimit = 11700;
 constexpr std::size_t kLookupWidth = 6;
-constexpr char kUserDefined[] = "user-defined";
 
 // What tells a changed list from the one that was indexed.
 struct FileStamp {

@@ -126,7 +126,6 @@ class FrmMain : private TransponderDescriber {
   const AppState& State() const { return state_; }
   bool Ended() const { return ended_; }
   TransponderStore& Store() { return *store_; }
-  TransponderCatalogue& Catalogue() { return *catalogue_; }
   std::array<int, kLnbCount>& PreviousSatelliteIndex() { return previousSatelliteIndex_; }
   std::array<int, kLnbCount>& PreviousBandIndex() { return previousBandIndex_; }
 
