@@ -171,21 +171,11 @@ int StepIndex(const FrmMain& form, const std::string& name) {
   return -1;
 }
 
-// The whole file when it has the device file's size, else an empty text; size
-// gets the file's size. A file of another size is not read, however big.
-std::string ReadIfDeviceFileSize(const std::string& path, std::int64_t& size) {
-  File file = File::Open(path, File::Mode::kRead);
-  size = file.Size();
-  if (size != static_cast<std::int64_t>(kDeviceFileSize)) return {};
-  std::string bytes = file.ReadAll();
-  return bytes.size() == kDeviceFileSize ? bytes : std::string();
-}
-
 // Loads a device file into the form as the load command does; false when refused.
 bool LoadInto(FrmMain& form, const std::string& path, std::ostream& err) {
   try {
     std::int64_t size = 0;
-    const std::string bytes = ReadIfDeviceFileSize(path, size);
+    const std::string bytes = ReadDeviceFileBytes(path, &size);
     if (bytes.empty()) {
       err << form.GetMessageText(3017) << "\n";
       return false;
@@ -306,7 +296,7 @@ int RunCheck(const Options& o, const char* argv0, std::ostream& out, std::ostrea
   std::string bytes;
   std::int64_t size = 0;
   try {
-    bytes = ReadIfDeviceFileSize(path, size);
+    bytes = ReadDeviceFileBytes(path, &size);
   } catch (const AppError& e) {
     err << e.Number() << ": " << e.Description() << "\n";
     return kExitFailure;

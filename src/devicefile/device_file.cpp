@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/cp1252.h"
+#include "platform/files.h"
 
 namespace mxv {
 namespace {
@@ -50,6 +51,15 @@ static_assert(kItemLayout[8].IsChannel && !kItemLayout[9].IsChannel && kItemLayo
 static_assert(!kItemLayout[32].IsChannel && kItemLayout[32].Index == 8);
 
 }  // namespace
+
+std::string ReadDeviceFileBytes(const std::string& path, std::int64_t* size) {
+  File file = File::Open(path, File::Mode::kRead);
+  const std::int64_t fileSize = file.Size();
+  if (size) *size = fileSize;
+  if (fileSize != static_cast<std::int64_t>(kDeviceFileSize)) return {};
+  std::string bytes = file.ReadAll();
+  return bytes.size() == kDeviceFileSize ? bytes : std::string();
+}
 
 std::size_t ChannelWordOffset(int slot) {
   for (int e = 0; e < kItemCount; ++e) {

@@ -1,8 +1,9 @@
 #pragma once
 
-// The converter's 378-byte device data file: a pure codec between bytes and
-// plain values. It knows nothing of forms or the channel table; the save and
-// load commands map their state onto DeviceFilePlan and DeviceFileContent.
+// The converter's 378-byte device data file: a codec between bytes and plain
+// values, plus the size-checked read both loaders share. It knows nothing of
+// forms or the channel table; the save and load commands map their state onto
+// DeviceFilePlan and DeviceFileContent.
 
 #include <array>
 #include <cstddef>
@@ -91,6 +92,12 @@ struct DecodeResult {
 // header text, zero bytes, CR LFs, raster tags and checksum are not checked.
 // Reports the first problem in file order.
 DecodeResult DecodeDeviceFile(std::string_view bytes);
+
+// The whole file at path when it has the device file's size, else an empty
+// text; size (when given) gets the file's size. A file of another size is not
+// read, however big, so a huge or endless file is refused at once. Throws
+// AppError when the file cannot be opened.
+std::string ReadDeviceFileBytes(const std::string& path, std::int64_t* size = nullptr);
 
 // Byte offset of the IF word of channel slot 0..23 in the file.
 std::size_t ChannelWordOffset(int slot);

@@ -26,15 +26,6 @@ int FirstSlotOutOfRange(const DeviceFileContent& content) {
   return -1;
 }
 
-// The whole file when it has the device file's size; an empty text otherwise,
-// read no further than its size, so a huge or endless file is refused at once.
-std::string ReadIfDeviceFileSize(const std::string& path) {
-  File file = File::Open(path, File::Mode::kRead);
-  if (file.Size() != static_cast<std::int64_t>(kDeviceFileSize)) return {};
-  std::string bytes = file.ReadAll();
-  return bytes.size() == kDeviceFileSize ? bytes : std::string();
-}
-
 std::string CurrentFolder() {
   std::error_code ec;
   return FromFsPath(std::filesystem::current_path(ec));
@@ -139,7 +130,7 @@ bool FrmMain::ChooseDeviceFile(std::string& bytes) {
     ShowDialog(false);
     Pointer = MousePointer::kArrowHourglass;
     shell_.DoEvents();
-    bytes = ReadIfDeviceFileSize(cDlg.FileName);
+    bytes = ReadDeviceFileBytes(cDlg.FileName);
     if (!bytes.empty()) return true;
     Pointer = MousePointer::kDefault;
     if (Info(3017, Caption, MsgButtons::kYesNo) != MsgAnswer::kYes) return false;
