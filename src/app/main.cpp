@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/program_folder.h"
 #include "platform/temp_dir.h"
 #include "qt/main_window.h"
@@ -16,6 +17,7 @@ constexpr const char* kUsage = "usage: mxv316-config [--data DIR]\n";
 }  // namespace
 
 int main(int argc, char** argv) {
+  mxv::ReportFileSizeLimitAsError();
   QApplication app(argc, argv);
 
   // Qt has taken its own options out; what is left is ours.

@@ -74,4 +74,20 @@ std::string Utf8ToCp1252(std::string_view utf8) {
   return out;
 }
 
+std::string UpperCp1252(std::string bytes) {
+  for (char& c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    int upper = u;
+    if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7)) {
+      upper = u - 0x20;
+    } else if (u == 0x9A || u == 0x9C || u == 0x9E) {  // š œ ž
+      upper = u - 0x10;
+    } else if (u == 0xFF) {  // ÿ
+      upper = 0x9F;
+    }
+    c = static_cast<char>(upper);
+  }
+  return bytes;
+}
+
 }  // namespace mxv

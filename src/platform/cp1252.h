@@ -13,4 +13,9 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // A character Windows-1252 lacks becomes "?"; malformed UTF-8 bytes too.
 std::string Utf8ToCp1252(std::string_view utf8);
 
+// Upper-cases every letter of Windows-1252 in those bytes as an NTFS folder
+// folds names: a-z, the accented letters (é as É, ÿ as Ÿ), š, œ and ž. ß and µ
+// have no capital in the code page and stay.
+std::string UpperCp1252(std::string bytes);
+
 }  // namespace mxv

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <random>
 #include <system_error>
 
 #include "platform/app_error.h"
+#include "platform/cp1252.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,13 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string Upper(const std::string& s) {
-  std::string out = s;
-  std::transform(out.begin(), out.end(), out.begin(), UpperAscii);
-  return out;
-}
+// A name as an NTFS folder compares it: in Windows-1252, letters upper-cased.
+std::string FoldedName(const std::string& utf8) { return UpperCp1252(Utf8ToCp1252(utf8)); }
 
 bool IsSeparator(char c) {
 #ifdef _WIN32
@@ -75,8 +74,8 @@ bool FileExists(const std::string& path) {
 
 bool WildcardMatch(const std::string& pattern, const std::string& name) {
   if (pattern == "*.*" || pattern == "*") return true;
-  const std::string p = Upper(pattern);
-  const std::string n = Upper(name);
+  const std::string p = FoldedName(pattern);
+  const std::string n = FoldedName(name);
   // Iterative glob with backtracking to the last star.
   std::size_t pi = 0, ni = 0, star = std::string::npos, mark = 0;
   while (ni < n.size()) {
@@ -111,7 +110,8 @@ std::vector<std::string> ListDirectory(const std::string& folder, const std::str
     if (WildcardMatch(pattern, name)) names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const std::string ua = Upper(a), ub = Upper(b);
+    // std::string compares its bytes as unsigned char: "É" (0xC9) before "Ë" (0xCB).
+    const std::string ua = FoldedName(a), ub = FoldedName(b);
     return ua != ub ? ua < ub : a < b;
   });
   return names;
@@ -123,27 +123,47 @@ std::string ReadFileBytes(const std::string& path) {
 }
 
 void WriteFileAtomically(const std::string& path, const std::string& bytes) {
-  std::random_device rd;
-  const std::string tmp = path + ".tmp" + std::to_string(rd() % 1000000);
+  // A link to a file: the file it names is replaced and the link stays.
+  std::error_code ec;
+  std::string target = path;
+  if (fs::is_symlink(fs::symlink_status(ToFsPath(path), ec))) {
+    const fs::path resolved = fs::canonical(ToFsPath(path), ec);
+    if (!ec) target = FromFsPath(resolved);
+  }
+  const fs::file_status old = fs::status(ToFsPath(target), ec);
+  if (!ec && fs::exists(old) && !fs::is_regular_file(old)) throw NotRegularFileError(path, old);
+
+  std::string tmp;
+  File out = File::CreateBeside(target, path, tmp);
   try {
-    File out = File::Open(tmp, File::Mode::kWriteTruncate, true);
     out.Write(bytes);
     out.Close();
-    std::error_code ec;
     // The replacement keeps the permissions the user gave the old file.
-    const fs::file_status old = fs::status(ToFsPath(path), ec);
-    if (!ec && fs::is_regular_file(old)) fs::permissions(ToFsPath(tmp), old.permissions(), ec);
-    fs::rename(ToFsPath(tmp), ToFsPath(path), ec);
+    if (fs::is_regular_file(old)) fs::permissions(ToFsPath(tmp), old.permissions(), ec);
+    fs::rename(ToFsPath(tmp), ToFsPath(target), ec);
     if (ec) throw AppError(ErrorNumberFromErrno(ec.value()), "File", path + ": " + ec.message());
   } catch (...) {
+    out = File();
     RemoveFile(tmp);
     throw;
   }
 }
 
+AppError NotRegularFileError(const std::string& path, const fs::file_status& status) {
+  return AppError(
+      kErrPathAccess, "File",
+      path + (fs::is_directory(status) ? ": is a folder, not a file" : ": is not a regular file"));
+}
+
 bool RemoveFile(const std::string& path) {
   std::error_code ec;
   return fs::remove(ToFsPath(path), ec) && !ec;
+}
+
+void ReportFileSizeLimitAsError() {
+#ifndef _WIN32
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 int ErrorNumberFromErrno(int err) {
@@ -185,33 +205,79 @@ File& File::operator=(File&& other) noexcept {
 }
 
 File File::Open(const std::string& path, Mode mode, bool noFollow) {
+  return OpenAs(path, path, mode, noFollow);
+}
+
+File File::OpenAs(const std::string& path, const std::string& shownName, Mode mode, bool noFollow) {
+  std::error_code ec;
+  // Refused before opening: a pipe would block the open, a device never ends.
+  if (mode == Mode::kRead) {
+    const fs::file_status status = fs::status(ToFsPath(path), ec);
+    if (!ec && fs::exists(status) && !fs::is_regular_file(status)) {
+      throw NotRegularFileError(shownName, status);
+    }
+  }
 #ifdef _WIN32
   (void)noFollow;
-  const wchar_t* wmode = mode == Mode::kRead            ? L"rb"
-                         : mode == Mode::kWriteTruncate ? L"wb"
-                                                        : L"r+b";
-  std::FILE* f = _wfopen(ToFsPath(path).c_str(), wmode);
-  if (!f && mode == Mode::kReadWrite) f = _wfopen(ToFsPath(path).c_str(), L"w+b");
-  if (!f) throw FileError(errno, path);
-  return File(f, path);
+  int flags = mode == Mode::kRead            ? _O_RDONLY
+              : mode == Mode::kWriteTruncate ? (_O_WRONLY | _O_CREAT | _O_TRUNC)
+              : mode == Mode::kCreateNew     ? (_O_WRONLY | _O_CREAT | _O_EXCL)
+                                             : (_O_RDWR | _O_CREAT);
+  flags |= _O_BINARY | _O_NOINHERIT;
+  const int fd = ::_wopen(ToFsPath(path).c_str(), flags, _S_IREAD | _S_IWRITE);
+  if (fd < 0) throw FileError(errno, shownName);
 #else
-  int flags = mode == Mode::kRead            ? O_RDONLY
+  int flags = mode == Mode::kRead            ? (O_RDONLY | O_NONBLOCK)
               : mode == Mode::kWriteTruncate ? (O_WRONLY | O_CREAT | O_TRUNC)
+              : mode == Mode::kCreateNew     ? (O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW)
                                              : (O_RDWR | O_CREAT);
   flags |= O_CLOEXEC;
   if (noFollow) flags |= O_NOFOLLOW;
-  const int fd = ::open(path.c_str(), flags, 0644);
-  if (fd < 0) throw FileError(errno == ELOOP ? EACCES : errno, path);
-  std::FILE* f = ::fdopen(fd, mode == Mode::kRead            ? "rb"
-                              : mode == Mode::kWriteTruncate ? "wb"
-                                                             : "r+b");
+  const int fd = ::open(path.c_str(), flags, mode == Mode::kCreateNew ? 0666 : 0644);
+  if (fd < 0) throw FileError(errno == ELOOP ? EACCES : errno, shownName);
+  if (mode == Mode::kRead) {
+    // The path may have changed since the check above; the open file decides.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      throw NotRegularFileError(shownName, fs::status(ToFsPath(path), ec));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  }
+#endif
+  const char* fmode = mode == Mode::kRead ? "rb" : mode == Mode::kReadWrite ? "r+b" : "wb";
+#ifdef _WIN32
+  std::FILE* f = ::_fdopen(fd, fmode);
+#else
+  std::FILE* f = ::fdopen(fd, fmode);
+#endif
   if (!f) {
     const int err = errno;
+#ifdef _WIN32
+    ::_close(fd);
+#else
     ::close(fd);
-    throw FileError(err, path);
-  }
-  return File(f, path);
 #endif
+    throw FileError(err, shownName);
+  }
+  return File(f, shownName);
+}
+
+File File::CreateBeside(const std::string& target, const std::string& shownName,
+                        std::string& tmpPath) {
+  std::random_device rd;
+  for (int attempt = 0;; ++attempt) {
+    tmpPath = target + ".tmp" + std::to_string(rd() % 1000000);
+    try {
+      return OpenAs(tmpPath, shownName, Mode::kCreateNew, true);
+    } catch (const AppError&) {
+      // Another file of that name: never touch it, take the next name.
+      std::error_code ec;
+      const bool taken = fs::exists(fs::symlink_status(ToFsPath(tmpPath), ec));
+      tmpPath.clear();
+      if (!taken || attempt >= 100) throw;
+    }
+  }
 }
 
 std::size_t File::Read(void* buffer, std::size_t count) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/app_error.h"
+
 namespace mxv {
 
 // Paths are UTF-8 text inside the program; these turn them into the OS form.
@@ -35,8 +37,13 @@ bool WildcardMatch(const std::string& pattern, const std::string& name);
 std::string ReadFileBytes(const std::string& path);
 
 // Writes bytes to a new file beside path and renames it over path only when
-// complete, so a failure leaves whatever was there before. Throws AppError.
+// complete, so a failure leaves whatever was there before. A link to a file
+// replaces the file and keeps the link; a folder, pipe or device is refused.
+// Every failure text names path. Throws AppError.
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
+
+// The refusal of a path that exists but is not a regular file (75).
+AppError NotRegularFileError(const std::string& path, const std::filesystem::file_status& status);
 
 // Removes a file; false when it was not there or could not be removed.
 bool RemoveFile(const std::string& path);
@@ -48,6 +55,7 @@ class File {
     kRead,           // existing file, read only
     kWriteTruncate,  // created or emptied, write only
     kReadWrite,      // created when missing, read and write
+    kCreateNew,      // created, write only; fails when the name exists (never a link)
   };
 
   File() = default;
@@ -58,7 +66,16 @@ class File {
   File& operator=(const File&) = delete;
 
   // noFollow refuses a symbolic link in the last path component (scratch files).
+  // kRead refuses at once a folder, pipe, device or anything but a regular file
+  // (a link to a regular file is fine).
   static File Open(const std::string& path, Mode mode, bool noFollow = false);
+  // As Open, but failures name shownName (the file the user chose).
+  static File OpenAs(const std::string& path, const std::string& shownName, Mode mode,
+                     bool noFollow = false);
+  // A new, empty file beside target under an unused name (in tmpPath); an
+  // existing file is never opened, truncated or removed. Failures name shownName.
+  static File CreateBeside(const std::string& target, const std::string& shownName,
+                           std::string& tmpPath);
 
   bool IsOpen() const { return file_ != nullptr; }
   std::size_t Read(void* buffer, std::size_t count);
@@ -74,6 +91,10 @@ class File {
   std::FILE* file_ = nullptr;
   std::string path_;
 };
+
+// A write past the process's file-size limit fails with "disk full" instead of
+// ending the process by the limit's signal. Each program calls this first.
+void ReportFileSizeLimitAsError();
 
 // Maps an errno value to the classic run-time error number.
 int ErrorNumberFromErrno(int err);

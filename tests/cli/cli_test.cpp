@@ -3,6 +3,11 @@
 #include <cstdlib>
 #include <sstream>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#endif
+
 #include "cli/cli_app.h"
 #include "devicefile/device_file.h"
 #include "ui/form_fixture.h"
@@ -281,6 +286,61 @@ INSTANTIATE_TEST_SUITE_P(Table, CheckRefusalTest,
                                                      },
                                                      "satellite frequency of slot 1 out of range"}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+#ifndef _WIN32
+// Runs the real program through the shell with a prefix (e.g. "ulimit -f 0;"),
+// bounded in time. Standard error comes through a pipe, which no file size
+// limit holds back.
+CliRun RunProgram(const std::string& prefix, const std::vector<std::string>& args) {
+  std::string command = prefix + " exec timeout 10 '" MXV316_CLI_PATH "'";
+  for (const std::string& a : args) command += " '" + a + "'";
+  std::FILE* pipe = ::popen((command + " 2>&1 >/dev/null").c_str(), "r");
+  if (!pipe) return {-1, "", "popen failed"};
+  std::string err;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) err.append(buf, n);
+  const int status = ::pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), "", err};
+}
+
+TEST_F(CliTest, FileSizeLimitIsAFullDiskNotTheEnd) {
+  program.Write("in.hex", EncodeDeviceFile(Plan()));
+  program.Write("out.hex", "old");
+  const CliRun r = RunProgram(
+      "ulimit -f 0;", {"--data", program.Path(), "convert", File("in.hex"), File("out.hex")});
+  EXPECT_EQ(r.Code, kExitFailure);
+  EXPECT_EQ(r.Err,
+            "61: Error in File\n" + File("out.hex") + ": File too large\nSaving data canceled.\n");
+  EXPECT_EQ(program.Read("out.hex"), "old");
+  for (const auto& entry : fs::directory_iterator(program.Path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// A folder, a pipe or a device is refused at once by every command.
+TEST_F(CliTest, PathsThatAreNotRegularFilesAreRefused) {
+  fs::create_directory(File("folder.hex"));
+  ASSERT_EQ(::mkfifo(File("pipe.hex").c_str(), 0600), 0);
+  program.Write("in.hex", EncodeDeviceFile(Plan()));
+  for (const std::string& path : {File("folder.hex"), File("pipe.hex"), std::string("/dev/zero")}) {
+    const std::string reason =
+        path == File("folder.hex") ? ": is a folder, not a file" : ": is not a regular file";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"check", path},
+                                                 {"view", path},
+                                                 {"convert", path, File("o.hex")},
+                                                 {"convert", File("in.hex"), path}}) {
+      if (args[0] == "convert" && args[2] == path && path == "/dev/zero") continue;
+      std::vector<std::string> all{"--data", program.Path()};
+      all.insert(all.end(), args.begin(), args.end());
+      const CliRun r = RunProgram("", all);
+      SCOPED_TRACE(args[0] + " " + path);
+      EXPECT_EQ(r.Code, kExitFailure);
+      EXPECT_NE(r.Err.find(path + reason), std::string::npos) << r.Err;
+    }
+  }
+  EXPECT_TRUE(fs::is_fifo(File("pipe.hex")));
+  EXPECT_FALSE(program.Exists("o.hex"));
+}
+#endif
 
 TEST_F(CliTest, CheckQuotesUnusualBytes) {
   DeviceFilePlan plan;

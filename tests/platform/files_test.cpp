@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "test_folder.h"
 #include "platform/app_error.h"
+#include "test_folder.h"
 
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -38,6 +39,34 @@ TEST_F(FilesTest, ListingIsSortedByUpperCasedWholeName) {
   // "-" sorts before "." and "_" after the upper-cased letters, as NTFS lists them.
   EXPECT_EQ(ListDirectory(Folder(), "*.ras"),
             (Names{"a.RAS", "b.ras", "MXV316-22.ras", "MXV316.ras", "_x.ras"}));
+}
+
+TEST_F(FilesTest, ListingFoldsEveryWindows1252Letter) {
+  // Names are UTF-8 inside the program; the fold and the order are Windows-1252's.
+  for (const char* name : {"\xC3\x8B"
+                           "a.txt",
+                           "\xC3\xA9z.txt",
+                           "\xC3\xA9"
+                           "a.txt",
+                           "\xC5\xA1"
+                           "b.txt",
+                           "\xC5\xA0"
+                           "a.txt",
+                           "Z.txt", "\xC3\xBF.txt"})
+    Touch(name);
+  // Š/š (0x8A) < Ÿ/ÿ (0x9F) < É/é (0xC9) < Ë (0xCB); Z before all of them.
+  EXPECT_EQ(ListDirectory(Folder(), "*.txt"), (Names{"Z.txt",
+                                                     "\xC5\xA0"
+                                                     "a.txt",
+                                                     "\xC5\xA1"
+                                                     "b.txt",
+                                                     "\xC3\xBF.txt",
+                                                     "\xC3\xA9"
+                                                     "a.txt",
+                                                     "\xC3\xA9z.txt",
+                                                     "\xC3\x8B"
+                                                     "a.txt"}));
+  EXPECT_TRUE(WildcardMatch("\xC3\x89*.TXT", "\xC3\xA9z.txt"));
 }
 
 TEST_F(FilesTest, WildcardIgnoresLetterCase) {
@@ -187,9 +216,31 @@ TEST_F(FilesTest, WriteIntoMissingFolderFailsWithoutTrace) {
 TEST_F(FilesTest, WriteOverAFolderFailsAndLeavesItAlone) {
   fs::create_directory(folder_.Path() / "plan.hex");
   Touch("plan.hex/inside.txt", "keep");
-  EXPECT_THROW(WriteFileAtomically(folder_.File("plan.hex"), "x"), AppError);
+  try {
+    WriteFileAtomically(folder_.File("plan.hex"), "x");
+    FAIL() << "a folder was written over";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.Number(), kErrPathAccess);
+    EXPECT_EQ(e.Description(), folder_.File("plan.hex") + ": is a folder, not a file");
+  }
   EXPECT_EQ(ReadBytes(folder_.Path() / "plan.hex" / "inside.txt"), "keep");
   EXPECT_EQ(ListDirectory(Folder(), "*.*", true), (Names{"plan.hex"}));
+}
+
+TEST_F(FilesTest, WriteFailureNamesTheChosenFile) {
+  const std::string path = folder_.File("absent/plan.hex");
+  try {
+    WriteFileAtomically(path, "x");
+    FAIL() << "no error for a missing folder";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.Description().rfind(path + ": ", 0), 0u) << e.Description();
+  }
+}
+
+TEST_F(FilesTest, CreateNewNeverTouchesAnExistingFile) {
+  Touch("plan.hex.tmp1", "someone else's");
+  EXPECT_THROW(File::Open(folder_.File("plan.hex.tmp1"), File::Mode::kCreateNew), AppError);
+  EXPECT_EQ(ReadBytes(folder_.Path() / "plan.hex.tmp1"), "someone else's");
 }
 
 #ifndef _WIN32
@@ -231,6 +282,72 @@ TEST_F(FilesTest, OpenWithoutFollowingRefusesALink) {
   EXPECT_EQ(ReadBytes(target), "secret");
   // Without the flag the link is an ordinary path.
   EXPECT_EQ(File::Open(link, File::Mode::kRead).ReadAll(), "secret");
+}
+
+// What is not a regular file is refused at once, by read and by write; a link to
+// a regular file is an ordinary path.
+TEST_F(FilesTest, PathsThatAreNotRegularFilesAreRefused) {
+  fs::create_directory(folder_.Path() / "folder");
+  ASSERT_EQ(::mkfifo(folder_.File("pipe").c_str(), 0600), 0);
+  const struct {
+    std::string Path;
+    std::string Reason;
+  } cases[] = {{folder_.File("folder"), ": is a folder, not a file"},
+               {folder_.File("pipe"), ": is not a regular file"},
+               {"/dev/null", ": is not a regular file"}};
+  for (const auto& c : cases) {
+    for (const bool write : {false, true}) {
+      if (write && c.Path == "/dev/null") continue;  // a system file: never tried for writing
+      SCOPED_TRACE(c.Path + (write ? " (write)" : " (read)"));
+      try {
+        if (write) {
+          WriteFileAtomically(c.Path, "x");
+        } else {
+          ReadFileBytes(c.Path);
+        }
+        ADD_FAILURE() << "not refused";
+      } catch (const AppError& e) {
+        EXPECT_EQ(e.Number(), kErrPathAccess);
+        EXPECT_EQ(e.Description(), c.Path + c.Reason);
+      }
+    }
+  }
+  EXPECT_TRUE(fs::is_fifo(folder_.Path() / "pipe"));
+  EXPECT_EQ(ListDirectory(Folder(), "*.*", true), (Names{"folder"}));
+}
+
+TEST_F(FilesTest, WriteThroughALinkReplacesTheFileAndKeepsTheLink) {
+  Touch("real.hex", "old");
+  fs::create_symlink(folder_.File("real.hex"), folder_.File("link.hex"));
+  EXPECT_EQ(ReadFileBytes(folder_.File("link.hex")), "old");
+  WriteFileAtomically(folder_.File("link.hex"), "new");
+  EXPECT_TRUE(fs::is_symlink(folder_.Path() / "link.hex"));
+  EXPECT_EQ(ReadBytes(folder_.Path() / "real.hex"), "new");
+  EXPECT_EQ(ListDirectory(Folder(), "*.*"), (Names{"link.hex", "real.hex"}));
+}
+
+// Under a file size limit the write fails as a full disk, names the chosen
+// file and leaves neither the limit's signal nor a temporary file behind.
+[[noreturn]] void WriteUnderFileSizeLimit(const std::string& path) {
+  ReportFileSizeLimitAsError();
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = 0;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  try {
+    WriteFileAtomically(path, std::string(378, 'x'));
+  } catch (const AppError& e) {
+    ::_exit(e.Description().rfind(path + ": ", 0) == 0 ? e.Number() : 1);
+  }
+  ::_exit(0);
+}
+
+TEST_F(FilesTest, FileSizeLimitIsAFullDisk) {
+  const std::string path = folder_.File("plan.hex");
+  Touch("plan.hex", "old contents");
+  EXPECT_EXIT(WriteUnderFileSizeLimit(path), ::testing::ExitedWithCode(kErrDiskFull), "");
+  EXPECT_EQ(ReadBytes(path), "old contents");
+  EXPECT_EQ(ListDirectory(Folder(), "*.*"), (Names{"plan.hex"}));
 }
 
 TEST_F(FilesTest, OpenWithoutFollowingWritesAPlainFile) {

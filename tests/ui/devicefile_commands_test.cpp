@@ -4,9 +4,11 @@
 
 #include "devicefile/device_file.h"
 #include "form_fixture.h"
+#include "platform/files.h"
 
 #if !defined(_WIN32)
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #endif
@@ -393,7 +395,8 @@ class FileSizeLimit {
  public:
   explicit FileSizeLimit(rlim_t bytes) {
     getrlimit(RLIMIT_FSIZE, &saved_);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_DFL);
+    ReportFileSizeLimitAsError();  // as both programs do first
     rlimit low = saved_;
     low.rlim_cur = bytes;
     setrlimit(RLIMIT_FSIZE, &low);
@@ -417,7 +420,9 @@ TEST_F(DeviceFileCommandTest, FullDiskKeepsTheOldFile) {
   }
   EXPECT_EQ(program.Read("plan.hex"), "old plan");
   ASSERT_EQ(shell.Messages.size(), 2u);
-  EXPECT_NE(shell.Messages[1].Text.find("\r\nSaving data canceled."), std::string::npos);
+  // The failure text names the file the user chose, not the temporary one.
+  EXPECT_EQ(shell.Messages[1].Text,
+            "61: Error in File\r\n" + Target() + ": File too large\r\nSaving data canceled.");
   EXPECT_EQ(form->State().LastFileName, "");
   for (const auto& entry : fs::directory_iterator(program.Path()))
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
@@ -632,6 +637,24 @@ TEST_F(DeviceFileCommandTest, MissingFileShowsTheLoadFailureBox) {
             "\r\nLoading settings canceled.");
   EXPECT_EQ(shell.Messages[0].Caption, ErrorCaption());
 }
+
+#if !defined(_WIN32)
+// A folder, a pipe or a device is refused at once with the load's failure box.
+TEST_F(DeviceFileCommandTest, PathsThatAreNotRegularFilesAreRefused) {
+  fs::create_directory(Target("folder.hex"));
+  ASSERT_EQ(::mkfifo(Target("pipe.hex").c_str(), 0600), 0);
+  for (const std::string& path :
+       {Target("folder.hex"), Target("pipe.hex"), std::string("/dev/zero")}) {
+    shell.Messages.clear();
+    Open(path);
+    ASSERT_EQ(shell.Messages.size(), 1u) << path;
+    EXPECT_EQ(shell.Messages[0].Text.rfind("75: Error in File\r\n" + path + ": is ", 0), 0u)
+        << shell.Messages[0].Text;
+    EXPECT_EQ(shell.Messages[0].Text.substr(shell.Messages[0].Text.size() - 28),
+              "\r\nLoading settings canceled.");
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace mxv::testing
