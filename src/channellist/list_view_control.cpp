@@ -7,8 +7,10 @@
 
 namespace mxv {
 
-void ListViewControl::LoadFile(const std::string& path) {
-  bytes_ = ReadFileBytes(path);
+void ListViewControl::LoadFile(const std::string& path) { LoadBytes(ReadFileBytes(path)); }
+
+void ListViewControl::LoadBytes(std::string bytes) {
+  bytes_ = std::move(bytes);
   selStart_ = 0;
   selLength_ = 0;
   Changed();

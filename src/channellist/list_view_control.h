@@ -14,6 +14,8 @@ class ListViewControl {
  public:
   // Replaces the whole content by a plain-text file's bytes. Throws AppError.
   void LoadFile(const std::string& path);
+  // The same from Windows-1252 bytes already in memory.
+  void LoadBytes(std::string bytes);
 
   std::string Text() const;
   void SetText(const std::string& utf8);

@@ -280,14 +280,37 @@ ViewSource FrmMain::MakeViewSource() {
                     [this](int lnb, int sat) { return cbxSat[lnb].Item(sat); }, *this};
 }
 
-// Writes the scratch view file (header, then the 24 blocks) and loads it into
-// the view. With fillOutputList the output-channel list is rebuilt on the way
-// and the entries under non-applicable rows are cleared, as a step change does.
-void FrmMain::WriteViewFile(const std::string& header, bool fillOutputList) {
-  DeleteTempStream(state_.TempDir);
-  const std::string path = TempStreamPath(state_.TempDir);
-  File file = File::Open(path, File::Mode::kWriteTruncate, true);
-  file.Write(Utf8ToCp1252(header));
+// Makes the view text (header, then the 24 blocks), writes it to the scratch
+// view file and shows it. With fillOutputList the output-channel list is
+// rebuilt on the way and the entries under non-applicable rows are cleared, as
+// a step change does. A refresh lets window events run after each row; one
+// asked for meanwhile only marks the text stale and this one starts over, so
+// two refreshes never interleave and the view gets one complete text.
+void FrmMain::WriteViewFile(bool fillOutputList) {
+  if (writingView_) {
+    viewStale_ = true;
+    // A step change lets no events run, so it completes here and now.
+    if (fillOutputList) ShowViewBytes(MakeViewBytes(true, false));
+    return;
+  }
+  writingView_ = true;
+  try {
+    std::string bytes;
+    do {
+      viewStale_ = false;
+      bytes = MakeViewBytes(fillOutputList, !fillOutputList);
+      fillOutputList = false;
+    } while (viewStale_);
+    ShowViewBytes(bytes);
+  } catch (...) {
+    writingView_ = false;
+    throw;
+  }
+  writingView_ = false;
+}
+
+std::string FrmMain::MakeViewBytes(bool fillOutputList, bool letEventsRun) {
+  std::string bytes = Utf8ToCp1252(ViewHeaderText());
   if (fillOutputList) cbxUCh.Clear();
   const ViewSource source = MakeViewSource();
   int n = 1;
@@ -304,12 +327,25 @@ void FrmMain::WriteViewFile(const std::string& header, bool fillOutputList) {
     }
     std::string block;
     WriteChannelLine(row, block, source);
-    file.Write(Utf8ToCp1252(block));
-    if (!fillOutputList) shell_.DoEvents();
+    bytes += Utf8ToCp1252(block);
+    if (letEventsRun) shell_.DoEvents();
   }
-  file.Close();
-  if (!fillOutputList) shell_.DoEvents();
-  Rtb.LoadFile(path);
+  if (letEventsRun) shell_.DoEvents();
+  return bytes;
+}
+
+void FrmMain::ShowViewBytes(const std::string& bytes) {
+  DeleteTempStream(state_.TempDir);
+  try {
+    File file = File::Open(TempStreamPath(state_.TempDir), File::Mode::kWriteTruncate, true);
+    file.Write(bytes);
+    file.Close();
+  } catch (const AppError&) {
+    // The scratch file only mirrors the view: a full or refused temporary
+    // folder must not stop the plan from being shown, edited or saved.
+    DeleteTempStream(state_.TempDir);
+  }
+  Rtb.LoadBytes(bytes);
 }
 
 std::string FrmMain::ViewHeaderText() const {
@@ -328,11 +364,11 @@ void FrmMain::SelectFrequencyStep(int index) {
     shell_.EndProgram(1);
     return;
   }
-  WriteViewFile(ViewHeaderText(), true);
+  WriteViewFile(true);
   cbxUCh.SetListIndex(0);
 }
 
-void FrmMain::RefreshChannelList() { WriteViewFile(ViewHeaderText(), false); }
+void FrmMain::RefreshChannelList() { WriteViewFile(false); }
 
 void FrmMain::RefreshFrequencyStepCaptions() {
   const std::vector<std::string> names = ListStepNames(state_.ProgramFolder);

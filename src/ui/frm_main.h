@@ -171,7 +171,9 @@ class FrmMain : private TransponderDescriber {
   void ShowFatal(const std::string& message);
   void LoadChannelMap(int index);
   void ShowHelpMenu(int button, const char* topic);
-  void WriteViewFile(const std::string& header, bool fillOutputList);
+  void WriteViewFile(bool fillOutputList);
+  std::string MakeViewBytes(bool fillOutputList, bool letEventsRun);
+  void ShowViewBytes(const std::string& bytes);
   ViewSource MakeViewSource();
   std::string ViewHeaderText() const;
   void ShowDialog(bool save);
@@ -200,6 +202,8 @@ class FrmMain : private TransponderDescriber {
   int frameWidth_ = 0;
   int frameHeight_ = 0;
   bool ended_ = false;
+  bool writingView_ = false;
+  bool viewStale_ = false;
 };
 
 }  // namespace mxv

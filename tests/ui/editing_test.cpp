@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/cp1252.h"
 #include "session_fixture.h"
 
 namespace mxv::testing {
@@ -224,20 +225,60 @@ INSTANTIATE_TEST_SUITE_P(Table, NotANumberTest,
                                                           "x"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-TEST_F(EditingTest, AFailureInsideAddShowsTheSystemErrorAndKeepsWhatWasWritten) {
+// The scratch view file is only a mirror of the view: without its folder (or
+// with a full disk) the plan is still added and shown.
+TEST_F(EditingTest, AddWorksWithoutTheScratchFolder) {
   FreeEntryOn(0);
   Type("1200");
   std::filesystem::remove_all(std::filesystem::path(scratch.Path()) / "scratch");
   form->cmdAdd_Click();
 
-  ASSERT_EQ(shell.Messages.size(), 1u);
-  // Number, description and source on three lines.
-  EXPECT_EQ(shell.LastText().rfind("Systemerror:  53\r\n", 0), 0u) << shell.LastText();
-  EXPECT_EQ(shell.Messages[0].Caption, "MXV316_Configtool");
-  EXPECT_EQ(shell.Messages[0].Icon, MsgIcon::kError);
+  EXPECT_EQ(shell.Messages.size(), 0u) << shell.LastText();
   EXPECT_EQ(form->Pointer, MousePointer::kDefault);
   EXPECT_EQ(Table()[0], (ChannelEntry{1, 1200, 10950, kSatUserDefined, kVerticalLow}));
-  EXPECT_EQ(form->cbxUCh.ListIndex(), 0);
+  EXPECT_NE(
+      form->Rtb.Text().find("Ch1 (1000): LNB1   --user defined-- Transponder frequency 10950"),
+      std::string::npos)
+      << form->Rtb.Text();
+  EXPECT_EQ(form->cbxUCh.ListIndex(), 1);
+}
+
+// F5 or a step change while a refresh lets events run: the view ends with one
+// complete text of the latest state, the scratch file holds the same.
+TEST_F(EditingTest, ARefreshDuringARefreshDoesNotInterleave) {
+  const struct {
+    const char* Name;
+    std::function<void()> During;
+    bool OneWriter;  // the inner request only marks the text stale
+  } cases[] = {{"F5", [this] { F5(); }, true},
+               {"F5 after a change",
+                [this] {
+                  Table()[5] = kUserEntry;
+                  F5();
+                },
+                true},
+               {"step change", [this] { form->mRMxv_Click(0); }, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Table()[0] = kUserEntry;
+    shell.DoEventsCalls = 0;
+    shell.OnDoEvents = [&](int call) {
+      if (call == 5) c.During();
+    };
+    const std::uint64_t before = form->Rtb.Revision();
+    F5();
+    shell.OnDoEvents = nullptr;
+    if (c.OneWriter) {
+      EXPECT_EQ(form->Rtb.Revision(), before + 1);
+    }
+    const std::string shown = form->Rtb.Text();
+    EXPECT_EQ(Cp1252ToUtf8(scratch.Read(Scratch("tmpstream.txt"))), shown);
+    form->RefreshChannelList();
+    EXPECT_EQ(shown, form->Rtb.Text());
+    EXPECT_EQ(shown.find("Frequency steps:"), shown.rfind("Frequency steps:"));
+    EXPECT_EQ(shown.find("Ch24:"), shown.rfind("Ch24:"));
+    EXPECT_NE(shown.find("Ch24:"), std::string::npos);
+  }
 }
 
 TEST_F(EditingTest, AddAndRemoveReturnAtOnceWhileABusyPointerShows) {

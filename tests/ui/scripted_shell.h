@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -38,6 +39,9 @@ class ScriptedShell : public Shell {
   int DoEventsCalls = 0;
   std::optional<int> ExitCode;
   double Clock = 815;  // seconds since midnight
+  // Runs inside DoEvents, as a window event would (the user presses a key
+  // while a command lets events run).
+  std::function<void(int call)> OnDoEvents;
 
   MsgAnswer MsgBox(const std::string& text, const std::string& caption, MsgIcon icon,
                    MsgButtons buttons) override {
@@ -53,7 +57,10 @@ class ScriptedShell : public Shell {
   bool ShowOpen(DialogSettings& s) override { return Dialog(s); }
   bool ShowSave(DialogSettings& s) override { return Dialog(s); }
   bool ShowPrinter(DialogSettings& s) override { return Dialog(s); }
-  void DoEvents() override { ++DoEventsCalls; }
+  void DoEvents() override {
+    ++DoEventsCalls;
+    if (OnDoEvents) OnDoEvents(DoEventsCalls);
+  }
   void SetFocus(const Control& c) override { Focus.push_back(c.Name); }
   void PopupMenu(MenuItem& menu) override { Popups.push_back(menu.Name); }
   void ShowHelpContents() override { ++HelpContents; }
