@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12, only when missing.
 set -euo pipefail
-packages=(build-essential cmake qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev clang)
+packages=(build-essential cmake qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev clang
+  fonts-liberation)  # the window font, Liberation Sans Narrow
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -18,6 +18,7 @@
 
 #include "qt/key_codes.h"
 #include "qt/mirror_widgets.h"
+#include "qt/window_font.h"
 
 namespace mxv {
 namespace {
@@ -98,6 +99,10 @@ MainWindow::MainWindow(Shell& shell, FormOptions options, QWidget* parent)
     : QMainWindow(parent),
       formShell_(std::make_unique<FormShell>(*this, shell)),
       form_(*formShell_, std::move(options)) {
+  // Menus and message boxes are windows of their own and take the
+  // application's font; the controls take the window's.
+  if (QApplication::font() != WindowFont()) QApplication::setFont(WindowFont());
+  setFont(WindowFont());
   BuildWidgets();
   ConnectEvents();
   resize(PixelsX(form_.WindowWidth), PixelsY(form_.WindowHeight));
@@ -450,9 +455,7 @@ void MainWindow::SyncControl(const Control& model, QWidget* widget, bool textCol
   }
   if (!model.FontName.empty() &&
       (fresh || last.FontName != model.FontName || last.FontSize != model.FontSize)) {
-    QFont font(ToQt(model.FontName));
-    if (model.FontSize > 0) font.setPointSizeF(model.FontSize);
-    widget->setFont(font);
+    widget->setFont(ControlFont(model.FontName, model.FontSize));
     last.FontName = model.FontName;
     last.FontSize = model.FontSize;
   }
@@ -493,7 +496,7 @@ void MainWindow::SyncButton(const Button& model, CommandButton* widget) {
   if (model.Graphical) {
     // A word wider than the button shrinks the font until every line fits.
     QFont font = widget->font();
-    font.setPointSizeF(QApplication::font().pointSizeF());
+    font.setPointSizeF(this->font().pointSizeF());
     QString wrapped = WrapCaption(caption, QFontMetrics(font), widget->width() - 8);
     auto widest = [](const QString& text, const QFontMetrics& m) {
       int w = 0;

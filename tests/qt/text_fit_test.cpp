@@ -1,0 +1,253 @@
+// Every caption and list entry of the main window fits its control whole, in
+// each of the form's languages, on the bundled reference data. The controls
+// keep the form's twip geometry, so this is a test of the window's font.
+//
+// The dots per inch come from the environment: CTest runs this program at 96,
+// at 144 without scaling (QT_FONT_DPI=144, QT_ENABLE_HIGHDPI_SCALING=0: twice
+// the pixels, hinted at their own size) and at 144 scaled (QT_FONT_DPI=144:
+// 96 logical dpi at a device pixel ratio of 1.5). Each run measures the window
+// as the offscreen platform lays it out there, rather than scaling 96 dpi
+// figures, since rounding and hinting do not scale.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTest>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/reference_data.h"
+#include "qt/main_window.h"
+#include "qt/mirror_widgets.h"
+#include "qt/window_font.h"
+#include "qt_app.h"
+#include "ui/form_fixture.h"
+#include "ui/messages.h"
+
+namespace mxv {
+namespace {
+
+using testing::ScriptedShell;
+using testing::TempFolder;
+
+// The room a closed drop-down list gives its text: the edit field inside the
+// frame and beside the arrow, less the pixel the style keeps on either side.
+QRect ComboTextRoom(const QComboBox& list) {
+  QStyleOptionComboBox option;
+  option.initFrom(&list);
+  option.editable = list.isEditable();
+  option.frame = list.hasFrame();
+  option.subControls = QStyle::SC_All;
+  const QRect field = list.style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                   QStyle::SC_ComboBoxEditField, &list);
+  return field.adjusted(1, 0, -1, 0);
+}
+
+QRect ButtonTextRoom(const QPushButton& button) {
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  if (button.autoDefault()) option.features |= QStyleOptionButton::AutoDefaultButton;
+  if (button.isDefault()) option.features |= QStyleOptionButton::DefaultButton;
+  return button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+}
+
+// Collects every text that does not fit, with what it needs and what it has.
+class Misfits {
+ public:
+  void Width(const std::string& where, const QString& text, int need, int room) {
+    if (need > room)
+      Add(where, text,
+          "needs " + std::to_string(need) + " px of width, has " + std::to_string(room));
+  }
+  void Height(const std::string& where, const QString& text, int need, int room) {
+    if (need > room)
+      Add(where, text,
+          "needs " + std::to_string(need) + " px of height, has " + std::to_string(room));
+  }
+  bool Empty() const { return all_.empty(); }
+  std::string Report() const {
+    std::string report;
+    for (const std::string& line : all_) report += line + "\n";
+    return report;
+  }
+
+ private:
+  void Add(const std::string& where, const QString& text, const std::string& what) {
+    all_.push_back(where + " \"" + text.toStdString() + "\" " + what);
+  }
+  std::vector<std::string> all_;
+};
+
+std::string LanguageName(int language) {
+  switch (language) {
+    case kGerman:
+      return "German";
+    case kEnglish:
+      return "English";
+    default:
+      return "Czech";
+  }
+}
+
+class TextFitTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    testing::TestApplication();
+    const char* data = std::getenv("MXV316_TEST_DATA");
+    ASSERT_NE(data, nullptr) << "MXV316_TEST_DATA is not set";
+    FormOptions options;
+    options.ProgramFolder = data;
+    options.TempDir = scratch.Sub("scratch");
+    window = std::make_unique<MainWindow>(shell, options);
+    ASSERT_TRUE(window->Load()) << shell.LastText();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // The language as the user picks it, so captions change on a live window.
+    QAction* language = window->ActionFor(Form().mLng[GetParam()]);
+    ASSERT_NE(language, nullptr);
+    language->trigger();
+    ASSERT_TRUE(Form().mLng[GetParam()].Checked);
+  }
+
+  FrmMain& Form() { return window->Form(); }
+
+  void Pick(const ComboBox& model, int index) {
+    QComboBox* list = window->ListFor(model);
+    ASSERT_LT(index, list->count()) << model.Name;
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+  }
+
+  void CheckLabel(const Label& model) {
+    const auto* label = static_cast<QLabel*>(window->WidgetFor(model));
+    const QRect room = label->contentsRect();
+    const QFontMetrics metrics = label->fontMetrics();
+    const QString text = label->text();
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      misfits.Width(model.Name, word, metrics.horizontalAdvance(word), room.width());
+    }
+    // The label draws its text word-wrapped from the top.
+    const QRect wrapped =
+        metrics.boundingRect(QRect(0, 0, room.width(), 100000),
+                             static_cast<int>(label->alignment()) | Qt::TextWordWrap, text);
+    misfits.Height(model.Name, text, wrapped.height(), room.height());
+  }
+
+  void CheckButton(const Button& model) {
+    const auto* button = static_cast<QPushButton*>(window->WidgetFor(model));
+    const QRect room = ButtonTextRoom(*button);
+    const QFontMetrics metrics = button->fontMetrics();
+    // The graphical button carries its own line breaks.
+    const QString text = button->text();
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+      misfits.Width(model.Name, line, metrics.horizontalAdvance(line), room.width());
+    }
+    misfits.Height(model.Name, text, metrics.boundingRect(room, Qt::AlignCenter, text).height(),
+                   room.height());
+  }
+
+  void CheckList(const ComboBox& model, const std::string& name) {
+    const QComboBox* list = window->ListFor(model);
+    const QRect room = ComboTextRoom(*list);
+    const QFontMetrics metrics = list->fontMetrics();
+    for (int i = 0; i < list->count(); ++i) {
+      const QString item = list->itemText(i);
+      misfits.Width(name, item, metrics.horizontalAdvance(item), room.width());
+    }
+    misfits.Height(name, QString(), metrics.height(), room.height());
+  }
+
+  TempFolder scratch;
+  ScriptedShell shell;
+  std::unique_ptr<MainWindow> window;
+  Misfits misfits;
+};
+
+TEST_P(TextFitTest, TheWindowRunsOnItsOwnFontAtTheDotsPerInchAsked) {
+  EXPECT_EQ(QFontInfo(window->font()).family().toStdString(), kWindowFontFamily);
+  EXPECT_EQ(QFontInfo(window->WidgetFor(Form().lblUTp)->font()).family().toStdString(),
+            kWindowFontFamily);
+  const int dpi = static_cast<int>(window->logicalDpiX() * window->devicePixelRatioF() + 0.5);
+  if (const char* asked = std::getenv("QT_FONT_DPI")) {
+    EXPECT_EQ(dpi, std::atoi(asked)) << "the platform did not take QT_FONT_DPI";
+  } else {
+    EXPECT_EQ(dpi, 96);
+  }
+}
+
+TEST_P(TextFitTest, EveryCaptionFitsItsControl) {
+  for (int i = 0; i < kLnbCount; ++i) {
+    CheckLabel(Form().lblSAT[i]);
+    CheckLabel(Form().lblSatBd[i]);
+  }
+  CheckLabel(Form().lblUTp);
+  CheckLabel(Form().lblLnbSel);
+  CheckLabel(Form().lblInFreq);
+  CheckButton(Form().cmdAdd);
+  CheckButton(Form().cmdRemove);
+  CheckButton(Form().cmdCreate);
+
+  const auto* frame = static_cast<QGroupBox*>(window->WidgetFor(Form().frSettings));
+  misfits.Width("frSettings", frame->title(),
+                frame->fontMetrics().horizontalAdvance(frame->title()),
+                frame->contentsRect().width());
+
+  EXPECT_TRUE(misfits.Empty()) << LanguageName(GetParam()) << ":\n" << misfits.Report();
+}
+
+TEST_P(TextFitTest, TheGraphicalButtonKeepsTheWindowFont) {
+  // It shrinks its font only when a word would not fit; none needs that.
+  const QWidget* button = window->WidgetFor(Form().cmdCreate);
+  EXPECT_EQ(button->font().pointSizeF(), window->font().pointSizeF())
+      << static_cast<const QPushButton*>(button)->text().toStdString();
+}
+
+TEST_P(TextFitTest, EveryListEntryOfEveryStepAndSatelliteFits) {
+  for (int i = 0; i < kLnbCount; ++i) {
+    CheckList(Form().cbxSat[i], "cbxSat" + std::to_string(i + 1));
+    CheckList(Form().cbxSatBd[i], "cbxSatBd" + std::to_string(i + 1));
+  }
+  CheckList(Form().cbxLnbSel, "cbxLnbSel");
+
+  ASSERT_FALSE(Form().mRMxv.empty());
+  for (const MenuItem& step : Form().mRMxv) {
+    QAction* action = window->ActionFor(step);
+    ASSERT_NE(action, nullptr) << step.Caption;
+    action->trigger();
+    ASSERT_TRUE(step.Checked) << step.Caption;
+    CheckList(Form().cbxUCh, "cbxUCh of " + step.Caption);
+  }
+
+  // The input frequencies of LNB 1 for every satellite with a list and every band.
+  Pick(Form().cbxLnbSel, 0);
+  const int satellites = window->ListFor(Form().cbxSat[0])->count();
+  ASSERT_GT(satellites, 2);
+  for (int sat = 2; sat < satellites; ++sat) {
+    Pick(Form().cbxSat[0], sat);
+    for (int band = 0; band < static_cast<int>(kBandNames.size()); ++band) {
+      Pick(Form().cbxSatBd[0], band);
+      ASSERT_TRUE(window->ListFor(Form().cbxInFreq)->isVisibleTo(window.get()));
+      CheckList(Form().cbxInFreq, "cbxInFreq of " + Form().cbxSat[0].Item(sat) + ", " +
+                                      kBandNames[static_cast<std::size_t>(band)]);
+    }
+  }
+
+  EXPECT_TRUE(misfits.Empty()) << LanguageName(GetParam()) << ":\n" << misfits.Report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TextFitTest, ::testing::Values(kGerman, kEnglish, kCzech),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return LanguageName(info.param);
+                         });
+
+}  // namespace
+}  // namespace mxv
