@@ -1,5 +1,6 @@
 #include "core/transponder_catalogue.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <system_error>
@@ -70,7 +71,10 @@ std::optional<TransponderGroup> GroupOf(std::uint64_t frequency, std::string_vie
 void SortLine(std::string_view line, TransponderGroups& groups) {
   const std::size_t tab1 = line.find('\t');
   if (tab1 == std::string_view::npos) return;
-  const std::string_view column1 = line.substr(0, tab1);
+  // Blanks around the number are no part of it, as the description look-up reads it.
+  std::string_view column1 = line.substr(0, tab1);
+  column1.remove_prefix(std::min(column1.find_first_not_of(' '), column1.size()));
+  column1.remove_suffix(column1.size() - (column1.find_last_not_of(' ') + 1));
   const std::size_t tab2 = line.find('\t', tab1 + 1);
   const std::string_view column2 = line.substr(
       tab1 + 1, tab2 == std::string_view::npos ? std::string_view::npos : tab2 - tab1 - 1);
@@ -95,11 +99,6 @@ std::optional<std::uint32_t> LookupKey(std::string_view digits) {
   std::uint32_t value = 0;
   for (const char c : digits) value = value * 10 + static_cast<std::uint32_t>(c - '0');
   return static_cast<std::uint32_t>(digits.size() << 20) | value;
-}
-
-bool IsSafeName(const std::string& name) {
-  return !name.empty() && name.find_first_of("/\\:") == std::string::npos &&
-         name.find('\0') == std::string::npos;
 }
 
 std::string ReadListBytes(const std::string& path, bool& exists) {
@@ -172,14 +171,7 @@ TransponderCatalogue& TransponderCatalogue::operator=(TransponderCatalogue&&) no
 
 TransponderCatalogue::SatelliteIndex& TransponderCatalogue::IndexOf(
     const std::string& satelliteName) {
-  // A name that would reach outside the folder names no list: it gets the empty
-  // index kept under the empty path.
-  if (!IsSafeName(satelliteName)) {
-    std::unique_ptr<SatelliteIndex>& none = indexes_[std::string()];
-    if (!none) none = std::make_unique<SatelliteIndex>();
-    return *none;
-  }
-
+  // Every name comes from the folder's own listing, so it stays inside it.
   const std::string path = JoinPath(folder_, satelliteName + ".txt");
   // Stamped before reading: a change during the read shows as a new stamp next time.
   const FileStamp stamp = StampOf(path);

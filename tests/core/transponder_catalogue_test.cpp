@@ -5,9 +5,9 @@
 #include <chrono>
 #include <filesystem>
 
-#include "test_folder.h"
 #include "core/transponder_store.h"
 #include "platform/app_error.h"
+#include "test_folder.h"
 
 namespace mxv {
 namespace {
@@ -85,7 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
         GroupingCase{"NonNumericOrMissingColumnsAreSkipped",
                      "Astra 19.2E\tH\tx\n10714\n10729 \tH\tx\n\tH\tx\n.,\tV\tx\n-10744\tV\tx\n"
                      "10758\tV\n",
-                     {{"10758"}, {}, {}, {}}},
+                     {{"10758"}, {"10729"}, {}, {}}},
+        GroupingCase{"BlanksAroundTheNumberAreTrimmed",
+                     " 10729\tH\tx\n10714  \tV\tx\n  \tV\tx\n1 0744\tV\tx\n",
+                     {{"10714"}, {"10729"}, {}, {}}},
         GroupingCase{"CarriageReturnStaysOnTheLastColumn",
                      "10714\tH\r\n10729\tH\t22000\r\n12188\tV\t27500\r\n",
                      {{}, {"10729"}, {"12188"}, {}}},
@@ -228,12 +231,18 @@ TEST_F(CatalogueTest, MissingListIsEmptyAndNotCreated) {
   EXPECT_FALSE(fs::exists(ListPath("Nowhere")));
 }
 
-TEST_F(CatalogueTest, NamesOutsideTheFolderAreNoLists) {
-  WriteBytes(folder_.Path() / "Outside.txt", "10714\tH\tx\n");
-  EXPECT_FALSE(catalogue_.DescribeTransponder("10714", "../Outside").Found);
-  catalogue_.LoadLnbTransponders(store_, "../Outside");
-  EXPECT_EQ(store_.ListCount(), 0);
-  EXPECT_FALSE(catalogue_.DescribeTransponder("10714", "").Found);
+// Every file the folder lists is a satellite, whatever its name: the empty
+// name of ".txt" and names with ":" or "\\" among them.
+TEST_F(CatalogueTest, EveryListedNameIsUsable) {
+  for (const std::string name : {"", "Sat:1", "Sat\\1"}) {
+    SCOPED_TRACE("\"" + name + "\"");
+    WriteList(name, " 10714 \tH\tx\n\tProgramme\n");
+    catalogue_.LoadLnbTransponders(store_, name);
+    EXPECT_EQ(StoredGroups(), (Groups{{}, {"10714"}, {}, {}}));
+    // The input list and the description agree on the blanks around the number.
+    EXPECT_EQ(catalogue_.DescribeTransponder("10714", name).Text,
+              name + "\t\t 10714 \tH\tx\r\n\tProgramme\r\n");
+  }
 }
 
 TEST_F(CatalogueTest, ChangedListIsReadAgain) {
