@@ -42,8 +42,8 @@ void FrmMain::cmdAdd_Click() {
   try {
     const int k = cbxLnbSel.ListIndex();
     const int r = cbxUCh.ListIndex();
-    // Without an output channel or an LNB there is nothing to add to.
-    if (k < 0 || r < 0) {
+    // Without an LNB there is nothing to check.
+    if (k < 0) {
       Pointer = MousePointer::kDefault;
       return;
     }
@@ -57,6 +57,11 @@ void FrmMain::cmdAdd_Click() {
       Info(3004, Caption);
       txtInFreq.Enabled = true;
       shell_.SetFocus(txtInFreq);
+      return;
+    }
+    // Without an output channel the input is checked, but there is no slot to write.
+    if (r < 0) {
+      Pointer = MousePointer::kDefault;
       return;
     }
     if (!IsApplicable(state_.Map[r])) {

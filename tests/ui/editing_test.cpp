@@ -81,6 +81,33 @@ INSTANTIATE_TEST_SUITE_P(
                       AddCase{"HighestSatelliteFrequency", 0, kVerticalLow, "12800", 2200, 12800}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// With no output channel selected (as 3007 on the first row leaves it), Add
+// still checks the LNB and the input; only the entry itself is not made.
+TEST_F(EditingTest, AddWithoutAnOutputChannelStillChecksTheInput) {
+  const struct {
+    const char* Name;
+    int Satellite;
+    const char* Input;
+    std::vector<int> Messages;
+  } cases[] = {{"UnusedLnb", kSatUnused, "1200", {3003}},
+               {"NotANumber", kSatUserDefined, "12a0", {3004}},
+               {"GoodInput", kSatUserDefined, "1200", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    shell.Messages.clear();
+    SetLnb(0, c.Satellite, kVerticalLow);
+    Pick(form->cbxLnbSel, 0);
+    Pick(form->cbxUCh, -1);
+    Type(c.Input);
+    form->cmdAdd_Click();
+    Texts expected;
+    for (int m : c.Messages) expected.push_back(Msg(m));
+    EXPECT_EQ(Shown(), expected);
+    EXPECT_TRUE(ChannelTableIsEmpty(Table()));
+    EXPECT_EQ(form->Pointer, MousePointer::kDefault);
+  }
+}
+
 TEST_F(EditingTest, AddTakesTheListedTransponderWhenTheListIsShown) {
   SetLnb(0, kSatAstra, kVerticalLow);
   Pick(form->cbxInFreq, 1);
