@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <sstream>
 
 #ifndef _WIN32
@@ -341,6 +343,23 @@ TEST_F(CliTest, PathsThatAreNotRegularFilesAreRefused) {
   EXPECT_FALSE(program.Exists("o.hex"));
 }
 #endif
+
+// The clock keeps its fractions, as the window's does, so the stamp rounds alike.
+TEST(CliClockTest, SecondsSinceMidnightKeepTheirFraction) {
+  std::tm local{};
+  local.tm_year = 126;
+  local.tm_mon = 11;
+  local.tm_mday = 12;
+  local.tm_hour = 1;
+  local.tm_min = 2;
+  local.tm_sec = 3;
+  local.tm_isdst = -1;
+  const auto base = std::chrono::system_clock::from_time_t(std::mktime(&local));
+  for (const int ms : {0, 250, 999}) {
+    EXPECT_DOUBLE_EQ(LocalSecondsSinceMidnight(base + std::chrono::milliseconds(ms)),
+                     3723 + ms / 1000.0);
+  }
+}
 
 TEST_F(CliTest, CheckQuotesUnusualBytes) {
   DeviceFilePlan plan;
