@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in a separate folder and runs each of
-# them on a copy of the device file seed corpus for a bounded time.
+# them on a copy of its seed corpus for a bounded time.
 #   fuzz/run.sh [build-folder]     (default: build-fuzz at the repository root)
-#   FUZZ_SECONDS=300 fuzz/run.sh   (seconds per target; default 30, two targets)
+#   FUZZ_SECONDS=300 fuzz/run.sh   (seconds per target; default 30)
 # Exits non-zero when the build fails or a fuzzer finds a crash.
 set -euo pipefail
 
@@ -10,7 +10,14 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build-fuzz}"
 seconds="${FUZZ_SECONDS:-30}"
 jobs="${FUZZ_BUILD_JOBS:-2}"
-targets=(device_file_fuzz device_load_fuzz)
+targets=(device_file_fuzz device_load_fuzz step_files_fuzz channel_list_fuzz)
+# Seed folder under fuzz/corpus and the largest input of each target: a device
+# file is 378 bytes; a step is a few dozen bytes of numbers and a 24-row map;
+# the bundled transponder lists are about 2 KB.
+declare -A seeds=([device_file_fuzz]=device_file [device_load_fuzz]=device_file
+  [step_files_fuzz]=step_files [channel_list_fuzz]=channel_list)
+declare -A max_len=([device_file_fuzz]=512 [device_load_fuzz]=512
+  [step_files_fuzz]=1024 [channel_list_fuzz]=4096)
 
 # The libraries get coverage and sanitizers too; the fuzz targets add libFuzzer's main.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" \
@@ -20,12 +27,12 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" \
 cmake --build "$build" -j"$jobs" --target "${targets[@]}"
 
 # Each fuzzer adds what it finds to its own working corpus; the committed seeds
-# (device files the writer made) stay as they are.
+# stay as they are.
 for target in "${targets[@]}"; do
   work="$build/fuzz-work/$target"
   mkdir -p "$work/corpus" "$work/artifacts"
-  cp "$root"/fuzz/corpus/device_file/* "$work/corpus/"
+  cp "$root/fuzz/corpus/${seeds[$target]}"/* "$work/corpus/"
   "$build/bin/$target" "$work/corpus" \
-    -max_total_time="$seconds" -max_len=512 -timeout=10 \
+    -max_total_time="$seconds" -max_len="${max_len[$target]}" -timeout=10 \
     -artifact_prefix="$work/artifacts/" -print_final_stats=1
 done
