@@ -198,7 +198,13 @@ void MainWindow::ConnectEvents() {
       }
     });
   };
-  cbxInFreq_->PopupChanged = [this](bool open) { form_.cbxInFreq.DroppedDown = open; };
+  cbxInFreq_->PopupChanged = [this](bool open) {
+    form_.cbxInFreq.DroppedDown = open;
+    form_.cbxInFreq.Highlighted = open ? cbxInFreq_->currentIndex() : -1;
+  };
+  // The entry under the mouse or the keyboard highlight, for the info panel.
+  connect(cbxInFreq_, &QComboBox::highlighted, this,
+          [this](int index) { form_.cbxInFreq.Highlighted = index; });
 
   connect(txtInFreq_, &QLineEdit::textEdited, this,
           [this](const QString& text) { form_.txtInFreq.Caption = text.toUtf8().toStdString(); });

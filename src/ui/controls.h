@@ -80,6 +80,15 @@ class ComboBox : public Control {
 
   std::function<void()> Click;
   bool DroppedDown = false;  // the face reports whether its list is open
+  // While the list is open, the entry under the mouse or the keyboard
+  // highlight (-1: none reported); the face reports it. It is no choice.
+  int Highlighted = -1;
+  // The list's text as the user sees it: the highlighted entry while the list
+  // is open, else the chosen one.
+  std::string ShownText() const {
+    return DroppedDown && Highlighted >= 0 && Highlighted < ListCount() ? items_[Highlighted]
+                                                                        : Text();
+  }
 
  private:
   std::vector<std::string> items_;

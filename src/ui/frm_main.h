@@ -78,6 +78,7 @@ class FrmMain : private TransponderDescriber {
   void txtInFreq_GotFocus() { txtInFreq.SelectAll(); }
   void txtInFreq_KeyPress(int& keyAscii);
   void Tmr_Timer();
+  std::string InfoPanelText(const std::string& frequency);
 
   // ---- commands ----
   void cmdAdd_Click();

@@ -102,14 +102,23 @@ void FrmMain::Tmr_Timer() {
   txtPrgInf.Left = Pic.Left + frSettings.Left + cbxInFreq.Left + cbxInFreq.Width + 100;
   txtPrgInf.Top = Pic.Top + frSettings.Top + cbxInFreq.Top + 100;
   txtPrgInf.Visible = true;
-  if (cbxInFreq.Text() == lastInfoText_) return;
+  // The panel follows the highlight through the open list: browsing the
+  // programmes is its purpose.
+  const std::string shown = cbxInFreq.ShownText();
+  if (shown == lastInfoText_) return;
+  txtPrgInf.Caption = InfoPanelText(shown);
+  lastInfoText_ = shown;
+}
+
+// The programme lines of a transponder of the selected LNB's satellite,
+// without the satellite, the transponder line and the tabs.
+std::string FrmMain::InfoPanelText(const std::string& frequency) {
   const int lnb = cbxLnbSel.ListIndex();
-  std::string d = DescribeTransponder(cbxInFreq.Text(), lnb >= 0 ? cbxSat[lnb].Text() : "");
+  std::string d = DescribeTransponder(frequency, lnb >= 0 ? cbxSat[lnb].Text() : "");
   const std::size_t firstLine = d.find("\r\n");
   d = firstLine == std::string::npos ? std::string() : d.substr(firstLine + 2);
   std::erase(d, '\t');
-  txtPrgInf.Caption = d;
-  lastInfoText_ = cbxInFreq.Text();
+  return d;
 }
 
 std::string FrmMain::DescribeTransponder(const std::string& freq,

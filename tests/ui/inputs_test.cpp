@@ -334,6 +334,27 @@ TEST_F(InfoPanelTest, ShowsTheProgrammesBesideTheOpenList) {
   EXPECT_TRUE(shell.Messages.empty());
 }
 
+// Moving the highlight through the open list browses the programmes; closing
+// the list without a choice leaves the selection as it was.
+TEST_F(InfoPanelTest, ThePanelFollowsTheHighlight) {
+  ASSERT_EQ(form->cbxInFreq.Items(), (std::vector<std::string>{"11362", "10744"}));
+  form->cbxInFreq.SetListIndex(1);
+  form->cbxInFreq.Highlighted = 1;
+  Tick(true);
+  EXPECT_EQ(form->txtPrgInf.Caption, "");  // 10744 has no programme lines
+  form->cbxInFreq.Highlighted = 0;
+  Tick(true);
+  EXPECT_EQ(form->txtPrgInf.Caption, "Das Erste\r\nM\u00FCnchen TV\r\n");
+  form->cbxInFreq.Highlighted = 1;
+  Tick(true);
+  EXPECT_EQ(form->txtPrgInf.Caption, "");
+  form->cbxInFreq.Highlighted = -1;
+  Tick(false);
+  EXPECT_FALSE(form->txtPrgInf.Visible);
+  EXPECT_EQ(form->cbxInFreq.ListIndex(), 1);
+  EXPECT_TRUE(shell.Messages.empty());
+}
+
 TEST_F(InfoPanelTest, DescriptionTabsAreDroppedAndAShortTabLineEndsIt) {
   Pick(form->cbxSatBd[0], kHorizontalLow);
   Tick(true);
