@@ -129,6 +129,28 @@ void CommandButton::mousePressEvent(QMouseEvent* event) {
 void FreeEntryBox::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
   if (event->reason() != Qt::PopupFocusReason && GotFocus) GotFocus();
+  // The press that gave the focus would move the caret next; keep what the
+  // handler selected unless the user drags a selection of his own.
+  focusByClick_ = event->reason() == Qt::MouseFocusReason;
+  dragged_ = false;
+  focusSelStart_ = hasSelectedText() ? selectionStart() : cursorPosition();
+  focusSelLength_ = static_cast<int>(selectedText().size());
+}
+
+void FreeEntryBox::mousePressEvent(QMouseEvent* event) {
+  QLineEdit::mousePressEvent(event);
+  if (focusByClick_) setSelection(focusSelStart_, focusSelLength_);
+}
+
+void FreeEntryBox::mouseMoveEvent(QMouseEvent* event) {
+  if (focusByClick_ && (event->buttons() & Qt::LeftButton)) dragged_ = true;
+  QLineEdit::mouseMoveEvent(event);
+}
+
+void FreeEntryBox::mouseReleaseEvent(QMouseEvent* event) {
+  QLineEdit::mouseReleaseEvent(event);
+  if (focusByClick_ && !dragged_) setSelection(focusSelStart_, focusSelLength_);
+  focusByClick_ = false;
 }
 
 ListViewWidget::ListViewWidget(QWidget* parent) : QPlainTextEdit(parent) {

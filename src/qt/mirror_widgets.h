@@ -86,7 +86,8 @@ class CommandButton : public QPushButton {
   void mousePressEvent(QMouseEvent* event) override;
 };
 
-// The free frequency entry; reports getting the focus.
+// The free frequency entry; reports getting the focus. The selection the
+// focus handler made survives the click that gave the focus.
 class FreeEntryBox : public QLineEdit {
  public:
   using QLineEdit::QLineEdit;
@@ -94,6 +95,15 @@ class FreeEntryBox : public QLineEdit {
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  bool focusByClick_ = false;
+  bool dragged_ = false;
+  int focusSelStart_ = 0;
+  int focusSelLength_ = 0;
 };
 
 // The channel list view: read-only text whose keys, clicks and right presses

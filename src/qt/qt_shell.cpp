@@ -77,6 +77,11 @@ QStringList DialogNameFilters(const std::string& filter) {
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     QString pattern = parts[i + 1].trimmed();
     pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
+    QStringList patterns = pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (QString& p : patterns) {
+      if (p == QLatin1String("*.*")) p = QStringLiteral("*");
+    }
+    pattern = patterns.join(QLatin1Char(' '));
     filters << parts[i] + QStringLiteral(" (") + pattern + QLatin1Char(')');
   }
   return filters;
@@ -111,9 +116,11 @@ MsgAnswer QtShell::MsgBox(const std::string& text, const std::string& caption, M
   return buttons == MsgButtons::kOk ? MsgAnswer::kOk : MsgAnswer::kCancel;
 }
 
-bool QtShell::ShowFileDialog(DialogSettings& settings, bool save) {
-  QFileDialog dialog(parent_, ToQt(settings.DialogTitle), ToQt(settings.InitDir));
+void ConfigureFileDialog(QFileDialog& dialog, const DialogSettings& settings, bool save) {
+  dialog.setWindowTitle(ToQt(settings.DialogTitle));
+  if (!settings.InitDir.empty()) dialog.setDirectory(ToQt(settings.InitDir));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
   // The program asks itself before it overwrites a file; the file to open need not exist.
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -121,6 +128,11 @@ bool QtShell::ShowFileDialog(DialogSettings& settings, bool save) {
   const QStringList filters = DialogNameFilters(settings.Filter);
   if (!filters.isEmpty()) dialog.setNameFilters(filters);
   if (!settings.FileName.empty()) dialog.selectFile(ToQt(settings.FileName));
+}
+
+bool QtShell::ShowFileDialog(DialogSettings& settings, bool save) {
+  QFileDialog dialog(parent_);
+  ConfigureFileDialog(dialog, settings, save);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   settings.FileName =
       QDir::toNativeSeparators(dialog.selectedFiles().first()).toUtf8().toStdString();

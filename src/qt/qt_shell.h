@@ -7,6 +7,7 @@
 
 #include "ui/shell.h"
 
+class QFileDialog;
 class QPrinter;
 class QWidget;
 
@@ -21,8 +22,13 @@ class QtHelpViewer {
   void CloseAll();
 };
 
-// "desc|pattern|desc|pattern" as Qt name filters ("desc (pattern)").
+// "desc|pattern|desc|pattern" as Qt name filters ("desc (pattern)"). "*.*"
+// becomes "*", which lists names without a dot too.
 QStringList DialogNameFilters(const std::string& filter);
+
+// Sets a file dialog up from the common dialog's settings. The dialog shows
+// each filter's description alone: ours already name their patterns.
+void ConfigureFileDialog(QFileDialog& dialog, const DialogSettings& settings, bool save);
 
 // The Shell on Qt: message boxes, file and printer dialogs, pop-up menus.
 class QtShell : public Shell {

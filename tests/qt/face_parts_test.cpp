@@ -1,6 +1,10 @@
 // The toolkit-side helpers of the window: position mapping, dialog filters, key codes.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QListView>
 #include <string>
 #include <vector>
 
@@ -9,6 +13,7 @@
 #include "qt/mirror_widgets.h"
 #include "qt/qt_shell.h"
 #include "qt_app.h"
+#include "ui/form_fixture.h"
 
 namespace mxv {
 namespace {
@@ -55,11 +60,46 @@ TEST(CrPositionMapTest, RoundTripsEveryPositionThatIsNotACr) {
 
 TEST(DialogNameFiltersTest, PairsBecomeQtFilters) {
   EXPECT_EQ(DialogNameFilters("*.hex (Data-Files)|*.hex|*.* (all Files)|*.*"),
-            QStringList({"*.hex (Data-Files) (*.hex)", "*.* (all Files) (*.*)"}));
+            QStringList({"*.hex (Data-Files) (*.hex)", "*.* (all Files) (*)"}));
   EXPECT_EQ(DialogNameFilters("Text|*.txt;*.rtf"), QStringList({"Text (*.txt *.rtf)"}));
   EXPECT_TRUE(DialogNameFilters("").isEmpty());
   // A description without its pattern is dropped, not shown as a broken filter.
   EXPECT_EQ(DialogNameFilters("A|*.a|B"), QStringList({"A (*.a)"}));
+}
+
+// The dialog shows each description once, and "*.*" lists names without a dot.
+TEST(FileDialogTest, FiltersShowTheirDescriptionOnceAndAllFilesListsEveryFile) {
+  testing::TestApplication();
+  testing::TempFolder folder;
+  for (const char* name : {"README", "plan.hex", "old.old"}) folder.Write(name, "x");
+  DialogSettings settings;
+  settings.Filter = "*.hex (Data-Files)|*.hex|*.old (old Data-Files)|*.old|*.* (all Files)|*.*|";
+  settings.DialogTitle = "Load";
+  settings.InitDir = folder.Path();
+  QFileDialog dialog;
+  ConfigureFileDialog(dialog, settings, false);
+  auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  ASSERT_NE(types, nullptr);
+  QStringList shown;
+  for (int i = 0; i < types->count(); ++i) shown << types->itemText(i);
+  EXPECT_EQ(shown,
+            QStringList({"*.hex (Data-Files)", "*.old (old Data-Files)", "*.* (all Files)"}));
+
+  dialog.selectNameFilter(dialog.nameFilters().last());
+  auto* view = dialog.findChild<QListView*>(QStringLiteral("listView"));
+  ASSERT_NE(view, nullptr);
+  const auto listed = [&] {
+    QStringList names;
+    QAbstractItemModel* model = view->model();
+    for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
+      names << model->index(r, 0, view->rootIndex()).data().toString();
+    names.sort();
+    return names;
+  };
+  // The dialog reads the folder in the background.
+  EXPECT_TRUE(testing::WaitFor([&] { return listed().size() == 3; }, 5000))
+      << listed().join(",").toStdString();
+  EXPECT_EQ(listed(), QStringList({"README", "old.old", "plan.hex"}));
 }
 
 TEST(KeyCodesTest, ClassicCodes) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QClipboard>
 #include <QLabel>
@@ -318,8 +319,27 @@ TEST_F(MainWindowTest, TheInputListDrivesTheInfoPanelTimer) {
   ASSERT_TRUE(WaitFor([&] { return window->InfoPanel()->isVisible(); }));
   EXPECT_EQ(window->InfoPanel()->toPlainText().toStdString(), WithoutCr(Form().txtPrgInf.Caption));
   EXPECT_FALSE(Form().txtPrgInf.Caption.empty());
-  inputs->hidePopup();
+  // The panel follows the keyboard highlight through the open list.
+  const int chosen = inputs->currentIndex();
+  const std::string first = Form().txtPrgInf.Caption;
+  std::vector<std::string> seen{first};
+  for (int step = 0; step < 4; ++step) {
+    QTest::keyClick(inputs->view(), Qt::Key_Down);
+    const int highlighted = inputs->view()->currentIndex().row();
+    EXPECT_EQ(Form().cbxInFreq.Highlighted, highlighted);
+    ASSERT_TRUE(WaitFor([&] {
+      return Form().txtPrgInf.Caption == Form().InfoPanelText(Form().cbxInFreq.Item(highlighted));
+    })) << highlighted;
+    seen.push_back(Form().txtPrgInf.Caption);
+  }
+  EXPECT_NE(
+      std::find_if(seen.begin(), seen.end(), [&](const std::string& c) { return c != first; }),
+      seen.end());
+  // Closed without a choice: the selection stays.
+  QTest::keyClick(inputs->view(), Qt::Key_Escape);
   EXPECT_FALSE(Form().cbxInFreq.DroppedDown);
+  EXPECT_EQ(inputs->currentIndex(), chosen);
+  EXPECT_EQ(Form().cbxInFreq.ListIndex(), chosen);
   ASSERT_TRUE(WaitFor([&] { return !window->InfoPanel()->isVisible(); }));
   Widget(Form().cbxUCh)->setFocus(Qt::TabFocusReason);
   ASSERT_TRUE(WaitFor([&] { return !Form().Tmr.Enabled; }));
@@ -345,6 +365,25 @@ TEST_F(MainWindowTest, TheFreeEntryTakesTypingAndEnterRunsAdd) {
   EXPECT_EQ(shell.Focus, (std::vector<std::string>{"txtInFreq"}));
   EXPECT_TRUE(entry->hasFocus());
   EXPECT_EQ(entry->selectedText(), "abc");  // Enter selects the whole text
+}
+
+// A click into the entry selects its whole text as Tab does, so typing replaces it.
+TEST_F(MainWindowTest, AClickIntoTheFreeEntrySelectsItsText) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  Pick(Form().cbxSat[0], "user-defined");
+  auto* entry = static_cast<QLineEdit*>(Widget(Form().txtInFreq));
+  Form().txtInFreq.Caption = "1406";
+  window->Sync();
+  ASSERT_FALSE(entry->hasFocus());
+  QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(entry->width() / 2, entry->height() / 2));
+  ASSERT_TRUE(WaitFor([&] { return entry->hasFocus(); }));
+  EXPECT_EQ(entry->selectedText(), "1406");
+  QTest::keyClicks(entry, "1200");
+  EXPECT_EQ(Form().txtInFreq.Caption, "1200");
+  // A second click, with the focus already there, places the caret as usual.
+  QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(entry->width() - 4, entry->height() / 2));
+  EXPECT_FALSE(entry->hasSelectedText());
 }
 
 TEST_F(MainWindowTest, AMinimisedWindowKeepsItsLayout) {
