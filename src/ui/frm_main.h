@@ -66,6 +66,9 @@ class FrmMain : private TransponderDescriber {
   void mRMRtbDelLine_Click();
   void mRMRtbDel_Click();
   void mSave_Click();
+  // Opens a device file named outside the program (the window's command
+  // line) as the load command does, without its dialog.
+  void OpenDeviceFile(const std::string& path);
   void mOpen_Click();
 
   // ---- LNB inputs and input area ----

@@ -163,6 +163,35 @@ void FrmMain::mOpen_Click() {
   }
 }
 
+void FrmMain::OpenDeviceFile(const std::string& path) {
+  if (Busy()) return;
+  try {
+    if (!ChannelTableIsEmpty(state_.Table)) {
+      if (Info(3012, kAppTitle, MsgButtons::kOkCancel) != MsgAnswer::kOk) return;
+      ClearChannelTable(state_.Table);
+      RefreshChannelList();
+    }
+    // The next dialog starts where this file is, as after a dialog.
+    state_.LastFolder = FolderOf(path);
+    state_.LastFileName = FileNameOf(path);
+    Pointer = MousePointer::kHourglass;
+    const std::string bytes = ReadDeviceFileBytes(path);
+    if (bytes.empty()) {
+      Pointer = MousePointer::kDefault;
+      Info(3017, Caption);
+      state_.LastFileName.clear();
+      return;
+    }
+    LoadDeviceFile(bytes);
+    if (ended_) return;
+    Pointer = MousePointer::kDefault;
+    Info(3013, Caption);
+  } catch (const AppError& e) {
+    Pointer = MousePointer::kDefault;
+    ShowFileError(e, 3014, false);
+  }
+}
+
 void FrmMain::LoadDeviceFile(const std::string& bytes) {
   const DecodeResult decoded = DecodeDeviceFile(bytes);
   if (decoded.Problem != DeviceFileProblem::kNone) {

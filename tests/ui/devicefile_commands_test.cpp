@@ -638,6 +638,36 @@ TEST_F(DeviceFileCommandTest, MissingFileShowsTheLoadFailureBox) {
   EXPECT_EQ(shell.Messages[0].Caption, ErrorCaption());
 }
 
+// A file named on the window's command line opens as the load command opens
+// it, without the dialog; a refused one leaves an empty plan.
+TEST_F(DeviceFileCommandTest, OpenDeviceFileWithoutTheDialog) {
+  DeviceFilePlan bad = GoodPlan();
+  bad.StepValues[0] = 11;  // no step has this sum
+  program.Write("good.hex", EncodeDeviceFile(GoodPlan()));
+  program.Write("short.hex", std::string(377, 'x'));
+  program.Write("nostep.hex", EncodeDeviceFile(bad));
+  const struct {
+    const char* Name;
+    std::string Message;  // how the shown text begins
+    bool Loaded;
+  } cases[] = {{"good.hex", "Settings loaded successfull.", true},
+               {"short.hex", "Wrong File, choose another one!", false},
+               {"nostep.hex", "2024: Error in Main Form/Open", false},
+               {"absent.hex", "53: Error in File", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClearChannelTable(form->State().Table);
+    shell.Messages.clear();
+    form->OpenDeviceFile(Target(c.Name));
+    ASSERT_EQ(shell.Messages.size(), 1u);
+    EXPECT_EQ(shell.Messages[0].Text.rfind(c.Message, 0), 0u) << shell.Messages[0].Text;
+    EXPECT_TRUE(shell.Dialogs.empty());
+    EXPECT_EQ(form->Pointer, MousePointer::kDefault);
+    EXPECT_EQ(ChannelTableIsEmpty(form->State().Table), !c.Loaded);
+    EXPECT_EQ(form->State().LastFileName, c.Loaded ? c.Name : "");
+  }
+}
+
 #if !defined(_WIN32)
 // A folder, a pipe or a device is refused at once with the load's failure box.
 TEST_F(DeviceFileCommandTest, PathsThatAreNotRegularFilesAreRefused) {
