@@ -1,6 +1,6 @@
-// The window program: mxv316-config [--data DIR]
+// The window program: mxv316-config [--data DIR] [FILE]
 #include <QApplication>
-#include <QStringList>
+#include <QTimer>
 #include <iostream>
 #include <string>
 
@@ -9,39 +9,26 @@
 #include "platform/temp_dir.h"
 #include "qt/main_window.h"
 #include "qt/qt_shell.h"
-
-namespace {
-
-constexpr const char* kUsage = "usage: mxv316-config [--data DIR]\n";
-
-}  // namespace
+#include "qt/window_arguments.h"
 
 int main(int argc, char** argv) {
   mxv::ReportFileSizeLimitAsError();
   QApplication app(argc, argv);
 
   // Qt has taken its own options out; what is left is ours.
-  const QStringList args = QCoreApplication::arguments();
-  std::string dataOption;
-  for (qsizetype i = 1; i < args.size(); ++i) {
-    const QString& arg = args[i];
-    if (arg == QLatin1String("--data") && i + 1 < args.size()) {
-      dataOption = args[++i].toUtf8().toStdString();
-    } else if (arg.startsWith(QLatin1String("--data="))) {
-      dataOption = arg.mid(7).toUtf8().toStdString();
-    } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-      std::cout << kUsage;
-      return 0;
-    } else {
-      std::cerr << "mxv316-config: unknown option " << arg.toLocal8Bit().constData() << "\n"
-                << kUsage;
-      return 2;
-    }
+  const mxv::WindowArguments args = mxv::ParseWindowArguments(QCoreApplication::arguments());
+  if (args.Help) {
+    std::cout << mxv::kWindowUsage;
+    return 0;
+  }
+  if (!args.Error.empty()) {
+    std::cerr << "mxv316-config: " << args.Error << "\n" << mxv::kWindowUsage;
+    return 2;
   }
 
   mxv::QtShell shell;
   mxv::FormOptions options;
-  options.ProgramFolder = mxv::ResolveProgramFolder(dataOption, argc > 0 ? argv[0] : nullptr);
+  options.ProgramFolder = mxv::ResolveProgramFolder(args.Data, argc > 0 ? argv[0] : nullptr);
   options.TempDir = mxv::GetTempDir();
   mxv::MainWindow window(shell, options);
   shell.SetParentWidget(&window);
@@ -51,6 +38,11 @@ int main(int argc, char** argv) {
   // The program may have ended before the event loop could take the request.
   if (shell.ExitCode()) return *shell.ExitCode();
   window.show();
+  // A file named on the command line opens once the window is up, so that
+  // its message has the window behind it.
+  if (!args.File.empty()) {
+    QTimer::singleShot(0, &window, [&window, &args] { window.OpenFile(args.File); });
+  }
   const int code = QApplication::exec();
   return shell.ExitCode().value_or(code);
 }

@@ -277,6 +277,10 @@ bool MainWindow::Load() {
   return loaded && !ended_;
 }
 
+void MainWindow::OpenFile(const std::string& path) {
+  Forward([&] { form_.OpenDeviceFile(path); });
+}
+
 // ---- twips and pixels ----
 
 int MainWindow::PixelsX(int twips) const {

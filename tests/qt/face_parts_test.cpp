@@ -12,6 +12,7 @@
 #include "qt/key_codes.h"
 #include "qt/mirror_widgets.h"
 #include "qt/qt_shell.h"
+#include "qt/window_arguments.h"
 #include "qt_app.h"
 #include "ui/form_fixture.h"
 
@@ -100,6 +101,32 @@ TEST(FileDialogTest, FiltersShowTheirDescriptionOnceAndAllFilesListsEveryFile) {
   EXPECT_TRUE(testing::WaitFor([&] { return listed().size() == 3; }, 5000))
       << listed().join(",").toStdString();
   EXPECT_EQ(listed(), QStringList({"README", "old.old", "plan.hex"}));
+}
+
+TEST(WindowArgumentsTest, DataOptionAndOneFile) {
+  const struct {
+    QStringList Args;
+    std::string Data, File, Error;
+    bool Help;
+  } cases[] = {
+      {{"mxv316-config"}, "", "", "", false},
+      {{"mxv316-config", "plan.hex"}, "", "plan.hex", "", false},
+      {{"mxv316-config", "--data", "/d", "/x/plan.hex"}, "/d", "/x/plan.hex", "", false},
+      {{"mxv316-config", "--data=/d"}, "/d", "", "", false},
+      {{"mxv316-config", "--", "--odd.hex"}, "", "--odd.hex", "", false},
+      {{"mxv316-config", "--help"}, "", "", "", true},
+      {{"mxv316-config", "--data"}, "", "", "--data needs a value", false},
+      {{"mxv316-config", "--lang", "de"}, "", "", "unknown option --lang", false},
+      {{"mxv316-config", "a.hex", "b.hex"}, "", "a.hex", "more than one file: b.hex", false},
+  };
+  for (const auto& c : cases) {
+    const WindowArguments parsed = ParseWindowArguments(c.Args);
+    const std::string trace = c.Args.join(' ').toStdString();
+    EXPECT_EQ(parsed.Data, c.Data) << trace;
+    EXPECT_EQ(parsed.File, c.File) << trace;
+    EXPECT_EQ(parsed.Error, c.Error) << trace;
+    EXPECT_EQ(parsed.Help, c.Help) << trace;
+  }
 }
 
 TEST(KeyCodesTest, ClassicCodes) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/reference_data.h"
+#include "devicefile/device_file.h"
 #include "qt/mirror_widgets.h"
 #include "qt_app.h"
 #include "ui/form_fixture.h"
@@ -384,6 +385,32 @@ TEST_F(MainWindowTest, AClickIntoTheFreeEntrySelectsItsText) {
   // A second click, with the focus already there, places the caret as usual.
   QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(entry->width() - 4, entry->height() / 2));
   EXPECT_FALSE(entry->hasSelectedText());
+}
+
+// A file from the command line: a good one shows its plan, a refused one its
+// message, and the window stays open with an empty plan.
+TEST_F(MainWindowTest, OpensAFileFromTheCommandLine) {
+  TempFolder files;
+  DeviceFilePlan plan;
+  plan.StepValues = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (auto& name : plan.SatelliteNames) name = "unused";
+  plan.Channels[0] = {1, 1612};
+  // The sum of the bundled default step, so the load accepts the file.
+  const RasterRow& row = Form().State().Raster[Form().State().CurrentRasterIndex];
+  for (int j = 0; j < 9; ++j) plan.StepValues[j] = row[j];
+  files.Write("good.hex", EncodeDeviceFile(plan));
+  files.Write("short.hex", "too short");
+
+  window->OpenFile(files.Path() + "/short.hex");
+  EXPECT_EQ(shell.LastText(), Form().GetMessageText(3017));
+  EXPECT_TRUE(ChannelTableIsEmpty(Form().State().Table));
+  EXPECT_TRUE(window->isVisible());
+
+  window->OpenFile(files.Path() + "/good.hex");
+  EXPECT_EQ(shell.LastText(), Form().GetMessageText(3013));
+  EXPECT_EQ(Form().State().Table[0].IfFreq, 1612);
+  EXPECT_NE(window->ListView()->toPlainText().indexOf("LNB1"), -1);
+  EXPECT_TRUE(shell.Dialogs.empty());
 }
 
 TEST_F(MainWindowTest, AMinimisedWindowKeepsItsLayout) {
