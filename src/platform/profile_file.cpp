@@ -1,0 +1,3 @@
+#include "platform/profile_file.h"
+
+namespace mxv {}  // namespace mxv

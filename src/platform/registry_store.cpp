@@ -1,0 +1,3 @@
+#include "platform/registry_store.h"
+
+namespace mxv {}  // namespace mxv

@@ -1,0 +1,3 @@
+#include "storage/cls_ini.h"
+
+namespace mxv {}  // namespace mxv

@@ -1,0 +1,3 @@
+#include "storage/mod_registry.h"
+
+namespace mxv {}  // namespace mxv

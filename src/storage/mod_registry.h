@@ -1,0 +1,3 @@
+#pragma once
+
+namespace mxv {}  // namespace mxv
