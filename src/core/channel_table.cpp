@@ -6,55 +6,9 @@
 #include <limits>
 
 #include "platform/app_error.h"
+#include "platform/classic_number.h"
 
 namespace mxv {
-namespace {
-
-std::string Trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  const auto last = s.find_last_not_of(" \t");
-  return s.substr(first, last - first + 1);
-}
-
-// Sign, digits (with optional group separators when allowed), optional exponent.
-bool ParseNumber(const std::string& raw, bool allowSeparators, double* value) {
-  const std::string s = Trim(raw);
-  std::size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  std::string digits = s.substr(0, i);
-  bool any = false;
-  for (; i < s.size(); ++i) {
-    const char c = s[i];
-    if (std::isdigit(static_cast<unsigned char>(c))) {
-      digits += c;
-      any = true;
-    } else if (allowSeparators && (c == ',' || c == '.')) {
-      continue;
-    } else {
-      break;
-    }
-  }
-  if (!any) return false;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    std::size_t j = i + 1;
-    std::string exp = "e";
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp += s[j++];
-    bool expDigits = false;
-    while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) {
-      exp += s[j++];
-      expDigits = true;
-    }
-    if (!expDigits) return false;
-    digits += exp;
-    i = j;
-  }
-  if (i != s.size()) return false;
-  if (value) *value = std::strtod(digits.c_str(), nullptr);
-  return true;
-}
-
-}  // namespace
 
 void ClearChannelTable(ChannelTable& table) { table.fill(ChannelEntry{}); }
 
@@ -91,16 +45,16 @@ bool PurgeLnbEntries(ChannelTable& table, const ChannelMap& map, int lnb, int sa
   return true;
 }
 
-bool IsNumericText(const std::string& text) { return ParseNumber(text, true, nullptr); }
+bool IsNumericText(const std::string& text) { return ParseClassicNumber(text, true, nullptr); }
 
 std::optional<ResolvedFrequency> ResolveInputFrequency(const std::string& text, int band) {
   std::string cleaned;
   for (char c : text) {
     if (c != ',' && c != '.') cleaned += c;
   }
-  if (Trim(cleaned).empty()) cleaned.assign(1, '0');
+  if (cleaned.find_first_not_of(" \t") == std::string::npos) cleaned.assign(1, '0');
   double v = 0;
-  if (!ParseNumber(cleaned, false, &v)) {
+  if (!ParseClassicNumber(cleaned, false, &v)) {
     throw AppError(kErrTypeMismatch, "Main Form", "Type mismatch");
   }
   double ifFreq, sat;
