@@ -192,8 +192,10 @@ void ChangeProfileFile(const std::string& path, const std::function<void(Profile
     // Only a missing file starts empty; one that cannot be read is never replaced.
     if (e.Number() != kErrFileNotFound) throw;
   }
-  ProfileText text(std::move(bytes));
+  ProfileText text(bytes);
   change(text);
+  // Nothing to write: a file is neither touched nor created.
+  if (text.Bytes() == bytes) return;
   WriteFileAtomically(path, text.Bytes());
 }
 

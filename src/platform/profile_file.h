@@ -75,7 +75,7 @@ ProfileText ReadProfileFile(const std::string& path);
 
 // Reads the file (a missing one is empty), applies the change in memory and
 // replaces the file in one step, so a failure leaves the old file as it was.
-// Throws AppError when the file cannot be read or written.
+// A change that changes nothing writes nothing. Throws AppError when the file cannot be read or written.
 void ChangeProfileFile(const std::string& path, const std::function<void(ProfileText&)>& change);
 
 // Names compared as the profile functions compare them: Windows-1252 letters

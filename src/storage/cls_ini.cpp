@@ -1,3 +1,163 @@
 #include "storage/cls_ini.h"
 
-namespace mxv {}  // namespace mxv
+#include <algorithm>
+
+#include "platform/app_error.h"
+#include "platform/classic_number.h"
+#include "platform/cp1252.h"
+#include "platform/profile_file.h"
+
+namespace mxv {
+namespace {
+
+// The read's buffer holds 255 characters with the closing NUL; the lists' 8192.
+constexpr std::size_t kValueLength = 254;
+constexpr std::size_t kListLength = 8192 - 2;
+
+std::string NulList(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : names) list += Cp1252ToUtf8(name) + '\0';
+  // Cut in Windows-1252 characters, as the buffer counts them.
+  std::string bytes = Utf8ToCp1252(list);
+  if (bytes.size() > kListLength) bytes.resize(kListLength);
+  return Cp1252ToUtf8(bytes);
+}
+
+std::vector<std::string> SplitAtNul(const std::string& list, bool skipEmpty) {
+  std::vector<std::string> pieces;
+  std::size_t start = 0;
+  for (std::size_t nul; (nul = list.find('\0', start)) != std::string::npos; start = nul + 1) {
+    if (!skipEmpty || nul > start) pieces.push_back(list.substr(start, nul - start));
+  }
+  return pieces;
+}
+
+void FillOneBased(const std::vector<std::string>& pieces, std::vector<std::string>& out,
+                  std::int32_t& count) {
+  count = static_cast<std::int32_t>(pieces.size());
+  out.assign(1, std::string());
+  out.insert(out.end(), pieces.begin(), pieces.end());
+}
+
+}  // namespace
+
+std::string clsIni::Value() const {
+  const std::optional<std::string> value =
+      ReadProfileFile(path_).Read(Utf8ToCp1252(section_), Utf8ToCp1252(key_));
+  std::string bytes = value ? *value : Utf8ToCp1252(default_);
+  if (bytes.size() > kValueLength) bytes.resize(kValueLength);
+  return Cp1252ToUtf8(bytes);
+}
+
+void clsIni::SetValue(const std::string& sValue) {
+  std::string value = sValue;
+  std::erase(value, '\0');
+  Change(key_, &value);
+}
+
+void clsIni::DeleteKey() { Change(key_, nullptr); }
+
+void clsIni::DeleteSection() {
+  try {
+    ChangeProfileFile(path_, [&](ProfileText& p) { p.DeleteSection(Utf8ToCp1252(section_)); });
+    lastReturnCode_ = 1;
+  } catch (const AppError&) {
+    lastReturnCode_ = 0;
+  }
+}
+
+void clsIni::Change(const std::string& key, const std::string* value) {
+  try {
+    ChangeProfileFile(path_, [&](ProfileText& p) {
+      if (value) {
+        p.Write(Utf8ToCp1252(section_), Utf8ToCp1252(key), Utf8ToCp1252(*value));
+      } else {
+        p.DeleteKey(Utf8ToCp1252(section_), Utf8ToCp1252(key));
+      }
+    });
+    lastReturnCode_ = 1;
+  } catch (const AppError&) {
+    // The profile functions report a refused write only through this code.
+    lastReturnCode_ = 0;
+  }
+}
+
+std::string clsIni::INISection() const {
+  return NulList(ReadProfileFile(path_).Keys(Utf8ToCp1252(section_)));
+}
+
+void clsIni::SetINISection(const std::string& /*sSection*/) { DeleteSection(); }
+
+std::string clsIni::Sections() const { return NulList(ReadProfileFile(path_).Sections()); }
+
+void clsIni::EnumerateCurrentSection(std::vector<std::string>& sKey, std::int32_t& iCount) const {
+  FillOneBased(SplitAtNul(INISection(), false), sKey, iCount);
+}
+
+void clsIni::EnumerateAllSections(std::vector<std::string>& sSections, std::int32_t& iCount) const {
+  FillOneBased(SplitAtNul(Sections(), true), sSections, iCount);
+}
+
+std::int32_t clsIni::CLngDefault(const std::string& sString, std::int32_t lDefault) {
+  try {
+    return ClassicToInt32(sString, "clsIni");
+  } catch (const AppError&) {
+    return lDefault;
+  }
+}
+
+void clsIni::SaveFormPosition(const WindowGeometry& frmThis) {
+  const std::string savedKey = key_;
+  bool ok = true;
+  const auto put = [&](const char* key, std::int32_t value) {
+    key_ = key;
+    SetValue(std::to_string(value));
+    ok = ok && Success();
+  };
+  const WindowGeometry::State state = frmThis.WindowState();
+  if (state != WindowGeometry::State::kMinimized) {
+    put("Maximised", state == WindowGeometry::State::kMaximized ? 1 : 0);
+    if (state == WindowGeometry::State::kNormal) {
+      put("Left", frmThis.Left());
+      put("Top", frmThis.Top());
+      put("Width", frmThis.Width());
+      put("Height", frmThis.Height());
+    }
+  }
+  key_ = savedKey;
+  if (!ok) lastReturnCode_ = 0;
+}
+
+void clsIni::LoadFormPosition(WindowGeometry& frmThis, std::int32_t lMinWidth,
+                              std::int32_t lMinHeight) {
+  const std::string savedKey = key_;
+  const std::string savedDefault = default_;
+  default_ = "FAIL";
+  const auto get = [&](const char* key, std::int32_t current) {
+    key_ = key;
+    return CLngDefault(Value(), current);
+  };
+  std::int32_t left = get("Left", frmThis.Left());
+  std::int32_t top = get("Top", frmThis.Top());
+  std::int32_t width = std::max(get("Width", frmThis.Width()), lMinWidth);
+  std::int32_t height = std::max(get("Height", frmThis.Height()), lMinHeight);
+
+  // Four screen pixels from every edge: move the window in first, then shrink it.
+  const std::int32_t marginX = 4 * frmThis.PixelWidth();
+  const std::int32_t marginY = 4 * frmThis.PixelHeight();
+  const std::int32_t right = frmThis.ScreenWidth() - marginX;
+  const std::int32_t bottom = frmThis.ScreenHeight() - marginY;
+  left = std::max(left, marginX);
+  top = std::max(top, marginY);
+  if (left + width > right) left = std::max(right - width, marginX);
+  if (left + width > right) width = right - left;
+  if (top + height > bottom) top = std::max(bottom - height, marginY);
+  if (top + height > bottom) height = bottom - top;
+  if (width >= lMinWidth && height >= lMinHeight) frmThis.Move(left, top, width, height);
+  if (get("Maximised", 0) != 0) frmThis.Maximize();
+
+  key_ = savedKey;
+  default_ = savedDefault;
+}
+
+}  // namespace mxv

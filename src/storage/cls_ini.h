@@ -1,3 +1,78 @@
 #pragma once
 
-namespace mxv {}  // namespace mxv
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mxv {
+
+// A window as the form-position members see it: position and size in the
+// window's own unit (twips), its state, and the screen it is on.
+class WindowGeometry {
+ public:
+  enum class State { kNormal, kMinimized, kMaximized };
+  virtual ~WindowGeometry() = default;
+  virtual State WindowState() const = 0;
+  virtual int Left() const = 0;
+  virtual int Top() const = 0;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  virtual void Move(int left, int top, int width, int height) = 0;
+  virtual void Maximize() = 0;
+  // The screen's size and the width and height of one screen pixel, in the
+  // window's unit.
+  virtual int ScreenWidth() const = 0;
+  virtual int ScreenHeight() const = 0;
+  virtual int PixelWidth() const = 0;
+  virtual int PixelHeight() const = 0;
+};
+
+// Reads and writes single keys of a profile file: set Path, Section and Key,
+// then read or write Value. Every access goes to the file by name; nothing is
+// kept open or cached. Texts are UTF-8 here and Windows-1252 in the file.
+class clsIni {
+ public:
+  const std::string& Path() const { return path_; }
+  void SetPath(const std::string& sPath) { path_ = sPath; }
+  const std::string& Section() const { return section_; }
+  void SetSection(const std::string& sSection) { section_ = sSection; }
+  const std::string& Key() const { return key_; }
+  void SetKey(const std::string& sKey) { key_ = sKey; }
+  const std::string& Default() const { return default_; }
+  void SetDefault(const std::string& sDefault) { default_ = sDefault; }
+
+  // The key's value (at most 254 characters), or Default when it is missing.
+  std::string Value() const;
+  // Writes the key; LastReturnCode tells whether the file took it.
+  void SetValue(const std::string& sValue);
+
+  std::int32_t LastReturnCode() const { return lastReturnCode_; }
+  bool Success() const { return lastReturnCode_ != 0; }
+
+  void DeleteKey();
+  void DeleteSection();
+  // The key names of Section, each followed by one NUL.
+  std::string INISection() const;
+  // Removes the whole section (the text itself is not written).
+  void SetINISection(const std::string& sSection);
+  // The section names of the file, each followed by one NUL.
+  std::string Sections() const;
+  // Elements 1 to iCount of sKey (element 0 stays empty).
+  void EnumerateCurrentSection(std::vector<std::string>& sKey, std::int32_t& iCount) const;
+  void EnumerateAllSections(std::vector<std::string>& sSections, std::int32_t& iCount) const;
+  static std::int32_t CLngDefault(const std::string& sString, std::int32_t lDefault);
+
+  void SaveFormPosition(const WindowGeometry& frmThis);
+  void LoadFormPosition(WindowGeometry& frmThis, std::int32_t lMinWidth, std::int32_t lMinHeight);
+
+ private:
+  void Change(const std::string& key, const std::string* value);
+
+  std::string path_;
+  std::string section_;
+  std::string key_;
+  std::string default_;
+  std::int32_t lastReturnCode_ = 0;
+};
+
+}  // namespace mxv
