@@ -66,6 +66,12 @@ std::string FolderOf(const std::string& path) {
 
 std::string FileNameOf(const std::string& path) { return path.substr(FolderOf(path).size()); }
 
+std::string CurrentFolder() {
+  std::error_code ec;
+  const fs::path here = fs::current_path(ec);
+  return ec ? std::string() : FromFsPath(here);
+}
+
 bool FileExists(const std::string& path) {
   if (path.empty()) return false;
   std::error_code ec;

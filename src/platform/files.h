@@ -22,6 +22,9 @@ std::string FolderOf(const std::string& path);
 // What follows the folder part.
 std::string FileNameOf(const std::string& path);
 
+// The process's current folder, without a trailing separator ("" when unknown).
+std::string CurrentFolder();
+
 // False for an empty path; true when a file or folder of that name exists. Never throws.
 bool FileExists(const std::string& path);
 

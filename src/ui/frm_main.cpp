@@ -130,8 +130,8 @@ void FrmMain::BuildControls() {
 
 void FrmMain::BuildMenus() {
   mFile = Entry("mFile", "&File");
-  mLPrj = Entry("mLPrj", "Load Project");
-  mSPrj = Entry("mSPrj", "Save Project");
+  mLPrj = Entry("mLPrj", "Load Project", [this] { mLPrj_Click(); });
+  mSPrj = Entry("mSPrj", "Save Project", [this] { mSPrj_Click(); });
   mFLine1 = SeparatorEntry("mFLine1");
   mOpen = Entry("mOpen", "&Load MXV-HEX-File", [this] { mOpen_Click(); });
   mSave = Entry("mSave", "&Save MXV-HEX-File", [this] { mSave_Click(); });
@@ -309,8 +309,8 @@ void FrmMain::WriteViewFile(bool fillOutputList) {
   writingView_ = false;
 }
 
-std::string FrmMain::MakeViewBytes(bool fillOutputList, bool letEventsRun) {
-  std::string bytes = Utf8ToCp1252(ViewHeaderText());
+std::string FrmMain::MakeViewBytes(bool fillOutputList, bool letEventsRun, bool withHeader) {
+  std::string bytes = withHeader ? Utf8ToCp1252(ViewHeaderText()) : std::string();
   if (fillOutputList) cbxUCh.Clear();
   const ViewSource source = MakeViewSource();
   int n = 1;

@@ -69,6 +69,11 @@ class FrmMain : private TransponderDescriber {
   // Opens a device file named outside the program (the window's command
   // line) as the load command does, without its dialog.
   void OpenDeviceFile(const std::string& path);
+  void mSPrj_Click();
+  void mLPrj_Click();
+  // Opens a project file named outside the program as "Load Project" does,
+  // without its dialog.
+  void OpenProjectFile(const std::string& path);
   void mOpen_Click();
 
   // ---- LNB inputs and input area ----
@@ -107,6 +112,15 @@ class FrmMain : private TransponderDescriber {
   void WriteDeviceFile(const std::string& path);
   // The text of a file command's error box.
   std::string FileErrorText(const AppError& error, int cancelMessage, bool ownErrorPrefix) const;
+  // Writes the whole working state into a project file as the save command
+  // does after its dialog, keeping the file's other content. Throws AppError.
+  void SaveProjectFile(const std::string& path);
+  // Reads a project file as the load command does after its dialog: the
+  // inputs, the step, the 24 slots and the view without its header. Throws
+  // AppError; what was read before a failure stays.
+  void LoadProjectFile(const std::string& path);
+  // The text of a project command's error box.
+  std::string ProjectErrorText(const AppError& error, bool save) const;
   void SelectFrequencyStep(int index);
   void RefreshFrequencyStepCaptions();
   void RefreshChannelList();
@@ -176,7 +190,7 @@ class FrmMain : private TransponderDescriber {
   void LoadChannelMap(int index);
   void ShowHelpMenu(int button, const char* topic);
   void WriteViewFile(bool fillOutputList);
-  std::string MakeViewBytes(bool fillOutputList, bool letEventsRun);
+  std::string MakeViewBytes(bool fillOutputList, bool letEventsRun, bool withHeader = true);
   void ShowViewBytes(const std::string& bytes);
   ViewSource MakeViewSource();
   std::string ViewHeaderText() const;
@@ -194,6 +208,8 @@ class FrmMain : private TransponderDescriber {
   int ChannelNumberOfSelection() const;
   MsgAnswer Info(int message, const std::string& caption, MsgButtons buttons = MsgButtons::kOk);
   void ShowFileError(const AppError& error, int cancelMessage, bool ownErrorPrefix);
+  void ShowProjectError(const AppError& error, bool save);
+  void SetProjectDialog(int title);
 
   Shell& shell_;
   FormOptions options_;

@@ -26,11 +26,6 @@ int FirstSlotOutOfRange(const DeviceFileContent& content) {
   return -1;
 }
 
-std::string CurrentFolder() {
-  std::error_code ec;
-  return FromFsPath(std::filesystem::current_path(ec));
-}
-
 }  // namespace
 
 void FrmMain::ShowDialog(bool save) {

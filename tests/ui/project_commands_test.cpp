@@ -1,0 +1,367 @@
+// Save Project and Load Project, as a user meets them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "form_fixture.h"
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace mxv::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One transponder per band group, so picking a satellite never finds an empty list.
+constexpr const char* kTransponders =
+    "10744\tH\t22000\r\n10773\tV\t22000\r\n11914\tH\t27500\r\n12051\tV\t27500\r\n"
+    "12188\tH\t27500\r\n";
+
+enum { kUnused = 0, kUserDefined = 1, kAstra = 2, kEutelsat = 3 };
+
+// The example state: Astra and Eutelsat listed; inputs Astra HH, Astra VH,
+// Eutelsat HL, user-defined VL, unused, unused; the first step; slot 0 LNB 1
+// at 12188 MHz, slot 2 LNB 4 at the user-defined 10832 MHz.
+std::string ExampleFile() {
+  std::string f =
+      "[VERSION-CONTROL]\r\nConfigName=MXV316CONFIG\r\nMajorVersion=1\r\nMinorVersion=3\r\n"
+      "Revision=0\r\n[SATELLITE]\r\nName_SAT_0=Astra\r\nBand_SAT_0=3\r\nName_SAT_1=Astra\r\n"
+      "Band_SAT_1=2\r\nName_SAT_2=Eutelsat\r\nBand_SAT_2=1\r\nName_SAT_3=user-defined\r\n"
+      "Band_SAT_3=0\r\nName_SAT_4=unused\r\nBand_SAT_4=0\r\nName_SAT_5=unused\r\n"
+      "Band_SAT_5=0\r\nRaster=0\r\n[DATA]\r\n"
+      "LNB_0=1\r\nFREQ_TP0=1588\r\nSAT_TP0=2\r\nSFREQ_TP0=12188\r\n"
+      "LNB_1=0\r\nFREQ_TP1=0\r\nSAT_TP1=0\r\nSFREQ_TP1=0\r\n"
+      "LNB_2=4\r\nFREQ_TP2=1082\r\nSAT_TP2=1\r\nSFREQ_TP2=10832\r\n";
+  for (int s = 3; s < 24; ++s) {
+    const std::string n = std::to_string(s);
+    f += "LNB_" + n + "=0\r\nFREQ_TP" + n + "=0\r\nSAT_TP" + n + "=0\r\nSFREQ_TP" + n + "=0\r\n";
+  }
+  return f;
+}
+
+class ProjectCommandTest : public FormTest {
+ protected:
+  void SetUp() override {
+    AddDefaultStep();
+    AddStep("Other", "1,2,3,4,5,6,7,8,9,0\r\n", PlainRows());
+    AddSatellite("Astra", kTransponders);
+    AddSatellite("Eutelsat", kTransponders);
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(form->mRMxv[0].Caption, "MXV316");
+  }
+
+  void MakeExampleState() {
+    const int sats[] = {kAstra, kAstra, kEutelsat, kUserDefined, kUnused, kUnused};
+    const int bands[] = {3, 2, 1, 0, 0, 0};
+    for (int k = 0; k < 6; ++k) {
+      form->cbxSatBd[k].SetListIndex(bands[k]);
+      form->cbxSat[k].SetListIndex(sats[k]);
+    }
+    form->mRMxv_Click(0);
+    form->State().Table[0] = ChannelEntry{1, 1588, 12188, kAstra, 3};
+    form->State().Table[2] = ChannelEntry{4, 1082, 10832, kUserDefined, 0};
+    form->RefreshChannelList();
+    for (const auto& m : shell.Messages) ADD_FAILURE() << "unexpected message: " << m.Text;
+    shell.Messages.clear();
+  }
+
+  std::string Path(const std::string& name = "site.cfg") const {
+    return (fs::path(program.Path()) / name).string();
+  }
+  void Save(const std::string& path) {
+    shell.Files.push_back(path);
+    form->mSPrj_Click();
+  }
+  void Open(const std::string& path) {
+    shell.Files.push_back(path);
+    form->mLPrj_Click();
+  }
+  std::string ErrorCaption() const { return form->Caption + " - [Error]"; }
+  std::string LoadFailure(const std::string& first, const std::string& description) const {
+    return first + "\r\n" + description + "\r\nLoading settings canceled.";
+  }
+};
+
+TEST_F(ProjectCommandTest, TheExampleStateSavesAsThe116LineExample) {
+  MakeExampleState();
+  Save(Path());
+  EXPECT_EQ(program.Read("site.cfg"), ExampleFile());
+  ASSERT_EQ(shell.Messages.size(), 1u);
+  EXPECT_EQ(shell.Messages[0].Text, "Settings saved successfull.");
+  EXPECT_EQ(shell.Messages[0].Caption, form->Caption);
+  EXPECT_EQ(form->State().LastFileName, "site.cfg");
+  EXPECT_EQ(form->Pointer, MousePointer::kDefault);
+
+  const DialogSettings& d = shell.Dialogs.back();
+  EXPECT_EQ(d.Filter, "*.cfg (Config-Files)|*.cfg|*.* (all Files)|*.*");
+  EXPECT_EQ(d.DialogTitle, "Save Config File");
+}
+
+TEST_F(ProjectCommandTest, LoadingTheExampleGivesTheStateBackWithBandIndexZero) {
+  program.Write("site.cfg", ExampleFile());
+  form->mRMxv_Click(1);
+  Open(Path());
+  ASSERT_EQ(shell.Messages.size(), 1u) << shell.LastText();
+  EXPECT_EQ(shell.Messages[0].Text, "Settings loaded successfull.");
+  const int sats[] = {kAstra, kAstra, kEutelsat, kUserDefined, kUnused, kUnused};
+  const int bands[] = {3, 2, 1, 0, 0, 0};
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(form->cbxSat[k].ListIndex(), sats[k]) << k;
+    EXPECT_EQ(form->cbxSatBd[k].ListIndex(), bands[k]) << k;
+  }
+  EXPECT_TRUE(form->mRMxv[0].Checked);
+  EXPECT_FALSE(form->mRMxv[1].Checked);
+  EXPECT_EQ(form->State().Table[0], (ChannelEntry{1, 1588, 12188, kAstra, 0}));
+  EXPECT_EQ(form->State().Table[2], (ChannelEntry{4, 1082, 10832, kUserDefined, 0}));
+  // No header lines until the next refresh.
+  EXPECT_EQ(form->Rtb.GetLine(0).substr(0, 4), "Ch1 ");
+  EXPECT_EQ(shell.Dialogs.back().DialogTitle, "Open Config File");
+
+  // Saving it again writes the same file.
+  Save(Path("again.cfg"));
+  EXPECT_EQ(program.Read("again.cfg"), ExampleFile());
+}
+
+TEST_F(ProjectCommandTest, SavingOverAFileKeepsItsOtherContent) {
+  MakeExampleState();
+  program.Write("site.cfg",
+                "; notes of the installer\r\n[SITE]\r\nStreet=Main 1\r\n[DATA]\r\n"
+                "LNB_0=6\r\nMine=kept\r\n");
+  shell.Answers = {MsgAnswer::kYes};
+  Save(Path());
+  const std::string saved = program.Read("site.cfg");
+  EXPECT_EQ(saved.rfind("; notes of the installer\r\n[SITE]\r\nStreet=Main 1\r\n[DATA]\r\n"
+                        "LNB_0=1\r\nMine=kept\r\nFREQ_TP0=1588\r\n",
+                        0),
+            0u)
+      << saved;
+  EXPECT_NE(saved.find("[VERSION-CONTROL]\r\nConfigName=MXV316CONFIG\r\n"), std::string::npos);
+  EXPECT_EQ(shell.Messages.back().Text, "Settings saved successfull.");
+}
+
+TEST_F(ProjectCommandTest, OverwriteQuestionAndTheProposedName) {
+  program.Write("site.cfg", "old");
+  // No: the dialog again; Cancel: the end, without a message.
+  shell.Answers = {MsgAnswer::kNo, MsgAnswer::kCancel};
+  shell.Files = {Path(), Path()};
+  form->mSPrj_Click();
+  EXPECT_EQ(shell.Dialogs.size(), 2u);
+  EXPECT_EQ(shell.Messages.size(), 2u);
+  EXPECT_EQ(program.Read("site.cfg"), "old");
+  EXPECT_EQ(form->Pointer, MousePointer::kDefault);
+  // The last name comes back without its three-letter extension.
+  shell.Files = {std::nullopt};
+  form->mSPrj_Click();
+  EXPECT_EQ(shell.Dialogs.back().FileName, Path("site"));
+  EXPECT_EQ(shell.Messages.size(), 2u);  // a cancelled dialog says nothing
+}
+
+#if !defined(_WIN32)
+// The save of a file the program cannot write: the failure box, no success
+// message, the old file intact. As root the write is tried as "nobody".
+[[noreturn]] void SaveAsUnprivileged(FrmMain& form, ScriptedShell& shell, const std::string& path) {
+  if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(99);
+  shell.Messages.clear();
+  shell.Answers = {MsgAnswer::kYes};
+  shell.Files = {path};
+  form.mSPrj_Click();
+  const bool ok = shell.Messages.size() == 2 &&
+                  shell.Messages[1].Text.rfind("70: Error in File\r\n" + path + ": ", 0) == 0 &&
+                  shell.Messages[1].Text.ends_with("Saving settings canceled.") &&
+                  shell.Messages[1].Caption == form.Caption + " - [Error]" &&
+                  form.State().LastFileName.empty();
+  ::_exit(ok ? 0 : 1);
+}
+
+TEST_F(ProjectCommandTest, AFailedSaveSaysSoAndKeepsTheOldFile) {
+  MakeExampleState();
+  program.Write("locked/site.cfg", "old project");
+  const std::string folder = (fs::path(program.Path()) / "locked").string();
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  ASSERT_EQ(::chmod((folder + "/site.cfg").c_str(), 0444), 0);
+  EXPECT_EXIT(SaveAsUnprivileged(*form, shell, folder + "/site.cfg"), ::testing::ExitedWithCode(0),
+              "");
+  ::chmod(folder.c_str(), 0755);
+  EXPECT_EQ(program.Read("locked/site.cfg"), "old project");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+#endif
+
+TEST_F(ProjectCommandTest, TheSavesSystemFailureText) {
+  program.Write("site.cfg/inside", "a folder where the file should be");
+  shell.Answers = {MsgAnswer::kYes};
+  Save(Path());
+  ASSERT_EQ(shell.Messages.size(), 2u);
+  // Description and message 3016 without a separator, as the classic box shows them.
+  EXPECT_EQ(shell.Messages[1].Text, "75: Error in File\r\n" + Path() +
+                                        ": is a folder, not a fileSaving settings canceled.");
+  EXPECT_EQ(shell.Messages[1].Icon, MsgIcon::kInformation);
+  EXPECT_EQ(shell.Messages[1].Caption, ErrorCaption());
+  EXPECT_EQ(form->State().LastFileName, "");
+}
+
+// Refusals: each shows its exact message and leaves what was read before.
+struct RefusalCase {
+  const char* Name;
+  std::function<std::string(std::string)> Edit;  // from the example file
+  std::string Text;
+  std::function<void(FrmMain&)> Check;
+};
+
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+  s.replace(s.find(from), from.size(), to);
+  return s;
+}
+
+class LoadRefusalTest : public ProjectCommandTest,
+                        public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(LoadRefusalTest, ShowsItsMessage) {
+  const RefusalCase& c = GetParam();
+  program.Write("site.cfg", c.Edit(ExampleFile()));
+  Open(Path());
+  ASSERT_EQ(shell.Messages.size(), 1u);
+  EXPECT_EQ(shell.Messages[0].Text, c.Text);
+  EXPECT_EQ(shell.Messages[0].Caption, ErrorCaption());
+  EXPECT_EQ(shell.Messages[0].Icon, MsgIcon::kInformation);
+  EXPECT_EQ(form->State().LastFileName, "");
+  EXPECT_EQ(form->Pointer, MousePointer::kDefault);
+  if (c.Check) c.Check(*form);
+}
+
+const std::string kWrongFormat =
+    "2022: Error in Main Form\r\nWrong Config-File-Format. File-Type not supported.\r\nReading "
+    "aborted.";
+const std::string kTooOld =
+    "2021: Error in Main Form\r\nYou are trying to open a too old Config-File.\r\nThis type of "
+    "File is not more supported.\r\nReading aborted.";
+const std::string kLoadTypeMismatch =
+    "13 : Error in  MXV316_Configtool\r\nType mismatch\r\nLoading settings canceled.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoadRefusalTest,
+    ::testing::Values(
+        RefusalCase{"ConfigNameInOtherCase",
+                    [](std::string f) { return Replace(f, "=MXV316CONFIG", "=mxv316config"); },
+                    kWrongFormat, nullptr},
+        RefusalCase{"MissingFile", [](std::string) { return std::string("no profile at all"); },
+                    kWrongFormat, nullptr},
+        RefusalCase{"MajorVersionMinusOne",
+                    [](std::string f) { return Replace(f, "MajorVersion=1", "MajorVersion=-1"); },
+                    kTooOld, nullptr},
+        RefusalCase{"MinorVersionNotANumber",
+                    [](std::string f) { return Replace(f, "MinorVersion=3", "MinorVersion=x"); },
+                    kLoadTypeMismatch, nullptr},
+        RefusalCase{"MissingSatelliteSection",
+                    [](std::string f) { return Replace(f, "[SATELLITE]", "[SATELLITES]"); },
+                    kLoadTypeMismatch,
+                    [](FrmMain& form) {
+                      EXPECT_EQ(form.cbxSat[0].ListIndex(), kUserDefined);
+                      EXPECT_EQ(form.cbxSat[1].ListIndex(), kUnused);
+                    }},
+        RefusalCase{"BandOutOfRange",
+                    [](std::string f) { return Replace(f, "Band_SAT_2=1", "Band_SAT_2=4"); },
+                    "380 : Error in  MXV316_Configtool\r\nInvalid property value\r\nLoading "
+                    "settings canceled.",
+                    [](FrmMain& form) {
+                      EXPECT_EQ(form.cbxSat[1].ListIndex(), kAstra);
+                      EXPECT_EQ(form.cbxSat[2].ListIndex(), kEutelsat);
+                    }},
+        RefusalCase{"UnknownStepIndex",
+                    [](std::string f) { return Replace(f, "Raster=0", "Raster=2"); },
+                    "9 : Error in  MXV316_Configtool\r\nSubscript out of range\r\nLoading "
+                    "settings canceled.",
+                    [](FrmMain& form) { EXPECT_EQ(form.cbxSat[5].ListIndex(), kUnused); }},
+        RefusalCase{"NonNumericSlotValue",
+                    [](std::string f) { return Replace(f, "FREQ_TP2=1082", "FREQ_TP2=1O82"); },
+                    kLoadTypeMismatch,
+                    [](FrmMain& form) {
+                      // The slots read before stay; the view is not rebuilt.
+                      EXPECT_EQ(form.State().Table[0].IfFreq, 1588);
+                      EXPECT_EQ(form.State().Table[2].Lnb, 4);
+                      EXPECT_EQ(form.State().Table[2].IfFreq, 0);
+                    }},
+        RefusalCase{
+            "SlotValueOutOfRange", [](std::string f) { return Replace(f, "LNB_1=0", "LNB_1=256"); },
+            "6 : Error in  MXV316_Configtool\r\nOverflow\r\nLoading settings canceled.", nullptr}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ProjectCommandTest, WhatTheLoadToleratesAndHowItReadsTheStep) {
+  const struct {
+    const char* Name;
+    std::function<std::string(std::string)> Edit;
+    int Step;
+    int SatOfLnb3;
+  } cases[] = {
+      {"UnknownSatelliteIsUserDefined",
+       [](std::string f) { return Replace(f, "Name_SAT_2=Eutelsat", "Name_SAT_2=Hotbird"); }, 0,
+       kUserDefined},
+      {"SatelliteNameCaseCounts",
+       [](std::string f) { return Replace(f, "Name_SAT_2=Eutelsat", "Name_SAT_2=EUTELSAT"); }, 0,
+       kUserDefined},
+      {"MissingRasterIsTheFirstStep", [](std::string f) { return Replace(f, "Raster=0\r\n", ""); },
+       0, kEutelsat},
+      {"RasterTakesTheLeadingNumberRounded",
+       [](std::string f) { return Replace(f, "Raster=0", "Raster=0.7 steps"); }, 1, kEutelsat},
+      {"NewerVersionsAreAccepted",
+       [](std::string f) { return Replace(f, "MajorVersion=1", "MajorVersion=99"); }, 0, kEutelsat},
+      {"LfLineEndsAndLowerCaseNames",
+       [](std::string f) {
+         std::string out;
+         for (char ch : Replace(f, "[DATA]", "[data]"))
+           if (ch != '\r') out += ch;
+         return out;
+       },
+       0, kEutelsat},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClearChannelTable(form->State().Table);
+    shell.Messages.clear();
+    program.Write("site.cfg", c.Edit(ExampleFile()));
+    Open(Path());
+    ASSERT_EQ(shell.LastText(), "Settings loaded successfull.");
+    EXPECT_TRUE(form->mRMxv[c.Step].Checked);
+    EXPECT_EQ(form->cbxSat[2].ListIndex(), c.SatOfLnb3);
+    EXPECT_EQ(form->State().Table[0].SatFreq, 12188);
+  }
+}
+
+TEST_F(ProjectCommandTest, ANonEmptyPlanIsAskedForAndEmptiedFirst) {
+  MakeExampleState();
+  shell.Answers = {MsgAnswer::kCancel};
+  form->mLPrj_Click();
+  EXPECT_EQ(shell.LastText(), "Channel list is not empty! Overwrite it?");
+  EXPECT_FALSE(ChannelTableIsEmpty(form->State().Table));
+  EXPECT_TRUE(shell.Dialogs.empty());
+
+  // OK, then a cancelled dialog: the plan stays empty, nothing more is said.
+  shell.Messages.clear();
+  shell.Files = {std::nullopt};
+  form->mLPrj_Click();
+  EXPECT_EQ(shell.Messages.size(), 1u);
+  EXPECT_TRUE(ChannelTableIsEmpty(form->State().Table));
+}
+
+TEST_F(ProjectCommandTest, OpenProjectFileWithoutTheDialog) {
+  program.Write("site.cfg", ExampleFile());
+  form->OpenProjectFile(Path());
+  EXPECT_EQ(shell.LastText(), "Settings loaded successfull.");
+  EXPECT_TRUE(shell.Dialogs.empty());
+  EXPECT_EQ(form->State().Table[2].SatFreq, 10832);
+  EXPECT_EQ(form->State().LastFileName, "site.cfg");
+
+  ClearChannelTable(form->State().Table);
+  form->OpenProjectFile(Path("absent.cfg"));
+  EXPECT_EQ(shell.LastText(), kWrongFormat);
+  EXPECT_TRUE(ChannelTableIsEmpty(form->State().Table));
+}
+
+}  // namespace
+}  // namespace mxv::testing
