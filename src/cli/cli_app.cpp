@@ -182,8 +182,18 @@ int StepIndex(const FrmMain& form, const std::string& name) {
   return -1;
 }
 
-// Loads a device file into the form as the load command does; false when refused.
+// Loads a device or project file into the form as the window's load commands
+// do; false when refused.
 bool LoadInto(FrmMain& form, const std::string& path, std::ostream& err) {
+  if (IsProjectPath(path)) {
+    try {
+      form.LoadProjectFile(path);
+      return !form.Ended();
+    } catch (const AppError& e) {
+      err << WithLf(form.ProjectErrorText(e, false)) << "\n";
+      return false;
+    }
+  }
   try {
     std::int64_t size = 0;
     const std::string bytes = ReadDeviceFileBytes(path, &size);
@@ -241,7 +251,8 @@ int RunView(const Options& o, const char* argv0, std::ostream& out, std::ostream
   if (!o.Files.empty() && !LoadInto(form, o.Files[0], err)) return kExitFailure;
   if (!ApplyStep(form, o, err)) return kExitUsage;
   if (form.Ended()) return kExitFailure;
-  form.RefreshChannelList();
+  // After a project load the window shows the plan without its header.
+  if (o.Files.empty() || !IsProjectPath(o.Files[0]) || o.Step) form.RefreshChannelList();
   const std::string text = form.Rtb.Text();
   out << (o.Crlf ? text : WithLf(text));
   return form.Ended() ? kExitFailure : kExitOk;
@@ -254,10 +265,16 @@ int RunConvert(const Options& o, const char* argv0, std::ostream& err) {
   if (!LoadInto(form, o.Files[0], err)) return kExitFailure;
   if (!ApplyStep(form, o, err)) return kExitUsage;
   if (o.Stamp) run.Shell().FixedClock = *o.Stamp;
+  const bool project = IsProjectPath(o.Files[1]);
   try {
-    form.WriteDeviceFile(o.Files[1]);
+    if (project) {
+      form.SaveProjectFile(o.Files[1]);
+    } else {
+      form.WriteDeviceFile(o.Files[1]);
+    }
   } catch (const AppError& e) {
-    err << WithLf(form.FileErrorText(e, 3020, true)) << "\n";
+    err << WithLf(project ? form.ProjectErrorText(e, true) : form.FileErrorText(e, 3020, true))
+        << "\n";
     return kExitFailure;
   }
   return form.Ended() ? kExitFailure : kExitOk;

@@ -278,7 +278,13 @@ bool MainWindow::Load() {
 }
 
 void MainWindow::OpenFile(const std::string& path) {
-  Forward([&] { form_.OpenDeviceFile(path); });
+  Forward([&] {
+    if (IsProjectPath(path)) {
+      form_.OpenProjectFile(path);
+    } else {
+      form_.OpenDeviceFile(path);
+    }
+  });
 }
 
 // ---- twips and pixels ----

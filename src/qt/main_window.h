@@ -39,7 +39,8 @@ class MainWindow : public QMainWindow {
 
   // The form's Load; false when the program must end (its message was shown).
   bool Load();
-  // Opens a file named on the command line, as the load command does.
+  // Opens a file named on the command line as "Load Project" (a .cfg file)
+  // or the device file load does.
   void OpenFile(const std::string& path);
   // Copies every model into its widget; skips what did not change.
   void Sync();

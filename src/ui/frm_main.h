@@ -35,6 +35,10 @@ struct FormOptions {
   std::function<void(int)> SaveLanguage = [](int) {};
 };
 
+// Whether a file named from outside (a command line) is a project file: its
+// name ends in ".cfg" in any letter case. Any other name is a device file.
+bool IsProjectPath(const std::string& path);
+
 // The main window without a toolkit: its controls as plain models, the
 // program's state, and every event handler, named after its event.
 class FrmMain : private TransponderDescriber {

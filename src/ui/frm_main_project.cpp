@@ -32,6 +32,10 @@ std::string WithoutExtension(const std::string& name) {
 
 }  // namespace
 
+bool IsProjectPath(const std::string& path) {
+  return path.size() >= 4 && UpperCp1252(path.substr(path.size() - 4)) == ".CFG";
+}
+
 void FrmMain::SetProjectDialog(int title) {
   cDlg.Filter = "*.cfg (Config-Files)|*.cfg|*.* (all Files)|*.*";
   cDlg.DialogTitle = GetMessageText(title);

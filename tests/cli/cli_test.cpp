@@ -194,6 +194,49 @@ TEST_F(CliTest, ConvertOfARefusedFileWritesNothing) {
   EXPECT_FALSE(program.Exists("out.hex"));
 }
 
+// Project files wherever a name ends in ".cfg" (any case): all four directions
+// of convert give what the window's commands give.
+TEST_F(CliTest, ConvertBetweenProjectAndDeviceFiles) {
+  program.Write("in.hex", EncodeDeviceFile(Plan()));
+  ASSERT_EQ(Cli({"convert", "--stamp", "815", File("in.hex"), File("a.CFG")}).Code, kExitOk);
+  const std::string project = program.Read("a.CFG");
+  EXPECT_EQ(project.rfind("[VERSION-CONTROL]\r\nConfigName=MXV316CONFIG\r\n", 0), 0u);
+  EXPECT_NE(project.find("\r\nName_SAT_1=Astra\r\nBand_SAT_1=1\r\n"), std::string::npos);
+  EXPECT_NE(project.find("\r\nLNB_7=2\r\nFREQ_TP7=994\r\n"), std::string::npos) << project;
+
+  // Project to device file: the same bytes as the device file it came from.
+  CliRun r = Cli({"convert", "--stamp", "815", File("a.CFG"), File("out.hex")});
+  EXPECT_EQ(r.Code, kExitOk) << r.Err;
+  EXPECT_EQ(program.Read("out.hex"), program.Read("in.hex"));
+
+  // Project to project rewrites as a save does: the other content stays.
+  program.Write("b.cfg", "; site notes\r\n[DATA]\r\nMine=1\r\n");
+  r = Cli({"convert", File("a.CFG"), File("b.cfg")});
+  EXPECT_EQ(r.Code, kExitOk) << r.Err;
+  const std::string rewritten = program.Read("b.cfg");
+  EXPECT_EQ(rewritten.rfind("; site notes\r\n[DATA]\r\nMine=1\r\nLNB_0=1\r\n", 0), 0u) << rewritten;
+
+  // The view of a project is the plan without the header, as the window shows it.
+  r = Cli({"view", File("a.CFG")});
+  EXPECT_EQ(r.Code, kExitOk) << r.Err;
+  EXPECT_EQ(r.Out.rfind("Ch1 ", 0), 0u) << r.Out;
+}
+
+TEST_F(CliTest, ProjectFailuresPrintTheirMessageAndExit1) {
+  program.Write("bad.cfg", "[VERSION-CONTROL]\r\nConfigName=MXV316CONFIG\r\nMajorVersion=-1\r\n");
+  CliRun r = Cli({"view", File("bad.cfg")});
+  EXPECT_EQ(r.Code, kExitFailure);
+  EXPECT_EQ(r.Err,
+            "2021: Error in Main Form\nYou are trying to open a too old Config-File.\nThis type of "
+            "File is not more supported.\nReading aborted.\n");
+  program.Write("in.hex", EncodeDeviceFile(Plan()));
+  fs::create_directory(File("dir.cfg"));
+  r = Cli({"convert", File("in.hex"), File("dir.cfg")});
+  EXPECT_EQ(r.Code, kExitFailure);
+  EXPECT_EQ(r.Err, "75: Error in File\n" + File("dir.cfg") +
+                       ": is a folder, not a fileSaving settings canceled.\n");
+}
+
 TEST_F(CliTest, CheckPrintsWhatTheFileHolds) {
   program.Write("plan.hex", EncodeDeviceFile(Plan()));
   const CliRun r = Cli({"check", File("plan.hex")});

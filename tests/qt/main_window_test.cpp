@@ -411,6 +411,17 @@ TEST_F(MainWindowTest, OpensAFileFromTheCommandLine) {
   EXPECT_EQ(Form().State().Table[0].IfFreq, 1612);
   EXPECT_NE(window->ListView()->toPlainText().indexOf("LNB1"), -1);
   EXPECT_TRUE(shell.Dialogs.empty());
+
+  // A project file by its name, in any letter case; the answer OK to 3012
+  // empties the plan first.
+  Form().SaveProjectFile(files.Path() + "/site.CFG");
+  ClearChannelTable(Form().State().Table);
+  Form().RefreshChannelList();
+  window->OpenFile(files.Path() + "/site.CFG");
+  EXPECT_EQ(shell.LastText(), Form().GetMessageText(3013));
+  EXPECT_EQ(Form().State().Table[0].IfFreq, 1612);
+  EXPECT_TRUE(window->ListView()->toPlainText().startsWith("Ch1"));
+  EXPECT_TRUE(shell.Dialogs.empty());
 }
 
 TEST_F(MainWindowTest, AMinimisedWindowKeepsItsLayout) {
