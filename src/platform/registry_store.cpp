@@ -71,11 +71,23 @@ std::string_view TrimRight(std::string_view s) {
 
 std::string_view Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
 
-// Key and value names compare as the registry compares them: letter case ignored.
-std::string Folded(std::string_view cp1252) { return UpperCp1252(std::string(cp1252)); }
+// Key and value names compare as the registry compares them: letter case
+// ignored. A table of every byte's capital spares a copy per comparison.
+char Folded(char c) {
+  static const std::string kCapitals = [] {
+    std::string bytes(256, '\0');
+    for (int b = 0; b < 256; ++b) bytes[static_cast<std::size_t>(b)] = static_cast<char>(b);
+    return UpperCp1252(bytes);
+  }();
+  return kCapitals[static_cast<unsigned char>(c)];
+}
 
 bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && Folded(a) == Folded(b);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Folded(a[i]) != Folded(b[i])) return false;
+  }
+  return true;
 }
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
@@ -134,8 +146,8 @@ std::string ParentOf(const std::string& path) {
 bool IsWithin(const std::string& path, const std::string& ancestor) {
   if (ancestor.empty()) return true;
   if (path.size() < ancestor.size()) return false;
-  const std::string p = Folded(path), a = Folded(ancestor);
-  return p.compare(0, a.size(), a) == 0 && (p.size() == a.size() || p[a.size()] == '\\');
+  return SameName(std::string_view(path).substr(0, ancestor.size()), ancestor) &&
+         (path.size() == ancestor.size() || path[ancestor.size()] == '\\');
 }
 
 // ---- reading the file ----
