@@ -1,6 +1,6 @@
 #include "platform/profile_file.h"
 
-#include <cstring>
+#include <utility>
 
 #include "platform/app_error.h"
 #include "platform/cp1252.h"
@@ -27,153 +27,199 @@ std::string Unquote(std::string value) {
   return value;
 }
 
+bool IsBlank(const std::string& text) {
+  return text.find_first_not_of(kBlanks) == std::string::npos;
+}
+
 }  // namespace
 
 bool SameProfileName(const std::string& a, const std::string& b) {
   return a.size() == b.size() && UpperCp1252(a) == UpperCp1252(b);
 }
 
-ProfileText::ProfileText(std::string bytes) : bytes_(std::move(bytes)) {}
-
-std::vector<ProfileText::Line> ProfileText::Parse() const {
-  std::vector<Line> lines;
+// The file is held as its lines, grouped by section, with the first section of
+// each name and the first key of each name in a section indexed, so a project
+// save of a hundred writes into a large file does not read the file anew for
+// each of them.
+ProfileText::ProfileText(std::string bytes) : bytes_(std::move(bytes)) {
   const std::string_view all = bytes_;
+  const std::size_t firstLf = all.find('\n');
+  if (firstLf != std::string_view::npos && (firstLf == 0 || all[firstLf - 1] != '\r'))
+    eol_.assign(1, '\n');
   std::size_t pos = 0;
   while (pos < all.size()) {
-    Line line;
-    line.Begin = pos;
     const std::size_t lf = all.find('\n', pos);
-    line.Next = lf == std::string_view::npos ? all.size() : lf + 1;
-    line.End = lf == std::string_view::npos ? all.size() : lf;
-    if (line.End > line.Begin && all[line.End - 1] == '\r') --line.End;
-    const std::string_view text = all.substr(line.Begin, line.End - line.Begin);
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first != std::string_view::npos && text[first] == '[') {
-      const std::size_t close = text.find(']', first);
-      line.IsSection = true;
-      line.Name = Trim(text.substr(
-          first + 1, close == std::string_view::npos ? std::string_view::npos : close - first - 1));
-    } else if (first != std::string_view::npos && text[first] != ';') {
-      const std::size_t eq = text.find('=');
-      if (eq != std::string_view::npos) {
+    std::size_t end = lf == std::string_view::npos ? all.size() : lf;
+    const std::size_t next = lf == std::string_view::npos ? all.size() : lf + 1;
+    if (end > pos && all[end - 1] == '\r') --end;
+    Line line;
+    line.Text = std::string(all.substr(pos, end - pos));
+    line.End = std::string(all.substr(end, next - end));
+    pos = next;
+
+    const std::size_t first = line.Text.find_first_not_of(kBlanks);
+    if (first != std::string::npos && line.Text[first] == '[') {
+      const std::size_t close = line.Text.find(']', first);
+      line.Name = Trim(std::string_view(line.Text).substr(
+          first + 1, close == std::string::npos ? std::string::npos : close - first - 1));
+      line.Folded = UpperCp1252(line.Name);
+      Section section;
+      section.Header = std::move(line);
+      sections_.push_back(std::move(section));
+      continue;
+    }
+    if (first != std::string::npos && line.Text[first] != ';') {
+      const std::size_t eq = line.Text.find('=');
+      if (eq != std::string::npos) {
         line.IsKey = true;
-        line.Name = Trim(text.substr(0, eq));
+        line.Name = Trim(std::string_view(line.Text).substr(0, eq));
+        line.Folded = UpperCp1252(line.Name);
       }
     }
-    lines.push_back(std::move(line));
-    pos = lines.back().Next;
+    (sections_.empty() ? head_ : sections_.back().Lines).push_back(std::move(line));
   }
-  return lines;
+  for (Section& section : sections_) IndexKeys(section);
+  IndexSections();
 }
 
-std::optional<ProfileText::SectionSpan> ProfileText::FindSection(const std::vector<Line>& lines,
-                                                                 const std::string& section) const {
-  const std::string name = Trim(section);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (!lines[i].IsSection || !SameProfileName(lines[i].Name, name)) continue;
-    std::size_t end = i + 1;
-    while (end < lines.size() && !lines[end].IsSection) ++end;
-    return SectionSpan{i, end};
+void ProfileText::IndexKeys(Section& section) {
+  section.FirstKey.clear();
+  for (std::size_t i = 0; i < section.Lines.size(); ++i) {
+    if (section.Lines[i].IsKey) section.FirstKey.try_emplace(section.Lines[i].Folded, i);
   }
-  return std::nullopt;
 }
 
-std::optional<std::size_t> ProfileText::FindKey(const std::vector<Line>& lines,
-                                                const SectionSpan& span,
-                                                const std::string& key) const {
-  const std::string name = Trim(key);
-  for (std::size_t i = span.Header + 1; i < span.End; ++i) {
-    if (lines[i].IsKey && SameProfileName(lines[i].Name, name)) return i;
-  }
-  return std::nullopt;
+void ProfileText::IndexSections() {
+  firstSection_.clear();
+  for (std::size_t i = 0; i < sections_.size(); ++i)
+    firstSection_.try_emplace(sections_[i].Header.Folded, i);
 }
 
-// New lines take the file's own line end: LF when its first line ends so.
-std::string ProfileText::LineEnd() const {
-  const std::size_t lf = bytes_.find('\n');
-  return lf != std::string::npos && (lf == 0 || bytes_[lf - 1] != '\r') ? "\n" : "\r\n";
+const ProfileText::Section* ProfileText::FindSection(const std::string& section) const {
+  const auto it = firstSection_.find(UpperCp1252(Trim(section)));
+  return it == firstSection_.end() ? nullptr : &sections_[it->second];
+}
+
+ProfileText::Section* ProfileText::FindSection(const std::string& section) {
+  return const_cast<Section*>(std::as_const(*this).FindSection(section));
+}
+
+const ProfileText::Line* ProfileText::FindKey(const Section& s, const std::string& key) const {
+  const auto it = s.FirstKey.find(UpperCp1252(Trim(key)));
+  return it == s.FirstKey.end() ? nullptr : &s.Lines[it->second];
+}
+
+// The file's last line, or nullptr for an empty file.
+ProfileText::Line* ProfileText::LastLine() {
+  if (!sections_.empty()) {
+    Section& last = sections_.back();
+    return last.Lines.empty() ? &last.Header : &last.Lines.back();
+  }
+  return head_.empty() ? nullptr : &head_.back();
+}
+
+const std::string& ProfileText::Bytes() const {
+  if (!bytesStale_) return bytes_;
+  bytes_.clear();
+  const auto append = [this](const Line& line) {
+    bytes_ += line.Text;
+    bytes_ += line.End;
+  };
+  for (const Line& line : head_) append(line);
+  for (const Section& section : sections_) {
+    append(section.Header);
+    for (const Line& line : section.Lines) append(line);
+  }
+  bytesStale_ = false;
+  return bytes_;
 }
 
 std::optional<std::string> ProfileText::Read(const std::string& section,
                                              const std::string& key) const {
-  const std::vector<Line> lines = Parse();
-  const auto span = FindSection(lines, section);
-  if (!span) return std::nullopt;
-  const auto k = FindKey(lines, *span, key);
-  if (!k) return std::nullopt;
-  const Line& line = lines[*k];
-  const std::string_view text = std::string_view(bytes_).substr(line.Begin, line.End - line.Begin);
-  return Unquote(Trim(text.substr(text.find('=') + 1)));
+  const Section* s = FindSection(section);
+  if (!s) return std::nullopt;
+  const Line* line = FindKey(*s, key);
+  if (!line) return std::nullopt;
+  return Unquote(Trim(std::string_view(line->Text).substr(line->Text.find('=') + 1)));
 }
 
 void ProfileText::Write(const std::string& section, const std::string& key,
                         const std::string& value) {
-  const std::vector<Line> lines = Parse();
-  const std::string eol = LineEnd();
-  const auto span = FindSection(lines, section);
-  if (!span) {
-    // A last line without its line end gets one before the new section.
-    if (!bytes_.empty() && bytes_.back() != '\n') bytes_ += eol;
-    bytes_ += "[" + section + "]" + eol + key + "=" + value + eol;
-    return;
+  Changed();
+  Section* s = FindSection(section);
+  if (s) {
+    if (const auto it = s->FirstKey.find(UpperCp1252(Trim(key))); it != s->FirstKey.end()) {
+      Line& existing = s->Lines[it->second];
+      existing.Text = existing.Name + "=" + value;
+      return;
+    }
   }
-  if (const auto k = FindKey(lines, *span, key)) {
-    const Line& line = lines[*k];
-    bytes_.replace(line.Begin, line.End - line.Begin, line.Name + "=" + value);
+  Line line;
+  line.IsKey = true;
+  line.Name = Trim(key);
+  line.Folded = UpperCp1252(line.Name);
+  line.Text = key + "=" + value;
+  line.End = eol_;
+
+  if (!s) {
+    // A last line without its line end gets one before the new section.
+    if (Line* last = LastLine(); last && last->End.empty()) last->End = eol_;
+    Section added;
+    added.Header.Text = "[" + section + "]";
+    added.Header.End = eol_;
+    added.Header.Name = Trim(section);
+    added.Header.Folded = UpperCp1252(added.Header.Name);
+    added.FirstKey.emplace(line.Folded, 0);
+    added.Lines.push_back(std::move(line));
+    sections_.push_back(std::move(added));
+    firstSection_.try_emplace(sections_.back().Header.Folded, sections_.size() - 1);
     return;
   }
   // After the section's last line that is not blank, so blank lines that part
-  // it from the next section stay between them.
-  std::size_t after = span->Header;
-  for (std::size_t i = span->Header + 1; i < span->End; ++i) {
-    if (lines[i].End > lines[i].Begin &&
-        Trim(std::string_view(bytes_).substr(lines[i].Begin, lines[i].End - lines[i].Begin))
-                .size() > 0)
-      after = i;
-  }
-  const Line& last = lines[after];
-  std::string insert = key + "=" + value + eol;
-  if (last.Next == last.End) insert = eol + insert;  // the file's last line had no line end
-  bytes_.insert(last.Next, insert);
+  // it from the next section stay between them. Only blank lines follow, so
+  // no key's index moves.
+  std::size_t at = s->Lines.size();
+  while (at > 0 && IsBlank(s->Lines[at - 1].Text)) --at;
+  Line& before = at > 0 ? s->Lines[at - 1] : s->Header;
+  if (before.End.empty()) before.End = eol_;  // the file's last line had no line end
+  s->FirstKey.emplace(line.Folded, at);
+  s->Lines.insert(s->Lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
 }
 
 bool ProfileText::DeleteKey(const std::string& section, const std::string& key) {
-  const std::vector<Line> lines = Parse();
-  const auto span = FindSection(lines, section);
-  if (!span) return false;
-  const auto k = FindKey(lines, *span, key);
-  if (!k) return false;
-  bytes_.erase(lines[*k].Begin, lines[*k].Next - lines[*k].Begin);
+  Section* s = FindSection(section);
+  if (!s) return false;
+  const auto it = s->FirstKey.find(UpperCp1252(Trim(key)));
+  if (it == s->FirstKey.end()) return false;
+  Changed();
+  s->Lines.erase(s->Lines.begin() + static_cast<std::ptrdiff_t>(it->second));
+  IndexKeys(*s);
   return true;
 }
 
 bool ProfileText::DeleteSection(const std::string& section) {
-  const std::vector<Line> lines = Parse();
-  const auto span = FindSection(lines, section);
-  if (!span) return false;
-  const std::size_t begin = lines[span->Header].Begin;
-  const std::size_t end = span->End < lines.size() ? lines[span->End].Begin : bytes_.size();
-  bytes_.erase(begin, end - begin);
+  const auto it = firstSection_.find(UpperCp1252(Trim(section)));
+  if (it == firstSection_.end()) return false;
+  Changed();
+  sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(it->second));
+  IndexSections();
   return true;
 }
 
 std::vector<std::string> ProfileText::Keys(const std::string& section) const {
-  const std::vector<Line> lines = Parse();
   std::vector<std::string> keys;
-  const auto span = FindSection(lines, section);
-  if (!span) return keys;
-  for (std::size_t i = span->Header + 1; i < span->End; ++i) {
-    if (lines[i].IsKey) keys.push_back(lines[i].Name);
+  const Section* s = FindSection(section);
+  if (!s) return keys;
+  for (const Line& line : s->Lines) {
+    if (line.IsKey) keys.push_back(line.Name);
   }
   return keys;
 }
 
 std::vector<std::string> ProfileText::Sections() const {
-  std::vector<std::string> sections;
-  for (const Line& line : Parse()) {
-    if (line.IsSection) sections.push_back(line.Name);
-  }
-  return sections;
+  std::vector<std::string> names;
+  for (const Section& section : sections_) names.push_back(section.Header.Name);
+  return names;
 }
 
 ProfileText ReadProfileFile(const std::string& path) {

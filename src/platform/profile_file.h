@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace mxv {
@@ -43,30 +44,38 @@ class ProfileText {
   std::vector<std::string> Keys(const std::string& section) const;
   std::vector<std::string> Sections() const;
 
-  const std::string& Bytes() const { return bytes_; }
+  const std::string& Bytes() const;
 
  private:
   struct Line {
-    std::size_t Begin = 0;  // first byte
-    std::size_t End = 0;    // byte after the text, before CR LF / LF
-    std::size_t Next = 0;   // first byte of the next line
-    bool IsSection = false;
+    std::string Text;  // without its line end
+    std::string End;   // "\r\n", "\n" or "" (the file's last line)
     bool IsKey = false;
-    std::string Name;  // section or key name, trimmed
+    std::string Name;    // a key's name, trimmed
+    std::string Folded;  // the name as names are compared
   };
-  struct SectionSpan {
-    std::size_t Header = 0;  // index of the "[name]" line
-    std::size_t End = 0;     // index one past its last line
+  struct Section {
+    Line Header;
+    std::vector<Line> Lines;
+    // Folded key name -> index of its first line.
+    std::unordered_map<std::string, std::size_t> FirstKey;
   };
 
-  std::vector<Line> Parse() const;
-  std::optional<SectionSpan> FindSection(const std::vector<Line>& lines,
-                                         const std::string& section) const;
-  std::optional<std::size_t> FindKey(const std::vector<Line>& lines, const SectionSpan& span,
-                                     const std::string& key) const;
-  std::string LineEnd() const;
+  Section* FindSection(const std::string& section);
+  const Section* FindSection(const std::string& section) const;
+  const Line* FindKey(const Section& s, const std::string& key) const;
+  void IndexKeys(Section& section);
+  void IndexSections();
+  Line* LastLine();
+  void Changed() { bytesStale_ = true; }
 
-  std::string bytes_;
+  std::vector<Line> head_;  // lines before the first section
+  std::vector<Section> sections_;
+  // Folded section name -> index of its first section.
+  std::unordered_map<std::string, std::size_t> firstSection_;
+  std::string eol_ = "\r\n";
+  mutable std::string bytes_;
+  mutable bool bytesStale_ = false;
 };
 
 // The same on a file, as the system's functions reach it by name: each call
@@ -75,7 +84,8 @@ ProfileText ReadProfileFile(const std::string& path);
 
 // Reads the file (a missing one is empty), applies the change in memory and
 // replaces the file in one step, so a failure leaves the old file as it was.
-// A change that changes nothing writes nothing. Throws AppError when the file cannot be read or written.
+// A change that changes nothing writes nothing. Throws AppError when the file cannot be read or
+// written.
 void ChangeProfileFile(const std::string& path, const std::function<void(ProfileText&)>& change);
 
 // Names compared as the profile functions compare them: Windows-1252 letters
