@@ -31,6 +31,18 @@ bool IsBlank(const std::string& text) {
   return text.find_first_not_of(kBlanks) == std::string::npos;
 }
 
+// The name of a section line ("[name]") or of a key line (before "="), trimmed.
+std::string SectionName(const std::string& text) {
+  const std::size_t open = text.find('[');
+  const std::size_t close = text.find(']', open);
+  return Trim(std::string_view(text).substr(
+      open + 1, close == std::string::npos ? std::string::npos : close - open - 1));
+}
+
+std::string KeyName(const std::string& text) {
+  return Trim(std::string_view(text).substr(0, text.find('=')));
+}
+
 }  // namespace
 
 bool SameProfileName(const std::string& a, const std::string& b) {
@@ -38,9 +50,9 @@ bool SameProfileName(const std::string& a, const std::string& b) {
 }
 
 // The file is held as its lines, grouped by section, with the first section of
-// each name and the first key of each name in a section indexed, so a project
-// save of a hundred writes into a large file does not read the file anew for
-// each of them.
+// each name indexed and a section's keys indexed when it is first asked for, so
+// a project save of a hundred writes into a large file does not read the file
+// anew for each of them.
 ProfileText::ProfileText(std::string bytes) : bytes_(std::move(bytes)) {
   const std::string_view all = bytes_;
   const std::size_t firstLf = all.find('\n');
@@ -59,40 +71,23 @@ ProfileText::ProfileText(std::string bytes) : bytes_(std::move(bytes)) {
 
     const std::size_t first = line.Text.find_first_not_of(kBlanks);
     if (first != std::string::npos && line.Text[first] == '[') {
-      const std::size_t close = line.Text.find(']', first);
-      line.Name = Trim(std::string_view(line.Text).substr(
-          first + 1, close == std::string::npos ? std::string::npos : close - first - 1));
-      line.Folded = UpperCp1252(line.Name);
       Section section;
+      section.Folded = UpperCp1252(SectionName(line.Text));
       section.Header = std::move(line);
+      firstSection_.try_emplace(section.Folded, sections_.size());
       sections_.push_back(std::move(section));
       continue;
     }
-    if (first != std::string::npos && line.Text[first] != ';') {
-      const std::size_t eq = line.Text.find('=');
-      if (eq != std::string::npos) {
-        line.IsKey = true;
-        line.Name = Trim(std::string_view(line.Text).substr(0, eq));
-        line.Folded = UpperCp1252(line.Name);
-      }
-    }
+    line.IsKey = first != std::string::npos && line.Text[first] != ';' &&
+                 line.Text.find('=') != std::string::npos;
     (sections_.empty() ? head_ : sections_.back().Lines).push_back(std::move(line));
-  }
-  for (Section& section : sections_) IndexKeys(section);
-  IndexSections();
-}
-
-void ProfileText::IndexKeys(Section& section) {
-  section.FirstKey.clear();
-  for (std::size_t i = 0; i < section.Lines.size(); ++i) {
-    if (section.Lines[i].IsKey) section.FirstKey.try_emplace(section.Lines[i].Folded, i);
   }
 }
 
 void ProfileText::IndexSections() {
   firstSection_.clear();
   for (std::size_t i = 0; i < sections_.size(); ++i)
-    firstSection_.try_emplace(sections_[i].Header.Folded, i);
+    firstSection_.try_emplace(sections_[i].Folded, i);
 }
 
 const ProfileText::Section* ProfileText::FindSection(const std::string& section) const {
@@ -104,9 +99,16 @@ ProfileText::Section* ProfileText::FindSection(const std::string& section) {
   return const_cast<Section*>(std::as_const(*this).FindSection(section));
 }
 
-const ProfileText::Line* ProfileText::FindKey(const Section& s, const std::string& key) const {
+std::size_t ProfileText::FindKey(const Section& s, const std::string& key) const {
+  if (!s.Indexed) {
+    s.FirstKey.clear();
+    for (std::size_t i = 0; i < s.Lines.size(); ++i) {
+      if (s.Lines[i].IsKey) s.FirstKey.try_emplace(UpperCp1252(KeyName(s.Lines[i].Text)), i);
+    }
+    s.Indexed = true;
+  }
   const auto it = s.FirstKey.find(UpperCp1252(Trim(key)));
-  return it == s.FirstKey.end() ? nullptr : &s.Lines[it->second];
+  return it == s.FirstKey.end() ? std::string::npos : it->second;
 }
 
 // The file's last line, or nullptr for an empty file.
@@ -138,9 +140,10 @@ std::optional<std::string> ProfileText::Read(const std::string& section,
                                              const std::string& key) const {
   const Section* s = FindSection(section);
   if (!s) return std::nullopt;
-  const Line* line = FindKey(*s, key);
-  if (!line) return std::nullopt;
-  return Unquote(Trim(std::string_view(line->Text).substr(line->Text.find('=') + 1)));
+  const std::size_t k = FindKey(*s, key);
+  if (k == std::string::npos) return std::nullopt;
+  const std::string& text = s->Lines[k].Text;
+  return Unquote(Trim(std::string_view(text).substr(text.find('=') + 1)));
 }
 
 void ProfileText::Write(const std::string& section, const std::string& key,
@@ -148,16 +151,14 @@ void ProfileText::Write(const std::string& section, const std::string& key,
   Changed();
   Section* s = FindSection(section);
   if (s) {
-    if (const auto it = s->FirstKey.find(UpperCp1252(Trim(key))); it != s->FirstKey.end()) {
-      Line& existing = s->Lines[it->second];
-      existing.Text = existing.Name + "=" + value;
+    if (const std::size_t k = FindKey(*s, key); k != std::string::npos) {
+      Line& existing = s->Lines[k];
+      existing.Text = KeyName(existing.Text) + "=" + value;
       return;
     }
   }
   Line line;
   line.IsKey = true;
-  line.Name = Trim(key);
-  line.Folded = UpperCp1252(line.Name);
   line.Text = key + "=" + value;
   line.End = eol_;
 
@@ -167,12 +168,10 @@ void ProfileText::Write(const std::string& section, const std::string& key,
     Section added;
     added.Header.Text = "[" + section + "]";
     added.Header.End = eol_;
-    added.Header.Name = Trim(section);
-    added.Header.Folded = UpperCp1252(added.Header.Name);
-    added.FirstKey.emplace(line.Folded, 0);
+    added.Folded = UpperCp1252(Trim(section));
     added.Lines.push_back(std::move(line));
+    firstSection_.try_emplace(added.Folded, sections_.size());
     sections_.push_back(std::move(added));
-    firstSection_.try_emplace(sections_.back().Header.Folded, sections_.size() - 1);
     return;
   }
   // After the section's last line that is not blank, so blank lines that part
@@ -182,18 +181,18 @@ void ProfileText::Write(const std::string& section, const std::string& key,
   while (at > 0 && IsBlank(s->Lines[at - 1].Text)) --at;
   Line& before = at > 0 ? s->Lines[at - 1] : s->Header;
   if (before.End.empty()) before.End = eol_;  // the file's last line had no line end
-  s->FirstKey.emplace(line.Folded, at);
+  s->FirstKey.emplace(UpperCp1252(Trim(key)), at);
   s->Lines.insert(s->Lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
 }
 
 bool ProfileText::DeleteKey(const std::string& section, const std::string& key) {
   Section* s = FindSection(section);
   if (!s) return false;
-  const auto it = s->FirstKey.find(UpperCp1252(Trim(key)));
-  if (it == s->FirstKey.end()) return false;
+  const std::size_t k = FindKey(*s, key);
+  if (k == std::string::npos) return false;
   Changed();
-  s->Lines.erase(s->Lines.begin() + static_cast<std::ptrdiff_t>(it->second));
-  IndexKeys(*s);
+  s->Lines.erase(s->Lines.begin() + static_cast<std::ptrdiff_t>(k));
+  s->Indexed = false;
   return true;
 }
 
@@ -211,14 +210,14 @@ std::vector<std::string> ProfileText::Keys(const std::string& section) const {
   const Section* s = FindSection(section);
   if (!s) return keys;
   for (const Line& line : s->Lines) {
-    if (line.IsKey) keys.push_back(line.Name);
+    if (line.IsKey) keys.push_back(KeyName(line.Text));
   }
   return keys;
 }
 
 std::vector<std::string> ProfileText::Sections() const {
   std::vector<std::string> names;
-  for (const Section& section : sections_) names.push_back(section.Header.Name);
+  for (const Section& section : sections_) names.push_back(SectionName(section.Header.Text));
   return names;
 }
 

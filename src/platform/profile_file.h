@@ -51,20 +51,21 @@ class ProfileText {
     std::string Text;  // without its line end
     std::string End;   // "\r\n", "\n" or "" (the file's last line)
     bool IsKey = false;
-    std::string Name;    // a key's name, trimmed
-    std::string Folded;  // the name as names are compared
   };
   struct Section {
     Line Header;
+    std::string Folded;  // the name as names are compared
     std::vector<Line> Lines;
-    // Folded key name -> index of its first line.
-    std::unordered_map<std::string, std::size_t> FirstKey;
+    // Folded key name -> index of its first line; built on the first look-up,
+    // so sections that are never asked for cost no index.
+    mutable std::unordered_map<std::string, std::size_t> FirstKey;
+    mutable bool Indexed = false;
   };
 
   Section* FindSection(const std::string& section);
   const Section* FindSection(const std::string& section) const;
-  const Line* FindKey(const Section& s, const std::string& key) const;
-  void IndexKeys(Section& section);
+  // Index of the key's first line in the section, or npos.
+  std::size_t FindKey(const Section& s, const std::string& key) const;
   void IndexSections();
   Line* LastLine();
   void Changed() { bytesStale_ = true; }
