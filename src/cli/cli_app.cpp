@@ -12,7 +12,9 @@
 #include "devicefile/device_file.h"
 #include "platform/files.h"
 #include "platform/program_folder.h"
+#include "platform/registry_store.h"
 #include "platform/temp_dir.h"
+#include "storage/mod_registry.h"
 #include "ui/frm_main.h"
 #include "ui/messages.h"
 #include "ui/null_shell.h"
@@ -216,6 +218,12 @@ class FormRun {
     options.ProgramFolder = ResolveProgramFolder(o.Data, argv0);
     options.TempDir = scratch_.Folder();
     options.Language = o.Language;
+    // The stored language when --lang is not given; the command line never
+    // stores one.
+    options.ReadStoredLanguage = [] {
+      const std::unique_ptr<RegistryStore> registry = OpenProgramRegistry();
+      return ReadStoredLanguage(*registry);
+    };
     form_ = std::make_unique<FrmMain>(shell_, options);
   }
   ~FormRun() {

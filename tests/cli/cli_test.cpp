@@ -92,6 +92,29 @@ TEST_F(CliTest, CrlfKeepsTheViewsLineEnds) {
   EXPECT_EQ(r.Out, EmptyView("File information:  ", "Frequency steps:  ", "MXV316", "\r\n"));
 }
 
+#ifndef _WIN32
+// Without --lang the stored language counts; the command line never stores one.
+TEST_F(CliTest, StoredLanguageIsReadNeverWritten) {
+  const std::string store =
+      "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quenby\\MXV_Configtool]\r\n"
+      "\"Language\"=\"0\"\r\n\r\n";
+  program.Write("registry.reg", store);
+  const char* saved = std::getenv("MXV316_REGISTRY");
+  const std::string before = saved ? saved : "";
+  ::setenv("MXV316_REGISTRY", File("registry.reg").c_str(), 1);
+  const CliRun german = Cli({"view"});
+  const CliRun english = Cli({"--lang", "en", "view"});
+  if (saved) {
+    ::setenv("MXV316_REGISTRY", before.c_str(), 1);
+  } else {
+    ::unsetenv("MXV316_REGISTRY");
+  }
+  EXPECT_EQ(german.Out.rfind("Datei-Informationen:  \n", 0), 0u) << german.Out;
+  EXPECT_EQ(english.Out.rfind("File information:  \n", 0), 0u) << english.Out;
+  EXPECT_EQ(program.Read("registry.reg"), store);
+}
+#endif
+
 TEST_F(CliTest, StepAndLanguageOptions) {
   CliRun r = Cli({"view", "--step", "Alpha"});
   EXPECT_EQ(r.Code, kExitOk);
