@@ -10,16 +10,19 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build-fuzz}"
 seconds="${FUZZ_SECONDS:-30}"
 jobs="${FUZZ_BUILD_JOBS:-2}"
-targets=(device_file_fuzz device_load_fuzz step_files_fuzz channel_list_fuzz registry_file_fuzz)
+targets=(device_file_fuzz device_load_fuzz step_files_fuzz channel_list_fuzz registry_file_fuzz
+  profile_file_fuzz project_load_fuzz)
 # Seed folder under fuzz/corpus and the largest input of each target: a device
 # file is 378 bytes; a step is a few dozen bytes of numbers and a 24-row map;
 # the bundled transponder lists are about 2 KB; a registry file holding the
-# language is a few hundred bytes.
+# language is a few hundred bytes; a project file is about 2 KB.
 declare -A seeds=([device_file_fuzz]=device_file [device_load_fuzz]=device_file
   [step_files_fuzz]=step_files [channel_list_fuzz]=channel_list
-  [registry_file_fuzz]=registry_file)
+  [registry_file_fuzz]=registry_file [profile_file_fuzz]=profile_file
+  [project_load_fuzz]=project_file)
 declare -A max_len=([device_file_fuzz]=512 [device_load_fuzz]=512
-  [step_files_fuzz]=1024 [channel_list_fuzz]=4096 [registry_file_fuzz]=2048)
+  [step_files_fuzz]=1024 [channel_list_fuzz]=4096 [registry_file_fuzz]=2048
+  [profile_file_fuzz]=4096 [project_load_fuzz]=4096)
 
 # The libraries get coverage and sanitizers too; the fuzz targets add libFuzzer's main.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" \

@@ -1,0 +1,97 @@
+// Loads whatever bytes it is given as a project file into the main form, as
+// "Load Project" does after its dialog: it loads, or it refuses with an error,
+// never anything worse; a loaded plan can be saved again.
+//
+// Input: the project file's bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "platform/app_error.h"
+#include "ui/frm_main.h"
+#include "ui/null_shell.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteFile(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) std::abort();  // the harness's own folder must be writable
+}
+
+// One program folder per process: two steps and two satellites, and one form
+// started on it; each run loads the input into an emptied plan.
+struct Setup {
+  Setup() {
+    std::random_device rd;
+    root = fs::temp_directory_path() / ("mxv316-project-fuzz-" + std::to_string(rd()));
+    fs::create_directories(root / "Channellists");
+    fs::create_directories(root / "scratch");
+    std::string map;
+    for (int i = 0; i < 24; ++i) map += "\"" + std::to_string(1000 + 50 * i) + "\"," +
+                                        std::to_string(i) + "\r\n";
+    for (const char* step : {"MXV316", "Other"}) {
+      WriteFile(root / (std::string(step) + ".ras"), "10,20,30,40,50,60,70,80,90,0\r\n");
+      WriteFile(root / (std::string(step) + ".map"), map);
+    }
+    const std::string list = "10744\tH\t22000\r\n\tOne\r\n10773\tV\t22000\r\n11914\tH\t27500\r\n"
+                             "12051\tV\t27500\r\n";
+    WriteFile(root / "Channellists" / "Astra.txt", list);
+    WriteFile(root / "Channellists" / "Eutelsat.txt", list);
+    mxv::FormOptions options;
+    options.ProgramFolder = root.string();
+    options.TempDir = (root / "scratch").string() + "/";
+    options.Language = 1;
+    form = std::make_unique<mxv::FrmMain>(shell, options);
+    if (!form->Form_Load()) std::abort();
+  }
+  ~Setup() {
+    form->Form_Terminate();
+    form.reset();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  fs::path root;
+  mxv::NullShell shell;
+  std::unique_ptr<mxv::FrmMain> form;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Setup setup;
+  mxv::FrmMain& form = *setup.form;
+  const fs::path project = setup.root / "in.cfg";
+  WriteFile(project, std::string_view(reinterpret_cast<const char*>(data), size));
+  mxv::ClearChannelTable(form.State().Table);
+  try {
+    form.LoadProjectFile(project.string());
+  } catch (const mxv::AppError& e) {
+    if (e.Number() <= 0) std::abort();
+    return 0;
+  }
+  if (form.Ended()) std::abort();
+  // What was loaded saves again and loads again the same.
+  const mxv::ChannelTable loaded = form.State().Table;
+  const fs::path again = setup.root / "again.cfg";
+  std::error_code ec;
+  fs::remove(again, ec);
+  form.SaveProjectFile(again.string());
+  form.LoadProjectFile(again.string());
+  for (int s = 0; s < mxv::kSlotCount; ++s) {
+    const mxv::ChannelEntry& a = loaded[s];
+    const mxv::ChannelEntry& b = form.State().Table[s];
+    if (a.Lnb != b.Lnb || a.IfFreq != b.IfFreq || a.SatFreq != b.SatFreq || a.SatIndex != b.SatIndex)
+      std::abort();
+  }
+  return 0;
+}
