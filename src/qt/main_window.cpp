@@ -77,8 +77,12 @@ class MainWindow::FormShell : public Shell {
     outer_.PopupMenu(menu);
     window_.Sync();
   }
-  void ShowHelpContents() override { outer_.ShowHelpContents(); }
-  void ShowHelpTopic(const std::string& topic) override { outer_.ShowHelpTopic(topic); }
+  void ShowHelpContents(const std::string& helpFile) override {
+    outer_.ShowHelpContents(helpFile);
+  }
+  void ShowHelpTopic(const std::string& helpFile, const std::string& topic) override {
+    outer_.ShowHelpTopic(helpFile, topic);
+  }
   void CloseAllHelp() override { outer_.CloseAllHelp(); }
   void ShowAbout() override {
     window_.Sync();

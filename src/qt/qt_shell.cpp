@@ -67,8 +67,8 @@ void FillPopup(QMenu& menu, const MenuItem& item, std::map<QAction*, MenuItem*>&
 
 }  // namespace
 
-void QtHelpViewer::ShowContents() {}
-void QtHelpViewer::ShowTopic(const std::string& /*topic*/) {}
+void QtHelpViewer::ShowContents(const std::string& /*helpFile*/) {}
+void QtHelpViewer::ShowTopic(const std::string& /*helpFile*/, const std::string& /*topic*/) {}
 void QtHelpViewer::CloseAll() {}
 
 QStringList DialogNameFilters(const std::string& filter) {
@@ -166,8 +166,10 @@ void QtShell::PopupMenu(MenuItem& menu) {
   if (it != entries.end() && it->second->Click) it->second->Click();
 }
 
-void QtShell::ShowHelpContents() { help_.ShowContents(); }
-void QtShell::ShowHelpTopic(const std::string& topic) { help_.ShowTopic(topic); }
+void QtShell::ShowHelpContents(const std::string& helpFile) { help_.ShowContents(helpFile); }
+void QtShell::ShowHelpTopic(const std::string& helpFile, const std::string& topic) {
+  help_.ShowTopic(helpFile, topic);
+}
 void QtShell::CloseAllHelp() { help_.CloseAll(); }
 
 void QtShell::ShowAbout() {

@@ -17,8 +17,8 @@ namespace mxv {
 // already routes every help request through it.
 class QtHelpViewer {
  public:
-  void ShowContents();
-  void ShowTopic(const std::string& topic);
+  void ShowContents(const std::string& helpFile);
+  void ShowTopic(const std::string& helpFile, const std::string& topic);
   void CloseAll();
 };
 
@@ -51,8 +51,8 @@ class QtShell : public Shell {
   void DoEvents() override;
   void SetFocus(const Control& control) override;
   void PopupMenu(MenuItem& menu) override;
-  void ShowHelpContents() override;
-  void ShowHelpTopic(const std::string& topic) override;
+  void ShowHelpContents(const std::string& helpFile) override;
+  void ShowHelpTopic(const std::string& helpFile, const std::string& topic) override;
   void CloseAllHelp() override;
   void ShowAbout() override;
   double SecondsSinceMidnight() override;

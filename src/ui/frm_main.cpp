@@ -481,7 +481,7 @@ void FrmMain::Form_Resize() {
   RtbGeometry.Height = Round(0.97 * Pic.Height - RtbGeometry.Top);
 }
 
-void FrmMain::Form_QueryUnload() { shell_.CloseAllHelp(); }
+void FrmMain::Form_QueryUnload() { CloseAllHelp(); }
 
 void FrmMain::Form_Terminate() {
   store_->Clear();
@@ -498,10 +498,26 @@ void FrmMain::mTM1_Click() {
   shell_.MsgBox("Test1", Caption, MsgIcon::kInformation, MsgButtons::kOk);
 }
 
-void FrmMain::mHHelp_Click() { shell_.ShowHelpContents(); }
+void FrmMain::mHHelp_Click() { ShowHelpContents(); }
 void FrmMain::mHAbout_Click() { shell_.ShowAbout(); }
-void FrmMain::mRMHelp_Click() { shell_.ShowHelpTopic(mRMHelp.Tag); }
-void FrmMain::mRMRtbHelp_Click() { shell_.ShowHelpTopic("MXV316_Kap4.htm"); }
+void FrmMain::mRMHelp_Click() { ShowHelpTopic(mRMHelp.Tag); }
+void FrmMain::mRMRtbHelp_Click() { ShowHelpTopic("MXV316_Kap4.htm"); }
+
+// The help file is chosen anew on every request, so a language switch takes
+// effect at the next one.
+std::string FrmMain::HelpFilePath() const {
+  static constexpr const char* kHelpFiles[] = {"MXV316Config_de.chm", "MXV316Config_en.chm",
+                                               "MXV316Config_cz.chm"};
+  const int language = state_.CurrentLanguage;
+  if (language < 0 || language > 2) return {};
+  return JoinPath(state_.ProgramFolder, kHelpFiles[language]);
+}
+
+void FrmMain::ShowHelpContents() { shell_.ShowHelpContents(HelpFilePath()); }
+void FrmMain::ShowHelpTopic(const std::string& topic) {
+  shell_.ShowHelpTopic(HelpFilePath(), topic);
+}
+void FrmMain::CloseAllHelp() { shell_.CloseAllHelp(); }
 
 void FrmMain::ShowHelpMenu(int button, const char* topic) {
   if (button != kRightButton) return;

@@ -131,6 +131,11 @@ class FrmMain : private TransponderDescriber {
   void FillInputChoices();
   void SelectChannelBlock();
   std::string CurrentRasterName() const;
+  // The help file of the current language; "" for a language without one.
+  std::string HelpFilePath() const;
+  void ShowHelpContents();
+  void ShowHelpTopic(const std::string& topic);
+  void CloseAllHelp();
   std::string GetMessageText(int number) const;
 
   // Sets the window's outer size in twips as the window system does; the

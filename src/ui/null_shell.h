@@ -18,8 +18,8 @@ class NullShell : public Shell {
   void DoEvents() override {}
   void SetFocus(const Control&) override {}
   void PopupMenu(MenuItem&) override {}
-  void ShowHelpContents() override {}
-  void ShowHelpTopic(const std::string&) override {}
+  void ShowHelpContents(const std::string&) override {}
+  void ShowHelpTopic(const std::string&, const std::string&) override {}
   void CloseAllHelp() override {}
   void ShowAbout() override {}
   double SecondsSinceMidnight() override { return Clock; }

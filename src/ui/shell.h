@@ -41,8 +41,9 @@ class Shell {
   // Pops a context menu up at the mouse; a choice runs the entry's Click.
   virtual void PopupMenu(MenuItem& menu) = 0;
 
-  virtual void ShowHelpContents() = 0;
-  virtual void ShowHelpTopic(const std::string& topic) = 0;
+  // The help viewer: the table of contents or a topic page of a help file.
+  virtual void ShowHelpContents(const std::string& helpFile) = 0;
+  virtual void ShowHelpTopic(const std::string& helpFile, const std::string& topic) = 0;
   virtual void CloseAllHelp() = 0;
   virtual void ShowAbout() = 0;
 

@@ -32,6 +32,7 @@ class ScriptedShell : public Shell {
   std::vector<DialogSettings> Dialogs;
   std::vector<std::string> Popups;
   std::vector<std::string> HelpTopics;
+  std::vector<std::string> HelpFiles;  // the file of every help request
   std::vector<std::string> Focus;
   int HelpContents = 0;
   int CloseAllHelpCalls = 0;
@@ -63,8 +64,14 @@ class ScriptedShell : public Shell {
   }
   void SetFocus(const Control& c) override { Focus.push_back(c.Name); }
   void PopupMenu(MenuItem& menu) override { Popups.push_back(menu.Name); }
-  void ShowHelpContents() override { ++HelpContents; }
-  void ShowHelpTopic(const std::string& topic) override { HelpTopics.push_back(topic); }
+  void ShowHelpContents(const std::string& helpFile) override {
+    ++HelpContents;
+    HelpFiles.push_back(helpFile);
+  }
+  void ShowHelpTopic(const std::string& helpFile, const std::string& topic) override {
+    HelpTopics.push_back(topic);
+    HelpFiles.push_back(helpFile);
+  }
   void CloseAllHelp() override { ++CloseAllHelpCalls; }
   void ShowAbout() override { ++AboutShown; }
   double SecondsSinceMidnight() override { return Clock; }

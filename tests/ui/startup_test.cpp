@@ -323,6 +323,27 @@ TEST_F(StartupTest, RightClickHelpOpensTheTopicOfTheControl) {
   EXPECT_EQ(shell.HelpContents, 1);
 }
 
+// The help file of the current language, chosen anew on every request.
+TEST_F(StartupTest, HelpOpensTheFileOfTheCurrentLanguage) {
+  AddDefaultStep();
+  ASSERT_TRUE(Load());
+  const std::string folder = (std::filesystem::path(program.Path()) / "").string();
+  const struct {
+    int Language;
+    std::string File;
+  } cases[] = {{0, folder + "MXV316Config_de.chm"},
+               {1, folder + "MXV316Config_en.chm"},
+               {2, folder + "MXV316Config_cz.chm"}};
+  for (const auto& c : cases) {
+    form->mLng_Click(c.Language);
+    EXPECT_EQ(form->HelpFilePath(), c.File);
+    shell.HelpFiles.clear();
+    form->mHHelp.Click();
+    form->mRMRtbHelp.Click();
+    EXPECT_EQ(shell.HelpFiles, (std::vector<std::string>{c.File, c.File}));
+  }
+}
+
 TEST_F(StartupTest, MenuTreeKeepsHiddenMenusOutOfSight) {
   AddDefaultStep();
   ASSERT_TRUE(Load());
