@@ -222,6 +222,8 @@ bool FrmMain::Form_Load() {
     state_.Raster.assign(mRMxv.size(), RasterRow{});
 
     BackColor = kWindowBlue;
+    MakeMenuPictures();
+    SetMenuBackground();
     Caption = "Tallbrook" + Cp1252ToUtf8("\xAE") + " MXV316";
     const std::string icon = JoinPath(state_.ProgramFolder, JoinPath("Icon", "Hardware.ico"));
     const std::string picture =
@@ -415,6 +417,7 @@ void FrmMain::ApplyLanguage() {
   mLng[2].Caption = "Czech";
   mAbout.Caption = "?";
   RefreshFrequencyStepCaptions();
+  RemakeMenuPictures();
   SelectFrequencyStep(checkedStep);
   if (ended_) return;
   if (state_.CurrentLanguage >= 0 && state_.CurrentLanguage < 3)
@@ -433,6 +436,16 @@ void FrmMain::ApplyLanguage() {
   cbxLnbSel.ToolTip = GetMessageText(5006);
   cbxUCh.ToolTip = GetMessageText(5007);
 }
+
+// The face draws the pictures from the captions; the model says when.
+void FrmMain::MakeMenuPictures() {
+  Menus.Pictures = true;
+  ++Menus.Revision;
+}
+
+void FrmMain::SetMenuBackground() { Menus.Background = true; }
+
+void FrmMain::RemakeMenuPictures() { MakeMenuPictures(); }
 
 void FrmMain::SetWindowSize(int width, int height) {
   WindowWidth = width;

@@ -9,6 +9,7 @@
 
 #include "channellist/channel_view.h"
 #include "channellist/list_view_control.h"
+#include "core/reference_data.h"
 #include "devicefile/device_file.h"
 #include "platform/app_error.h"
 #include "ui/app_state.h"
@@ -33,6 +34,20 @@ struct FormOptions {
   // The stored language, English when none is stored.
   std::function<int()> ReadStoredLanguage = [] { return 1; };
   std::function<void(int)> SaveLanguage = [](int) {};
+};
+
+// How the face draws the menus of the menu bar: as pictures of their texts,
+// white on the window blue, with 60 twips of extra height and 105 of extra
+// width, titles as wide as twice their caption length in blanks. Hidden menus
+// keep the plain look.
+struct MenuLook {
+  bool Pictures = false;    // MakeMenuPictures has run
+  bool Background = false;  // SetMenuBackground has run
+  int Revision = 0;         // grows with every making of the pictures
+  Rgb ForeColor = kMenuForeColor;
+  Rgb BackColor = kMenuBackColor;
+  int ExtraHeight = 60;  // twips
+  int ExtraWidth = 105;  // twips
 };
 
 // Whether a file named from outside (a command line) is a project file: its
@@ -163,6 +178,7 @@ class FrmMain : private TransponderDescriber {
   int WindowLeft = 165, WindowTop = 855, WindowWidth = 11895, WindowHeight = 8625;
   bool Minimized = false;
   MousePointer Pointer = MousePointer::kDefault;
+  MenuLook Menus;
 
   TextBox txtPrgInf;
   Timer Tmr;
@@ -195,6 +211,9 @@ class FrmMain : private TransponderDescriber {
   void BuildControls();
   void BuildMenus();
   void ApplyLanguage();
+  void MakeMenuPictures();
+  void SetMenuBackground();
+  void RemakeMenuPictures();
   void ShowFatal(const std::string& message);
   void LoadChannelMap(int index);
   void ShowHelpMenu(int button, const char* topic);

@@ -212,6 +212,133 @@ TEST_F(StartupTest, AStoredLanguageOutsideTheMenuLeavesTheDesignTexts) {
   EXPECT_EQ(ViewText().substr(0, 22), "Datei-Informationen:  ");
 }
 
+// The language switch, step by step: every caption, tool tip and menu text,
+// the stored choice, the menu pictures, the step and the output list.
+class LanguageSwitchTest : public FormTest {
+ protected:
+  void Start(int stored) {
+    AddStep("A", "1,2,3,4,5,6,7,8,9,0", PlainRows());
+    AddDefaultStep();
+    FormOptions options;
+    options.ProgramFolder = program.Path();
+    options.TempDir = scratch.Sub("scratch");
+    options.ReadStoredLanguage = [stored] { return stored; };
+    options.SaveLanguage = [this](int index) { saved.push_back(index); };
+    form = std::make_unique<FrmMain>(shell, options);
+    ASSERT_TRUE(form->Form_Load());
+  }
+  std::vector<int> saved;
+};
+
+TEST_F(LanguageSwitchTest, GermanTextsEverywhere) {
+  Start(1);
+  EXPECT_EQ(saved, std::vector<int>{1});  // start-up stores the language it applied
+  const int picturesBefore = form->Menus.Revision;
+  form->mRMxv_Click(0);  // step "A", not the default
+  form->cbxUCh.SetListIndex(3);
+  form->mLng_Click(0);
+
+  EXPECT_EQ(saved, (std::vector<int>{1, 0}));
+  EXPECT_EQ(form->State().CurrentLanguage, 0);
+  EXPECT_TRUE(form->mLng[0].Checked);
+  EXPECT_FALSE(form->mLng[1].Checked);
+  EXPECT_FALSE(form->mLng[2].Checked);
+  for (int i = 0; i < kLnbCount; ++i) {
+    const std::string n = std::to_string(i + 1);
+    EXPECT_EQ(form->lblSAT[i].Caption, "Satellit LNB " + n);
+    EXPECT_EQ(form->cbxSat[i].ToolTip, "Satellit f\u00FCr LNB-Eingang w\u00E4hlen" + n);
+    EXPECT_EQ(form->lblSatBd[i].Caption, "Satellit Band");
+    EXPECT_EQ(form->cbxSatBd[i].ToolTip, "Polarisationsebene f\u00FCr LNB-Eingang w\u00E4hlen" + n);
+  }
+  const std::pair<const MenuItem*, const char*> menus[] = {
+      {&form->mFile, "Datei"},
+      {&form->mLPrj, "\u00D6ffnen Project"},
+      {&form->mSPrj, "Speichern Project"},
+      {&form->mOpen, "\u00D6ffnen MXV - Hex - Datei"},
+      {&form->mSave, "Speichern MXV - Hex - Datei"},
+      {&form->mExp, "Exportieren nach RichTextFile"},
+      {&form->mPrint2, "Drucken"},
+      {&form->mEnd, "Beenden"},
+      {&form->mRMain, "Frequenzraster"},
+      {&form->mLngMain, "Sprache"},
+      {&form->mLng[0], "Deutsch"},
+      {&form->mLng[1], "English"},
+      {&form->mLng[2], "Czech"},
+      {&form->mAbout, "?"},
+      {&form->mHHelp, "Hilfe"},
+      {&form->mHAbout, "Info"}};
+  for (const auto& [item, caption] : menus) EXPECT_EQ(item->Caption, caption) << item->Name;
+  EXPECT_EQ(form->mRMxv[0].Caption, "A");
+  EXPECT_EQ(form->mRMxv[1].Caption, "MXV316");
+  EXPECT_GT(form->Menus.Revision, picturesBefore);  // the pictures are made again
+  const std::pair<const Control*, const char*> captions[] = {{&form->frSettings, "Einstellungen"},
+                                                             {&form->lblUTp, "Transpondernr."},
+                                                             {&form->lblLnbSel, "Gew. LNB"},
+                                                             {&form->lblInFreq, "SAT Frequenz"},
+                                                             {&form->cmdAdd, "Hinzu"},
+                                                             {&form->cmdRemove, "Entf."},
+                                                             {&form->cmdCreate, "Liste erstellen"}};
+  for (const auto& [control, caption] : captions) EXPECT_EQ(control->Caption, caption);
+  const std::pair<const Control*, const char*> tips[] = {
+      {&form->cmdAdd, "Transponder zu/in Liste hinzuf\u00FCgen/\u00E4ndern"},
+      {&form->cmdRemove, "Transponder von Liste entfernen"},
+      {&form->cmdCreate, "Transponderliste erstellen"},
+      {&form->cbxInFreq, "Eingangstransponder ausw\u00E4hlen"},
+      {&form->cbxLnbSel, "LNB-Eingang ausw\u00E4hlen"},
+      {&form->cbxUCh, "Ausgangstransponder ausw\u00E4hlen"}};
+  for (const auto& [control, tip] : tips) EXPECT_EQ(control->ToolTip, tip);
+  // The step stays, the output list starts again, the view speaks German.
+  EXPECT_TRUE(form->mRMxv[0].Checked);
+  EXPECT_FALSE(form->mRMxv[1].Checked);
+  EXPECT_EQ(form->cbxUCh.ListIndex(), 0);
+  EXPECT_EQ(ViewText().substr(0, 24), "Datei-Informationen:  \r\n");
+  EXPECT_EQ(form->GetMessageText(3019), "Daten erfolgreich gespeichert.");
+  EXPECT_EQ(form->cbxSatBd[0].Item(0), "Vertical Low");
+}
+
+TEST_F(LanguageSwitchTest, CzechIsEnglishWithItsOwnHelp) {
+  Start(2);
+  EXPECT_EQ(saved, std::vector<int>{2});
+  EXPECT_TRUE(form->mLng[2].Checked);
+  EXPECT_EQ(form->mFile.Caption, "File");
+  EXPECT_EQ(form->cbxSat[0].ToolTip, "select Satellite for input LNB1");
+  EXPECT_EQ(form->GetMessageText(3019), "Data saved successfull.");
+  EXPECT_EQ(form->GetMessageText(3009), "An unknown error occured!");
+  EXPECT_NE(form->HelpFilePath().find("MXV316Config_cz.chm"), std::string::npos);
+}
+
+TEST_F(LanguageSwitchTest, ChoosingTheSameLanguageRunsTheWholeSwitch) {
+  Start(1);
+  const int pictures = form->Menus.Revision;
+  form->cbxUCh.SetListIndex(5);
+  form->mLng_Click(1);
+  EXPECT_EQ(saved, (std::vector<int>{1, 1}));
+  EXPECT_GT(form->Menus.Revision, pictures);
+  EXPECT_EQ(form->cbxUCh.ListIndex(), 0);
+  EXPECT_TRUE(form->mLng[1].Checked);
+}
+
+TEST_F(LanguageSwitchTest, AnIndexOutsideTheMenuOnlyClearsTheMarks) {
+  Start(0);
+  form->mLng_Click(7);
+  for (const MenuItem& m : form->mLng) EXPECT_FALSE(m.Checked);
+  EXPECT_EQ(form->State().CurrentLanguage, 0);
+  EXPECT_EQ(form->mFile.Caption, "Datei");
+  EXPECT_EQ(saved, std::vector<int>{0});
+}
+
+TEST_F(LanguageSwitchTest, MenuPicturesAreMadeAtStartInTheMenuColours) {
+  Start(1);
+  EXPECT_TRUE(form->Menus.Pictures);
+  EXPECT_TRUE(form->Menus.Background);
+  EXPECT_EQ(form->Menus.BackColor.R, 21);
+  EXPECT_EQ(form->Menus.BackColor.G, 125);
+  EXPECT_EQ(form->Menus.BackColor.B, 250);
+  EXPECT_EQ(form->Menus.ForeColor.R, 255);
+  EXPECT_EQ(form->Menus.ExtraHeight, 60);
+  EXPECT_EQ(form->Menus.ExtraWidth, 105);
+}
+
 class ResizeTest : public FormTest {
  protected:
   void SetUp() override {
