@@ -46,6 +46,9 @@ class Shell {
   virtual void ShowHelpTopic(const std::string& helpFile, const std::string& topic) = 0;
   virtual void CloseAllHelp() = 0;
   virtual void ShowAbout() = 0;
+  // Starts a program file directly, never through a command shell; false when
+  // it could not be started. A shell that cannot start programs says false.
+  virtual bool StartProgram(const std::string& /*path*/) { return false; }
 
   // Seconds since local midnight, with fractions.
   virtual double SecondsSinceMidnight() = 0;

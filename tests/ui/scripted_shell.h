@@ -37,6 +37,8 @@ class ScriptedShell : public Shell {
   int HelpContents = 0;
   int CloseAllHelpCalls = 0;
   int AboutShown = 0;
+  std::vector<std::string> Started;  // programs asked to start
+  bool StartSucceeds = true;
   int DoEventsCalls = 0;
   std::optional<int> ExitCode;
   double Clock = 815;  // seconds since midnight
@@ -74,6 +76,10 @@ class ScriptedShell : public Shell {
   }
   void CloseAllHelp() override { ++CloseAllHelpCalls; }
   void ShowAbout() override { ++AboutShown; }
+  bool StartProgram(const std::string& path) override {
+    Started.push_back(path);
+    return StartSucceeds;
+  }
   double SecondsSinceMidnight() override { return Clock; }
   void EndProgram(int exitCode) override { ExitCode = exitCode; }
 
