@@ -3,6 +3,8 @@
 set -euo pipefail
 packages=(build-essential cmake qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev clang
   fonts-liberation)  # the window font, Liberation Sans Narrow
+packages+=(fp-utils)    # chmcmd, the CHM compiler that builds the help files
+packages+=(libchm-dev)  # chmlib, through which the window reads the help files
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
