@@ -3,6 +3,8 @@
 set -euo pipefail
 packages=(build-essential cmake qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev clang
   fonts-liberation)  # the window font, Liberation Sans Narrow
+packages+=(fonts-dejavu-core)  # the list view's font, DejaVu Sans Mono
+packages+=(libfontconfig-dev)  # the window loads the font configuration while Qt starts
 packages+=(pkg-config libxcb1-dev libxcb-damage0-dev xvfb xauth)  # the start-up benchmark
 packages+=(fp-utils)    # chmcmd, the CHM compiler that builds the help files
 packages+=(libchm-dev)  # chmlib, through which the window reads the help files

@@ -10,10 +10,13 @@
 #include "qt/main_window.h"
 #include "qt/qt_shell.h"
 #include "qt/window_arguments.h"
+#include "qt/window_font.h"
 
 int main(int argc, char** argv) {
+  mxv::PrepareFonts();
   mxv::ReportFileSizeLimitAsError();
   QApplication app(argc, argv);
+  mxv::PrepareFontDatabase();
 
   // Qt has taken its own options out; what is left is ours.
   const mxv::WindowArguments args = mxv::ParseWindowArguments(QCoreApplication::arguments());

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -103,10 +102,14 @@ MainWindow::MainWindow(Shell& shell, FormOptions options, QWidget* parent)
     : QMainWindow(parent),
       formShell_(std::make_unique<FormShell>(*this, shell)),
       form_(*formShell_, std::move(options)) {
+  PrepareFontDatabase();
   // Menus and message boxes are windows of their own and take the
   // application's font; the controls take the window's.
   if (QApplication::font() != WindowFont()) QApplication::setFont(WindowFont());
   setFont(WindowFont());
+  // The menu bar lays out no text yet but loads Qt's image plugins: done
+  // while the fonts are still being prepared on their own thread.
+  menuBar();
   BuildWidgets();
   ConnectEvents();
   resize(PixelsX(form_.WindowWidth), PixelsY(form_.WindowHeight));
@@ -162,6 +165,8 @@ void MainWindow::BuildWidgets() {
   cbxLnbSel_ = list(form_.cbxLnbSel, frSettings_);
   lblInFreq_ = label(form_.lblInFreq, frSettings_);
   cbxInFreq_ = list(form_.cbxInFreq, frSettings_);
+  // Nothing above lays out text; the entry box does at once.
+  WaitForFonts();
   txtInFreq_ = new FreeEntryBox(frSettings_);
   widgets_[&form_.txtInFreq] = txtInFreq_;
   cmdAdd_ = button(form_.cmdAdd, frSettings_);
@@ -169,7 +174,7 @@ void MainWindow::BuildWidgets() {
   cmdCreate_ = button(form_.cmdCreate, frSettings_);
 
   rtb_ = new ListViewWidget(pic_);
-  rtb_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  rtb_->setFont(ListFont());
   widgets_[&form_.RtbGeometry] = rtb_;
 
   // Created last so it lies above the picture area.

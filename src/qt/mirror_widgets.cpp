@@ -79,14 +79,15 @@ PictureArea::PictureArea(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt:
 void PictureArea::SetPicture(const QString& path) {
   if (path == path_) return;
   path_ = path;
-  picture_ = path.isEmpty() ? QPixmap() : QPixmap(path);
+  picture_.Load(path);
   update();
 }
 
 void PictureArea::paintEvent(QPaintEvent* /*event*/) {
-  if (picture_.isNull()) return;
+  const QPixmap& picture = picture_.Pixmap();
+  if (picture.isNull()) return;
   QPainter painter(this);
-  painter.drawPixmap(rect(), picture_);
+  painter.drawPixmap(rect(), picture);
 }
 
 // Presses that a child ignored (labels) arrive here too; only the background's own count.

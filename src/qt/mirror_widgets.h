@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "qt/picture_file.h"
+
 class QAction;
 
 namespace mxv {
@@ -63,7 +65,7 @@ class PictureArea : public QWidget {
 
  private:
   QString path_;
-  QPixmap picture_;
+  PictureFile picture_;
 };
 
 // A frame that reports mouse presses on its own background.

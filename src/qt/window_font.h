@@ -14,6 +14,21 @@ inline constexpr double kWindowFontPointSize = 9.0;
 
 QFont WindowFont();
 
+// The channel list view's fixed-pitch font: Debian's default monospace,
+// named, so that no alias has to be resolved and every machine shows the same.
+inline constexpr const char* kListFontFamily = "DejaVu Sans Mono";
+inline constexpr double kListFontPointSize = 9.0;
+QFont ListFont();
+
+// Loads the fonts the window needs on a thread of its own, beside the start:
+// PrepareFonts() first thing in main() loads the system's font configuration;
+// PrepareFontDatabase() once the application exists has Qt's font database
+// and the window families' fallbacks loaded too. WaitForFonts() waits for
+// whatever was asked before the window's first text is laid out.
+void PrepareFonts();
+void PrepareFontDatabase();
+void WaitForFonts();
+
 // The font of a control whose model names one: the form's classic sans is
 // the window's family at the model's size.
 QFont ControlFont(const std::string& name, double pointSize);
