@@ -176,6 +176,8 @@ TEST_P(TextFitTest, TheWindowRunsOnItsOwnFontAtTheDotsPerInchAsked) {
   EXPECT_EQ(QFontInfo(window->font()).family().toStdString(), kWindowFontFamily);
   EXPECT_EQ(QFontInfo(window->WidgetFor(Form().lblUTp)->font()).family().toStdString(),
             kWindowFontFamily);
+  EXPECT_EQ(QFontInfo(window->ListView()->font()).family().toStdString(), kListFontFamily);
+  EXPECT_TRUE(QFontInfo(window->ListView()->font()).fixedPitch());
   const int dpi = static_cast<int>(window->logicalDpiX() * window->devicePixelRatioF() + 0.5);
   if (const char* asked = std::getenv("QT_FONT_DPI")) {
     EXPECT_EQ(dpi, std::atoi(asked)) << "the platform did not take QT_FONT_DPI";
