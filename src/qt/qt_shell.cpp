@@ -67,10 +67,6 @@ void FillPopup(QMenu& menu, const MenuItem& item, std::map<QAction*, MenuItem*>&
 
 }  // namespace
 
-void QtHelpViewer::ShowContents(const std::string& /*helpFile*/) {}
-void QtHelpViewer::ShowTopic(const std::string& /*helpFile*/, const std::string& /*topic*/) {}
-void QtHelpViewer::CloseAll() {}
-
 QStringList DialogNameFilters(const std::string& filter) {
   const QStringList parts = ToQt(filter).split(QLatin1Char('|'));
   QStringList filters;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "qt/help_viewer.h"
 #include "ui/shell.h"
 
 class QFileDialog;
@@ -12,15 +13,6 @@ class QPrinter;
 class QWidget;
 
 namespace mxv {
-
-// The help viewer of the window program. It shows nothing yet; the shell
-// already routes every help request through it.
-class QtHelpViewer {
- public:
-  void ShowContents(const std::string& helpFile);
-  void ShowTopic(const std::string& helpFile, const std::string& topic);
-  void CloseAll();
-};
 
 // "desc|pattern|desc|pattern" as Qt name filters ("desc (pattern)"). "*.*"
 // becomes "*", which lists names without a dot too.

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct chmFile;
+
+namespace mxv {
+
+// One entry of a help file's table of contents.
+struct HelpContentsEntry {
+  std::string Name;   // UTF-8, character references decoded
+  std::string Local;  // the page, as a path inside the help file ("/MXV316_Kap2.htm")
+  int Depth = 0;      // 0 for the outermost list
+};
+
+// A compiled HTML help file (CHM), read through chmlib. It includes no Qt, so
+// the fuzz target reads files through it without a toolkit. The viewer reads
+// whatever file lies beside the program: every length and offset from the file
+// is checked before use.
+class HelpFile {
+ public:
+  // Objects above this size are refused; no page or picture of a help file
+  // comes near it, and a damaged length must not allocate gigabytes.
+  static constexpr std::size_t kMaxObjectSize = 8u << 20;
+
+  // The help file at that path (in the system's code page), or nullptr when
+  // it is missing or no CHM archive.
+  static std::unique_ptr<HelpFile> Open(const std::string& path);
+  ~HelpFile();
+  HelpFile(const HelpFile&) = delete;
+  HelpFile& operator=(const HelpFile&) = delete;
+
+  // The names of the archive's files ("/index.htm"), in archive order; the
+  // internal objects ("#SYSTEM", "::DataSpace/...") are left out.
+  std::vector<std::string> FileNames() const;
+  // Whether the archive holds that object; names match without regard to case.
+  bool Contains(const std::string& name) const;
+  // The object's bytes, or nothing when it is missing, too large or unreadable.
+  std::optional<std::string> Read(const std::string& name) const;
+
+  // The page the file opens at: the default topic of its "#SYSTEM" object,
+  // else that of a project file (.hhp) inside it, else "/index.htm" or the
+  // first page; empty when it holds no page.
+  std::string DefaultTopic() const;
+  // The contents file (.hhc): from "#SYSTEM", else the first one in the
+  // archive; empty when there is none.
+  std::string ContentsFile() const;
+  // The title the help file gives itself (UTF-8), possibly empty.
+  std::string Title() const;
+  // The parsed table of contents; empty without a contents file.
+  std::vector<HelpContentsEntry> Contents() const;
+
+ private:
+  explicit HelpFile(chmFile* file);
+
+  chmFile* file_;
+  std::string defaultTopic_;  // from "#SYSTEM"
+  std::string contentsFile_;
+  std::string title_;
+};
+
+// The entries of a sitemap (the .hhc contents file): every
+// <OBJECT type="text/sitemap"> with its "Name" and "Local" parameters, nested
+// by <UL>. The text is Windows-1252 with character references; a Local value
+// is resolved against the root of the help file.
+std::vector<HelpContentsEntry> ParseSitemap(std::string_view text);
+
+// Windows-1252 text with HTML character references (&amp;, &#269;, &#x10D;)
+// as UTF-8. An unknown reference stays as it is.
+std::string DecodeHtmlText(std::string_view text);
+
+// The path inside the help file that a link on page basePage names: relative
+// links are taken from basePage's folder, "." and ".." are resolved, a
+// "#fragment" or "?query" is dropped, backslashes count as slashes, and the
+// "ms-its:file.chm::/page.htm" form names the page after "::". The result
+// begins with "/".
+std::string ResolveHelpPath(std::string_view basePage, std::string_view link);
+
+}  // namespace mxv

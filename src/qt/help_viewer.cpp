@@ -1,0 +1,337 @@
+#include "qt/help_viewer.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "platform/cp1252.h"
+
+namespace mxv {
+namespace {
+
+const QString kPageScheme = QStringLiteral("chm");
+const QString kNoteScheme = QStringLiteral("note");
+
+// The viewer's own few texts. It knows the language only from the help file's
+// name; Czech shows the English texts, as the window does.
+struct ViewerTexts {
+  const char* NotFound;    // %1 the file
+  const char* Unreadable;  // %1 the file
+  const char* NoPage;      // %1 the page, %2 the file
+  const char* NoStartPage;
+  const char* Contents;
+  const char* Back;
+  const char* Forward;
+};
+
+constexpr ViewerTexts kEnglishTexts{"The help file %1 was not found.",
+                                    "The help file %1 could not be read.",
+                                    "The page %1 is not in the help file %2.",
+                                    "The help file %1 holds no page.",
+                                    "Contents",
+                                    "Back",
+                                    "Forward"};
+constexpr ViewerTexts kGermanTexts{"Die Hilfedatei %1 wurde nicht gefunden.",
+                                   "Die Hilfedatei %1 kann nicht gelesen werden.",
+                                   "Die Seite %1 ist nicht in der Hilfedatei %2.",
+                                   "Die Hilfedatei %1 enthält keine Seite.",
+                                   "Inhalt",
+                                   "Zurück",
+                                   "Vorwärts"};
+
+const ViewerTexts& TextsFor(const std::string& helpFile) {
+  return QString::fromUtf8(helpFile).endsWith(QStringLiteral("_de.chm"), Qt::CaseInsensitive)
+             ? kGermanTexts
+             : kEnglishTexts;
+}
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Pages are Windows-1252, as their <meta> line says; one that declares UTF-8
+// is taken as that.
+QString DecodePage(const std::string& bytes) {
+  const QByteArray head = QByteArray::fromStdString(bytes.substr(0, 1024)).toLower();
+  if (head.contains("charset=utf-8")) return QString::fromStdString(bytes);
+  return QString::fromStdString(Cp1252ToUtf8(bytes));
+}
+
+// Names inside the file are Windows-1252 bytes; the viewer holds them as UTF-8.
+std::string PageOf(const QUrl& url) {
+  return ResolveHelpPath("/", url.path(QUrl::FullyDecoded).toStdString());
+}
+
+QUrl PageUrl(const std::string& page, const QString& fragment = {}) {
+  QUrl url;
+  url.setScheme(kPageScheme);
+  url.setPath(QString::fromStdString(page));
+  if (!fragment.isEmpty()) url.setFragment(fragment);
+  return url;
+}
+
+}  // namespace
+
+HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
+  // Links are followed by the window, which checks them first.
+  setOpenLinks(false);
+}
+
+QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
+  const QUrl url = name.isRelative() ? source().resolved(name) : name;
+  if (url.scheme() == kNoteScheme) return note_;
+  if (file_ == nullptr || url.scheme() != kPageScheme) return {};
+  const std::optional<std::string> bytes = file_->Read(Utf8ToCp1252(PageOf(url)));
+  if (!bytes) return {};
+  switch (type) {
+    case QTextDocument::HtmlResource:
+    case QTextDocument::StyleSheetResource:
+    case QTextDocument::MarkdownResource:
+      return DecodePage(*bytes);
+    case QTextDocument::ImageResource:
+      return QImage::fromData(QByteArray::fromStdString(*bytes));
+    default:
+      return QByteArray::fromStdString(*bytes);
+  }
+}
+
+HelpWindow::HelpWindow(const std::string& helpFile)
+    : path_(helpFile), browser_(nullptr), tree_(nullptr), contentsAction_(nullptr) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  // Closing the main window ends the program even while help is open.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  const ViewerTexts& texts = TextsFor(path_);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* toolBar = new QToolBar(this);
+  toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  layout->addWidget(toolBar);
+  auto* splitter = new QSplitter(this);
+  layout->addWidget(splitter, 1);
+  tree_ = new QTreeWidget(splitter);
+  tree_->setHeaderHidden(true);
+  browser_ = new HelpBrowser(splitter);
+  splitter->setStretchFactor(1, 1);
+  splitter->setSizes({240, 640});
+
+  QAction* back = toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), Text(texts.Back));
+  QAction* forward =
+      toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), Text(texts.Forward));
+  contentsAction_ =
+      toolBar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), Text(texts.Contents));
+  back->setEnabled(false);
+  forward->setEnabled(false);
+  connect(back, &QAction::triggered, browser_, &QTextBrowser::backward);
+  connect(forward, &QAction::triggered, browser_, &QTextBrowser::forward);
+  connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+  connect(browser_, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
+  connect(contentsAction_, &QAction::triggered, this, [this] { ShowContents(); });
+  connect(browser_, &QTextBrowser::anchorClicked, this,
+          [this](const QUrl& link) { FollowLink(link); });
+  // The signal comes before source() tells the new address.
+  connect(browser_, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
+    SelectContentsEntry(url.scheme() == kPageScheme ? PageOf(url) : std::string());
+    UpdateTitle();
+  });
+  connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    const QString page = item != nullptr ? item->data(0, Qt::UserRole).toString() : QString();
+    if (!page.isEmpty()) ShowPage(page.toStdString());
+  });
+
+  resize(900, 640);
+  OpenFile();
+  UpdateTitle();
+}
+
+HelpWindow::~HelpWindow() = default;
+
+bool HelpWindow::OpenFile() {
+  if (file_) return true;
+  file_ = HelpFile::Open(QFile::encodeName(QString::fromStdString(path_)).toStdString());
+  browser_->SetHelpFile(file_.get());
+  contentsAction_->setEnabled(file_ != nullptr);
+  FillContents();
+  return file_ != nullptr;
+}
+
+void HelpWindow::FillContents() {
+  const QSignalBlocker blocker(tree_);
+  tree_->clear();
+  const std::vector<HelpContentsEntry> entries =
+      file_ ? file_->Contents() : std::vector<HelpContentsEntry>{};
+  std::vector<QTreeWidgetItem*> parents;
+  for (const HelpContentsEntry& entry : entries) {
+    parents.resize(std::min<std::size_t>(static_cast<std::size_t>(entry.Depth), parents.size()));
+    auto* item = parents.empty() ? new QTreeWidgetItem(tree_) : new QTreeWidgetItem(parents.back());
+    item->setText(0, QString::fromStdString(entry.Name));
+    if (!entry.Local.empty()) item->setData(0, Qt::UserRole, QString::fromStdString(entry.Local));
+    parents.push_back(item);
+  }
+  tree_->expandAll();
+  tree_->setVisible(!entries.empty());
+}
+
+void HelpWindow::ShowContents() {
+  const ViewerTexts& texts = TextsFor(path_);
+  const QString file = QString::fromStdString(path_);
+  if (!OpenFile()) {
+    ShowNote(Text(QFileInfo::exists(file) ? texts.Unreadable : texts.NotFound).arg(file));
+    return;
+  }
+  const std::string page = Cp1252ToUtf8(file_->DefaultTopic());
+  if (page.empty()) {
+    ShowNote(Text(texts.NoStartPage).arg(file));
+    return;
+  }
+  ShowPage(page);
+}
+
+void HelpWindow::ShowTopic(const std::string& topic) {
+  const ViewerTexts& texts = TextsFor(path_);
+  const QString file = QString::fromStdString(path_);
+  if (!OpenFile()) {
+    ShowNote(Text(QFileInfo::exists(file) ? texts.Unreadable : texts.NotFound).arg(file));
+    return;
+  }
+  const std::string page = ResolveHelpPath("/", topic);
+  if (!file_->Contains(Utf8ToCp1252(page))) {
+    ShowNote(Text(texts.NoPage).arg(QString::fromStdString(topic), file));
+    return;
+  }
+  const std::size_t hash = topic.find('#');
+  ShowPage(page,
+           hash == std::string::npos ? QString() : QString::fromStdString(topic.substr(hash + 1)));
+}
+
+std::string HelpWindow::CurrentPage() const {
+  const QUrl source = browser_->source();
+  return source.scheme() == kPageScheme ? PageOf(source) : std::string();
+}
+
+void HelpWindow::ShowPage(const std::string& page, const QString& fragment) {
+  browser_->setSource(PageUrl(page, fragment), QTextDocument::HtmlResource);
+}
+
+// A note is a page of its own address, so that Back leads from it to the page before.
+void HelpWindow::ShowNote(const QString& text) {
+  static int noteCount = 0;
+  QString html = QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+  if (file_ && !file_->DefaultTopic().empty()) {
+    const QString start = PageUrl(Cp1252ToUtf8(file_->DefaultTopic())).toString();
+    html += QStringLiteral("<p><a href=\"%1\">%2</a></p>")
+                .arg(start.toHtmlEscaped(), Text(TextsFor(path_).Contents));
+  }
+  browser_->SetNote(html);
+  browser_->setSource(QUrl(kNoteScheme + QStringLiteral(":") + QString::number(++noteCount)),
+                      QTextDocument::HtmlResource);
+}
+
+void HelpWindow::FollowLink(const QUrl& link) {
+  const QString scheme = link.scheme().toLower();
+  if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+      scheme == QLatin1String("mailto")) {
+    QDesktopServices::openUrl(link);  // the system's browser or mail program
+    return;
+  }
+  std::string page;
+  QString fragment = link.fragment();
+  if (scheme == QLatin1String("ms-its") || scheme == QLatin1String("mk")) {
+    page = ResolveHelpPath("/", link.toString(QUrl::FullyDecoded).toStdString());
+  } else if (link.isRelative() || scheme == kPageScheme) {
+    const QUrl base =
+        browser_->source().scheme() == kPageScheme ? browser_->source() : PageUrl("/");
+    page = PageOf(base.resolved(link));
+  } else {
+    return;  // other schemes (file:, javascript:) lead nowhere
+  }
+  if (file_ && file_->Contains(Utf8ToCp1252(page))) {
+    ShowPage(page, fragment);
+  } else {
+    ShowNote(Text(TextsFor(path_).NoPage)
+                 .arg(QString::fromStdString(page), QString::fromStdString(path_)));
+  }
+}
+
+void HelpWindow::SelectContentsEntry(const std::string& page) {
+  const QSignalBlocker blocker(tree_);
+  const QString wanted = QString::fromStdString(page);
+  for (QTreeWidgetItemIterator it(tree_); *it != nullptr; ++it) {
+    if (!wanted.isEmpty() &&
+        (*it)->data(0, Qt::UserRole).toString().compare(wanted, Qt::CaseInsensitive) == 0) {
+      tree_->setCurrentItem(*it);
+      return;
+    }
+  }
+  tree_->setCurrentItem(nullptr);
+}
+
+void HelpWindow::UpdateTitle() {
+  QString fileTitle = file_ ? QString::fromStdString(file_->Title()) : QString();
+  if (fileTitle.isEmpty()) fileTitle = QFileInfo(QString::fromStdString(path_)).fileName();
+  const QString pageTitle = browser_->documentTitle();
+  setWindowTitle(pageTitle.isEmpty() || pageTitle == fileTitle
+                     ? fileTitle
+                     : pageTitle + QStringLiteral(" - ") + fileTitle);
+}
+
+QtHelpViewer::~QtHelpViewer() {
+  // Widgets may only go while the application still exists.
+  if (QCoreApplication::instance() == nullptr) return;
+  for (auto& [path, window] : windows_) delete window.data();
+}
+
+HelpWindow& QtHelpViewer::WindowFor(const std::string& helpFile) {
+  QPointer<HelpWindow>& window = windows_[helpFile];
+  if (window.isNull()) window = new HelpWindow(helpFile);
+  return *window;
+}
+
+namespace {
+
+void Bring(HelpWindow& window) {
+  window.show();
+  window.raise();
+  window.activateWindow();
+}
+
+}  // namespace
+
+void QtHelpViewer::ShowContents(const std::string& helpFile) {
+  HelpWindow& window = WindowFor(helpFile);
+  window.ShowContents();
+  Bring(window);
+}
+
+void QtHelpViewer::ShowTopic(const std::string& helpFile, const std::string& topic) {
+  HelpWindow& window = WindowFor(helpFile);
+  window.ShowTopic(topic);
+  Bring(window);
+}
+
+void QtHelpViewer::CloseAll() {
+  for (auto& [path, window] : windows_) {
+    if (!window.isNull()) window->close();
+  }
+  windows_.clear();
+}
+
+std::vector<HelpWindow*> QtHelpViewer::Windows() const {
+  std::vector<HelpWindow*> open;
+  for (const auto& [path, window] : windows_) {
+    if (!window.isNull()) open.push_back(window.data());
+  }
+  return open;
+}
+
+}  // namespace mxv
