@@ -1,16 +1,20 @@
 // The window program: mxv316-config [--data DIR] [FILE]
 #include <QApplication>
 #include <QTimer>
+#include <cstdint>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "platform/files.h"
 #include "platform/program_folder.h"
+#include "platform/registry_store.h"
 #include "platform/temp_dir.h"
 #include "qt/main_window.h"
 #include "qt/qt_shell.h"
 #include "qt/window_arguments.h"
 #include "qt/window_font.h"
+#include "storage/mod_registry.h"
 
 int main(int argc, char** argv) {
   mxv::PrepareFonts();
@@ -33,6 +37,12 @@ int main(int argc, char** argv) {
   mxv::FormOptions options;
   options.ProgramFolder = mxv::ResolveProgramFolder(args.Data, argc > 0 ? argv[0] : nullptr);
   options.TempDir = mxv::GetTempDir();
+  // The language chosen last time, and every choice kept for the next start.
+  const std::shared_ptr<mxv::RegistryStore> registry = mxv::OpenProgramRegistry();
+  options.ReadStoredLanguage = [registry] { return int{mxv::ReadStoredLanguage(*registry)}; };
+  options.SaveLanguage = [registry](int index) {
+    mxv::SaveLanguage(*registry, static_cast<std::int16_t>(index));
+  };
   mxv::MainWindow window(shell, options);
   shell.SetParentWidget(&window);
 
