@@ -16,6 +16,7 @@
 #include <exception>
 
 #include "qt/key_codes.h"
+#include "qt/menu_look.h"
 #include "qt/mirror_widgets.h"
 #include "qt/window_font.h"
 
@@ -76,9 +77,7 @@ class MainWindow::FormShell : public Shell {
     outer_.PopupMenu(menu);
     window_.Sync();
   }
-  void ShowHelpContents(const std::string& helpFile) override {
-    outer_.ShowHelpContents(helpFile);
-  }
+  void ShowHelpContents(const std::string& helpFile) override { outer_.ShowHelpContents(helpFile); }
   void ShowHelpTopic(const std::string& helpFile, const std::string& topic) override {
     outer_.ShowHelpTopic(helpFile, topic);
   }
@@ -121,6 +120,11 @@ MainWindow::~MainWindow() {
   tmr_.stop();
   delete client_;
   if (appliedPointer_ != MousePointer::kDefault) QApplication::restoreOverrideCursor();
+  // The menus outlive this object's members; they must not keep its style.
+  if (menuStyle_) {
+    menuBar()->setStyle(nullptr);
+    for (const auto& mirror : menus_) mirror->Menu->setStyle(nullptr);
+  }
 }
 
 void MainWindow::BuildWidgets() {
@@ -619,6 +623,32 @@ void MainWindow::SyncMenus() {
     if (mirror.Children != mirror.Item->Children) RebuildMenu(mirror);
   }
   for (const auto& [item, action] : actions_) MirrorMenuItem(*item, *action);
+  SyncMenuLook();
+}
+
+// Once the form has made its menu pictures, the menu bar's menus (never the
+// hidden pop-up menus) take the picture style; a remake takes the new texts.
+void MainWindow::SyncMenuLook() {
+  const MenuLook& look = form_.Menus;
+  if (!look.Pictures) return;
+  const int extraWidth = PixelsX(look.ExtraWidth);
+  const int extraHeight = PixelsY(look.ExtraHeight);
+  if (!menuStyle_) {
+    menuStyle_ = std::make_unique<MenuPictureStyle>(
+        QColor(look.ForeColor.R, look.ForeColor.G, look.ForeColor.B),
+        QColor(look.BackColor.R, look.BackColor.G, look.BackColor.B), extraWidth, extraHeight);
+  }
+  menuStyle_->SetExtra(extraWidth, extraHeight);
+  const auto apply = [this](QWidget* widget) {
+    if (widget->style() != menuStyle_.get()) widget->setStyle(menuStyle_.get());
+  };
+  apply(menuBar());
+  for (const auto& mirror : menus_) apply(mirror->Menu);
+  if (appliedMenuRevision_ != look.Revision) {
+    appliedMenuRevision_ = look.Revision;
+    menuBar()->updateGeometry();
+    menuBar()->update();
+  }
 }
 
 void MainWindow::RebuildMenuBar(const std::vector<MenuItem*>& items) {

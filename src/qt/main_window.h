@@ -24,6 +24,7 @@ class CommandButton;
 class DropDownList;
 class FreeEntryBox;
 class ListViewWidget;
+class MenuPictureStyle;
 class PictureArea;
 class SettingsFrame;
 
@@ -93,6 +94,7 @@ class MainWindow : public QMainWindow {
   // The selection only after the handlers that set it, never while typing.
   void SyncFreeEntrySelection();
   void SyncMenus();
+  void SyncMenuLook();
   void RebuildMenuBar(const std::vector<MenuItem*>& items);
   void RebuildMenu(MenuMirror& mirror);
   void SelectionFromWidget();
@@ -128,6 +130,8 @@ class MainWindow : public QMainWindow {
   std::vector<MenuItem*> barItems_;
   std::vector<std::unique_ptr<MenuMirror>> menus_;
   std::unordered_map<const MenuItem*, QAction*> actions_;
+  std::unique_ptr<MenuPictureStyle> menuStyle_;
+  int appliedMenuRevision_ = 0;
 
   std::uint64_t rtbRevision_ = ~std::uint64_t{0};
   std::string rtbBytes_;

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOptionMenuItem>
 #include <QTest>
 #include <QTextBlock>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 
 #include "core/reference_data.h"
 #include "devicefile/device_file.h"
+#include "qt/menu_look.h"
 #include "qt/mirror_widgets.h"
 #include "qt_app.h"
 #include "ui/form_fixture.h"
@@ -422,6 +424,40 @@ TEST_F(MainWindowTest, OpensAFileFromTheCommandLine) {
   EXPECT_EQ(Form().State().Table[0].IfFreq, 1612);
   EXPECT_TRUE(window->ListView()->toPlainText().startsWith("Ch1"));
   EXPECT_TRUE(shell.Dialogs.empty());
+}
+
+// The menu bar's menus as pictures: white on the window blue, titles as wide
+// as twice their caption in blanks; the window and other menus keep their look.
+TEST_F(MainWindowTest, MenusShowTheirPicturesInTheMenuColours) {
+  QMenuBar* bar = window->menuBar();
+  auto* style = dynamic_cast<MenuPictureStyle*>(bar->style());
+  ASSERT_NE(style, nullptr);
+  EXPECT_NE(window->style(), bar->style());
+  for (QAction* title : bar->actions()) {
+    ASSERT_NE(title->menu(), nullptr);
+    EXPECT_EQ(title->menu()->style(), bar->style()) << title->text().toStdString();
+  }
+  QMenu popup(window.get());
+  EXPECT_NE(popup.style(), bar->style());
+
+  QStyleOptionMenuItem title;
+  title.initFrom(bar);
+  title.font = bar->font();
+  title.text = QStringLiteral("&File");
+  const QFontMetrics metrics(title.font);
+  const QSize size = style->sizeFromContents(QStyle::CT_MenuBarItem, &title, {}, bar);
+  EXPECT_EQ(size.width(),
+            metrics.horizontalAdvance(QString(10, QLatin1Char(' '))) + window->PixelsX(105));
+  EXPECT_EQ(size.height(), metrics.height() + window->PixelsY(60));
+
+  // The bar: blue where no text is, white in the text.
+  const QImage image = bar->grab().toImage();
+  EXPECT_EQ(image.pixelColor(image.width() - 2, image.height() / 2), QColor(21, 125, 250));
+  bool white = false;
+  for (int x = 0; x < 40 && !white; ++x)
+    for (int y = 0; y < image.height() && !white; ++y)
+      white = image.pixelColor(x, y).red() > 200;  // smoothed text edges are not quite white
+  EXPECT_TRUE(white);
 }
 
 TEST_F(MainWindowTest, AMinimisedWindowKeepsItsLayout) {

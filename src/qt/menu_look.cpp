@@ -1,0 +1,161 @@
+#include "qt/menu_look.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleFactory>
+#include <QStyleOptionMenuItem>
+
+namespace mxv {
+namespace {
+
+// The style the pictures stand in; fixed, so every desktop draws the same.
+QStyle* BaseStyle() { return QStyleFactory::create(QStringLiteral("Fusion")); }
+
+QString ShortcutText(const QString& caption) {
+  const qsizetype tab = caption.indexOf(QLatin1Char('\t'));
+  return tab < 0 ? QString() : caption.mid(tab + 1);
+}
+
+int CheckColumn(const QFontMetrics& metrics) { return metrics.height(); }
+
+}  // namespace
+
+QString PictureText(const QString& caption) {
+  QString text = caption.left(
+      caption.indexOf(QLatin1Char('\t')) < 0 ? caption.size() : caption.indexOf(QLatin1Char('\t')));
+  text.remove(QLatin1Char('&'));
+  return text;
+}
+
+MenuPictureStyle::MenuPictureStyle(QColor fore, QColor back, int extraWidth, int extraHeight)
+    : QProxyStyle(BaseStyle()),
+      fore_(fore),
+      back_(back),
+      selected_(back.darker(150)),
+      extraWidth_(extraWidth),
+      extraHeight_(extraHeight) {}
+
+void MenuPictureStyle::SetExtra(int extraWidth, int extraHeight) {
+  extraWidth_ = extraWidth;
+  extraHeight_ = extraHeight;
+}
+
+QSize MenuPictureStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
+                                         const QSize& size, const QWidget* widget) const {
+  const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+  if (item && type == CT_MenuBarItem) {
+    const QFontMetrics metrics(item->font);
+    const auto blanks = static_cast<int>(2 * item->text.size());
+    return {metrics.horizontalAdvance(QString(blanks, QLatin1Char(' '))) + extraWidth_,
+            metrics.height() + extraHeight_};
+  }
+  if (item && type == CT_MenuItem && item->menuItemType != QStyleOptionMenuItem::Separator) {
+    const QFontMetrics metrics(item->font);
+    int width =
+        CheckColumn(metrics) + metrics.horizontalAdvance(PictureText(item->text)) + extraWidth_;
+    const QString shortcut = ShortcutText(item->text);
+    if (!shortcut.isEmpty()) width += metrics.height() + metrics.horizontalAdvance(shortcut);
+    return {width, metrics.height() + extraHeight_};
+  }
+  return QProxyStyle::sizeFromContents(type, option, size, widget);
+}
+
+int MenuPictureStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
+                                  const QWidget* widget) const {
+  switch (metric) {
+    case PM_MenuBarItemSpacing:
+    case PM_MenuBarHMargin:
+    case PM_MenuBarVMargin:
+    case PM_MenuBarPanelWidth:
+    case PM_MenuHMargin:
+    case PM_MenuVMargin:
+      return 0;
+    case PM_MenuPanelWidth:
+      return 1;
+    default:
+      return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+}
+
+void MenuPictureStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                                     QPainter* painter, const QWidget* widget) const {
+  switch (element) {
+    case PE_PanelMenuBar:
+    case PE_PanelMenu:
+      painter->fillRect(option->rect, back_);
+      return;
+    case PE_FrameMenu:
+      painter->setPen(back_.darker(130));
+      painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+      return;
+    default:
+      QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+}
+
+void MenuPictureStyle::drawControl(ControlElement element, const QStyleOption* option,
+                                   QPainter* painter, const QWidget* widget) const {
+  switch (element) {
+    case CE_MenuBarEmptyArea:
+    case CE_MenuEmptyArea:
+      painter->fillRect(option->rect, back_);
+      return;
+    case CE_MenuBarItem:
+      DrawMenuItem(option, painter, true);
+      return;
+    case CE_MenuItem:
+      DrawMenuItem(option, painter, false);
+      return;
+    default:
+      QProxyStyle::drawControl(element, option, painter, widget);
+  }
+}
+
+void MenuPictureStyle::DrawMenuItem(const QStyleOption* option, QPainter* painter,
+                                    bool inBar) const {
+  const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+  if (!item) return;
+  const bool selected = (item->state & State_Selected) && (item->state & State_Enabled);
+  painter->save();
+  painter->fillRect(item->rect, selected ? selected_ : back_);
+  if (item->menuItemType == QStyleOptionMenuItem::Separator) {
+    const int y = item->rect.center().y();
+    painter->setPen(fore_);
+    painter->drawLine(item->rect.left() + 2, y, item->rect.right() - 2, y);
+    painter->restore();
+    return;
+  }
+  const QFontMetrics metrics(item->font);
+  QColor text = fore_;
+  if (!(item->state & State_Enabled)) text.setAlpha(128);
+  painter->setPen(text);
+  painter->setFont(item->font);
+  QRect area = item->rect;
+  if (!inBar) {
+    const int column = CheckColumn(metrics);
+    if (item->checkType != QStyleOptionMenuItem::NotCheckable && item->checked) {
+      // A check mark beside the picture, in the picture's colour.
+      const QRectF box(area.left() + column * 0.25, area.top() + metrics.height() * 0.25,
+                       column * 0.5, metrics.height() * 0.5);
+      QPainterPath mark;
+      mark.moveTo(box.left(), box.center().y());
+      mark.lineTo(box.left() + box.width() * 0.4, box.bottom());
+      mark.lineTo(box.right(), box.top());
+      QPen pen(text, std::max(1.5, metrics.height() / 8.0));
+      painter->setRenderHint(QPainter::Antialiasing);
+      painter->strokePath(mark, pen);
+    }
+    area.setLeft(area.left() + column);
+  }
+  // The text at the picture's top left, as the picture draws it.
+  painter->drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                    PictureText(item->text));
+  const QString shortcut = ShortcutText(item->text);
+  if (!shortcut.isEmpty()) {
+    painter->drawText(area.adjusted(0, 0, -metrics.height() / 2, 0),
+                      Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, shortcut);
+  }
+  painter->restore();
+}
+
+}  // namespace mxv
