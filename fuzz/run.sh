@@ -24,6 +24,11 @@ declare -A max_len=([device_file_fuzz]=512 [device_load_fuzz]=512
   [step_files_fuzz]=1024 [channel_list_fuzz]=4096 [registry_file_fuzz]=2048
   [profile_file_fuzz]=4096 [project_load_fuzz]=4096)
 
+# The window's reader of plain bitmaps (its picture): the seeds are a few pixels.
+targets+=(plain_bitmap_fuzz)
+seeds[plain_bitmap_fuzz]=plain_bitmap
+max_len[plain_bitmap_fuzz]=4096
+
 # The libraries get coverage and sanitizers too; the fuzz targets add libFuzzer's main.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \

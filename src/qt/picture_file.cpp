@@ -3,69 +3,36 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImageReader>
-#include <cstdint>
-#include <cstdlib>
+#include <string_view>
+
+#include "qt/plain_bitmap.h"
 
 namespace mxv {
 namespace {
 
-constexpr qsizetype kBitmapHeadSize = 54;  // file header and the smallest info header
-
-std::uint32_t Le32(const uchar* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-std::uint16_t Le16(const uchar* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-
-struct PlainBitmap {
-  int Width = 0;
-  int Rows = 0;
-  bool TopDown = false;
-  qsizetype Offset = 0;
-  qsizetype Stride = 0;
-};
-
-// A Windows bitmap of 24 bits a pixel, uncompressed: the bundled picture's
-// kind. Qt's general reader passes every pixel through colour masks, which
-// takes several times as long as copying the bytes across.
-bool IsPlainBitmap(const QByteArray& head, PlainBitmap& bitmap) {
-  if (head.size() < kBitmapHeadSize) return false;
-  const auto* p = reinterpret_cast<const uchar*>(head.constData());
-  if (p[0] != 'B' || p[1] != 'M' || Le32(p + 14) < 40) return false;
-  if (Le16(p + 26) != 1 || Le16(p + 28) != 24 || Le32(p + 30) != 0) return false;
-  const auto width = static_cast<std::int32_t>(Le32(p + 18));
-  const auto height = static_cast<std::int32_t>(Le32(p + 22));
-  if (width <= 0 || width > 32767 || height == 0 || height > 32767 || height < -32767) {
-    return false;
-  }
-  bitmap.Width = width;
-  bitmap.Rows = std::abs(height);
-  bitmap.TopDown = height < 0;
-  bitmap.Offset = Le32(p + 10);
-  bitmap.Stride = (static_cast<qsizetype>(width) * 3 + 3) / 4 * 4;
-  return bitmap.Offset >= kBitmapHeadSize;
+std::string_view View(const QByteArray& bytes) {
+  return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
-QImage ReadPlainBitmap(const QByteArray& bytes, const PlainBitmap& bitmap) {
-  if (bitmap.Offset > bytes.size() || bitmap.Stride * bitmap.Rows > bytes.size() - bitmap.Offset) {
-    return {};
-  }
-  QImage image(bitmap.Width, bitmap.Rows, QImage::Format_RGB32);
-  if (image.isNull()) return {};
-  const auto* pixels = reinterpret_cast<const uchar*>(bytes.constData()) + bitmap.Offset;
-  for (int y = 0; y < bitmap.Rows; ++y) {
-    const uchar* in = pixels + bitmap.Stride * (bitmap.TopDown ? y : bitmap.Rows - 1 - y);
-    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < bitmap.Width; ++x, in += 3) out[x] = qRgb(in[2], in[1], in[0]);
-  }
-  return image;
-}
-
+// A plain bitmap (the bundled picture's kind) is copied straight into the
+// pixels: Qt's general reader passes every pixel through colour masks and
+// takes several times as long. Anything else goes to Qt's reader.
 QImage ReadPicture(const QString& path) {
   QFile file(path);
-  PlainBitmap bitmap;
-  if (file.open(QIODevice::ReadOnly) && IsPlainBitmap(file.peek(kBitmapHeadSize), bitmap)) {
-    QImage image = ReadPlainBitmap(file.readAll(), bitmap);
-    if (!image.isNull()) return image;
+  if (file.open(QIODevice::ReadOnly)) {
+    const QByteArray head = file.peek(static_cast<qint64>(kPlainBitmapHeadSize));
+    if (const std::optional<PlainBitmap> bitmap = ReadPlainBitmapHead(View(head))) {
+      const QByteArray bytes = file.readAll();
+      if (PlainBitmapFits(*bitmap, static_cast<std::size_t>(bytes.size()))) {
+        QImage image(bitmap->Width, bitmap->Height, QImage::Format_RGB32);
+        if (!image.isNull() &&
+            ReadPlainBitmapPixels(View(bytes), *bitmap,
+                                  reinterpret_cast<std::uint32_t*>(image.bits()),
+                                  static_cast<std::size_t>(image.bytesPerLine()) / 4)) {
+          return image;
+        }
+      }
+    }
   }
   return QImageReader(path).read();
 }
