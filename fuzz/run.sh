@@ -29,6 +29,11 @@ targets+=(plain_bitmap_fuzz)
 seeds[plain_bitmap_fuzz]=plain_bitmap
 max_len[plain_bitmap_fuzz]=4096
 
+# The help viewer's reader: a compiled two-page help file is about 11 KB.
+targets+=(help_file_fuzz)
+seeds[help_file_fuzz]=help_file
+max_len[help_file_fuzz]=16384
+
 # The libraries get coverage and sanitizers too; the fuzz targets add libFuzzer's main.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \

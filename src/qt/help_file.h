@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,9 @@ class HelpFile {
   explicit HelpFile(chmFile* file);
 
   chmFile* file_;
+  // The uncompressed length of the compressed section; none when it is
+  // missing or its description does not hold together.
+  std::optional<std::uint64_t> compressedLength_;
   std::string defaultTopic_;  // from "#SYSTEM"
   std::string contentsFile_;
   std::string title_;

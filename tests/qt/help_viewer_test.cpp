@@ -10,6 +10,9 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -117,6 +120,69 @@ TEST(HelpFileTest, MissingOrForeignFileDoesNotOpen) {
   EXPECT_EQ(HelpFile::Open(folder.Path() + "/missing.chm"), nullptr);
   EXPECT_EQ(HelpFile::Open(folder.Path() + "/plain.chm"), nullptr);
   EXPECT_EQ(HelpFile::Open(folder.Path() + "/empty.chm"), nullptr);
+}
+
+std::uint32_t Le32At(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+void PutLe32(std::string& bytes, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// A help file whose description leads chmlib astray (a division by zero, a
+// directory that runs in a circle) is refused before chmlib reads it.
+TEST(HelpFileTest, DamagedFilesAreRefusedBeforeChmlibReadsThem) {
+  testing::TempFolder folder;
+  std::ifstream in(HelpPath("en"), std::ios::binary);
+  const std::string original((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+  ASSERT_GT(original.size(), 0x100u);
+  const std::size_t control = original.find("LZXC");
+  ASSERT_NE(control, std::string::npos);
+  // The listing page the directory starts with: after the ITSP header, at its index head.
+  const std::size_t directory = Le32At(original, 0x48);
+  ASSERT_EQ(original.substr(directory, 4), "ITSP");
+  const std::size_t blocks = directory + Le32At(original, directory + 8);
+  const std::size_t blockLength = Le32At(original, directory + 16);
+  const std::size_t head = blocks + Le32At(original, directory + 32) * blockLength;
+  ASSERT_EQ(original.substr(head, 4), "PMGL");
+
+  struct Damage {
+    const char* Name;
+    std::size_t At;
+    std::uint32_t Value;
+  };
+  const std::vector<Damage> damages = {
+      {"no windows per reset", control + 16, 0},
+      {"a window of zero", control + 12, 0},
+      {"a window that is no power of two", control + 12, 3},
+      {"a reset interval of zero", control + 8, 0},
+      {"a listing chain that leads back to itself", head + 16,
+       static_cast<std::uint32_t>(Le32At(original, directory + 32))},
+      {"a listing page with more free space than room", head + 4, 0x7FFFFFFF},
+      {"directory blocks of zero bytes", directory + 16, 0},
+  };
+  for (const Damage& damage : damages) {
+    std::string bytes = original;
+    PutLe32(bytes, damage.At, damage.Value);
+    folder.Write("damaged.chm", bytes);
+    EXPECT_EQ(HelpFile::Open(folder.Path() + "/damaged.chm"), nullptr) << damage.Name;
+  }
+  // A cut file opens or not, but whatever it lets read stays within the file.
+  for (std::size_t size : {std::size_t{0x60}, original.size() / 2, original.size() - 1}) {
+    folder.Write("cut.chm", original.substr(0, size));
+    const auto file = HelpFile::Open(folder.Path() + "/cut.chm");
+    if (file == nullptr) continue;
+    for (const std::string& name : file->FileNames()) {
+      const auto object = file->Read(name);
+      if (object) {
+        EXPECT_LE(object->size(), original.size()) << size << " " << name;
+      }
+    }
+  }
 }
 
 struct SitemapCase {
