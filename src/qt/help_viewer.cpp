@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -121,7 +122,14 @@ HelpWindow::HelpWindow(const std::string& helpFile)
   layout->addWidget(splitter, 1);
   tree_ = new QTreeWidget(splitter);
   tree_->setHeaderHidden(true);
+  // The contents in the pages' own type, not in the window's narrow one.
+  QFont contentsFont(QStringLiteral("Arial"));
+  contentsFont.setPointSizeF(9.5);
+  tree_->setFont(contentsFont);
   browser_ = new HelpBrowser(splitter);
+  // Example lines of the channel list hold tabs; narrow stops keep them on the page.
+  browser_->setTabStopDistance(
+      4 * QFontMetricsF(QFont(QStringLiteral("Courier New"))).averageCharWidth());
   splitter->setStretchFactor(1, 1);
   splitter->setSizes({240, 640});
 
@@ -263,17 +271,22 @@ void HelpWindow::FollowLink(const QUrl& link) {
   }
 }
 
+// The entry of the page shown is current and bold, so that it stands out also
+// while the window is not active.
 void HelpWindow::SelectContentsEntry(const std::string& page) {
   const QSignalBlocker blocker(tree_);
   const QString wanted = QString::fromStdString(page);
+  QTreeWidgetItem* current = nullptr;
   for (QTreeWidgetItemIterator it(tree_); *it != nullptr; ++it) {
-    if (!wanted.isEmpty() &&
-        (*it)->data(0, Qt::UserRole).toString().compare(wanted, Qt::CaseInsensitive) == 0) {
-      tree_->setCurrentItem(*it);
-      return;
-    }
+    const bool match =
+        current == nullptr && !wanted.isEmpty() &&
+        (*it)->data(0, Qt::UserRole).toString().compare(wanted, Qt::CaseInsensitive) == 0;
+    if (match) current = *it;
+    QFont font = (*it)->font(0);
+    font.setBold(match);
+    (*it)->setFont(0, font);
   }
-  tree_->setCurrentItem(nullptr);
+  tree_->setCurrentItem(current);
 }
 
 void HelpWindow::UpdateTitle() {
