@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
   options.SaveLanguage = [registry](int index) {
     mxv::SaveLanguage(*registry, static_cast<std::int16_t>(index));
   };
+  shell.SetAboutSources(registry, options.ProgramFolder);
   mxv::MainWindow window(shell, options);
   shell.SetParentWidget(&window);
 

@@ -9,9 +9,12 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QTime>
 #include <map>
 
+#include "platform/registry_store.h"
+#include "qt/about_dialog.h"
 #include "qt/mirror_widgets.h"
 #include "ui/controls.h"
 
@@ -168,9 +171,22 @@ void QtShell::ShowHelpTopic(const std::string& helpFile, const std::string& topi
 }
 void QtShell::CloseAllHelp() { help_.CloseAll(); }
 
+// The box stays open beside the main window; asked again, it comes to the front.
 void QtShell::ShowAbout() {
-  QMessageBox::about(parent_, QStringLiteral("About"),
-                     QStringLiteral("MXV316 Configuration Tool\nVersion 1.3.0"));
+  if (!about_) {
+    about_ = new AboutDialog(std::make_unique<FrmAbout>(*this, registry_.get(), programFolder_),
+                             parent_);
+  }
+  about_->show();
+  about_->raise();
+  about_->activateWindow();
+}
+
+AboutDialog* QtShell::About() const { return about_.data(); }
+
+bool QtShell::StartProgram(const std::string& path) {
+  // The program itself, with no arguments and no command shell in between.
+  return QProcess::startDetached(QString::fromUtf8(path), {});
 }
 
 double QtShell::SecondsSinceMidnight() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -13,6 +14,9 @@ class QPrinter;
 class QWidget;
 
 namespace mxv {
+
+class AboutDialog;
+class RegistryStore;
 
 // "desc|pattern|desc|pattern" as Qt name filters ("desc (pattern)"). "*.*"
 // becomes "*", which lists names without a dot too.
@@ -34,6 +38,13 @@ class QtShell : public Shell {
   std::optional<int> ExitCode() const { return exitCode_; }
   // The printer chosen in the printer dialog.
   QPrinter& Printer();
+  // Where the about box finds its pictures and the system-information entries.
+  void SetAboutSources(std::shared_ptr<RegistryStore> registry, std::string programFolder) {
+    registry_ = std::move(registry);
+    programFolder_ = std::move(programFolder);
+  }
+  // The about box while it is open (nullptr otherwise).
+  AboutDialog* About() const;
 
   MsgAnswer MsgBox(const std::string& text, const std::string& caption, MsgIcon icon,
                    MsgButtons buttons) override;
@@ -47,6 +58,7 @@ class QtShell : public Shell {
   void ShowHelpTopic(const std::string& helpFile, const std::string& topic) override;
   void CloseAllHelp() override;
   void ShowAbout() override;
+  bool StartProgram(const std::string& path) override;
   double SecondsSinceMidnight() override;
   void EndProgram(int exitCode) override;
 
@@ -57,6 +69,9 @@ class QtShell : public Shell {
   QtHelpViewer help_;
   std::unique_ptr<QPrinter> printer_;
   std::optional<int> exitCode_;
+  std::shared_ptr<RegistryStore> registry_;
+  std::string programFolder_;
+  QPointer<AboutDialog> about_;
 };
 
 }  // namespace mxv
