@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "qt/help_file.h"
+#include "qt/main_window.h"
 #include "qt/qt_shell.h"
 #include "qt_app.h"
 #include "ui/form_fixture.h"
@@ -493,6 +494,28 @@ TEST(QtShellHelpTest, CloseAllHelpClosesTheViewerWindows) {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     EXPECT_EQ(qobject_cast<HelpWindow*>(widget), nullptr);
   }
+}
+
+// The whole way: F1 in the main window opens the help through a QtShell, and
+// closing the main window closes it.
+TEST(QtShellHelpTest, ClosingTheMainWindowClosesTheHelpWindows) {
+  testing::TestApplication();
+  testing::TempFolder scratch;
+  QtShell shell;
+  FormOptions options;
+  options.ProgramFolder = MXV316_HELP_DIR;  // the build copies the data beside the help files
+  options.TempDir = scratch.Sub("scratch");
+  MainWindow window(shell, options);
+  shell.SetParentWidget(&window);
+  ASSERT_TRUE(window.Load());
+  window.show();
+  window.Form().mHHelp_Click();
+  ASSERT_EQ(VisibleHelpWindows().size(), 1u);
+  // Whichever language is stored, its help file opens at its start page.
+  EXPECT_EQ(VisibleHelpWindows()[0]->CurrentPage(), "/index.htm");
+  EXPECT_TRUE(window.isEnabled());
+  EXPECT_TRUE(window.close());
+  EXPECT_TRUE(VisibleHelpWindows().empty());
 }
 
 }  // namespace
