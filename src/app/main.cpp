@@ -20,7 +20,6 @@ int main(int argc, char** argv) {
   mxv::PrepareFonts();
   mxv::ReportFileSizeLimitAsError();
   QApplication app(argc, argv);
-  mxv::PrepareFontDatabase();
 
   // Qt has taken its own options out; what is left is ours.
   const mxv::WindowArguments args = mxv::ParseWindowArguments(QCoreApplication::arguments());

@@ -21,10 +21,11 @@ inline constexpr double kListFontPointSize = 9.0;
 QFont ListFont();
 
 // Loads the fonts the window needs on a thread of its own, beside the start:
-// PrepareFonts() first thing in main() loads the system's font configuration;
-// PrepareFontDatabase() once the application exists has Qt's font database
-// and the window families' fallbacks loaded too. WaitForFonts() waits for
-// whatever was asked before the window's first text is laid out.
+// PrepareFonts() first thing in main() loads the system's font configuration
+// while Qt starts; the main window, once made, asks with PrepareFontDatabase()
+// for Qt's font database and its families' fallbacks too, and WaitForFonts()
+// before its first text is laid out. The thread uses Qt only between those
+// two, so it is done long before the application ends.
 void PrepareFonts();
 void PrepareFontDatabase();
 void WaitForFonts();
