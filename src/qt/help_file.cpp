@@ -246,6 +246,8 @@ constexpr char kControlData[] = "::DataSpace/Storage/MSCompressed/ControlData";
 constexpr char kContent[] = "::DataSpace/Storage/MSCompressed/Content";
 // The LZX frame: every block of the section decompresses to this many bytes.
 constexpr std::uint64_t kBlockLength = 0x8000;
+// Help compilers reset the decompression every two blocks; this allows far more.
+constexpr std::uint32_t kMaxResetBlocks = 256;
 // chmlib reads one compressed block into a buffer this much larger than a block.
 constexpr std::uint64_t kCompressedBlockSlack = 6144;
 
@@ -292,7 +294,10 @@ bool ControlDataFits(std::string_view data) {
   // LZX windows are 32 KB to 2 MB.
   if (!IsPowerOfTwo(windowSize) || windowSize < (1u << 15) || windowSize > (1u << 21)) return false;
   if (resetInterval == 0 || resetInterval % (windowSize / 2) != 0) return false;
-  return resetInterval / (windowSize / 2) * windowsPerReset != 0;
+  // chmlib decompresses from the last reset on every read: far apart resets
+  // would make each read decompress the whole section.
+  const std::uint32_t resetBlocks = resetInterval / (windowSize / 2) * windowsPerReset;
+  return resetBlocks != 0 && resetBlocks <= kMaxResetBlocks;
 }
 
 // The reset table: where each block starts in the compressed content. Gives

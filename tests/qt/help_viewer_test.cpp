@@ -158,6 +158,7 @@ TEST(HelpFileTest, DamagedFilesAreRefusedBeforeChmlibReadsThem) {
   };
   const std::vector<Damage> damages = {
       {"no windows per reset", control + 16, 0},
+      {"a reset only every two million blocks", control + 16, 0x100000},
       {"a window of zero", control + 12, 0},
       {"a window that is no power of two", control + 12, 3},
       {"a reset interval of zero", control + 8, 0},
