@@ -34,6 +34,15 @@ struct Control {
   bool Centered = false;
 };
 
+// Names a control and sets its place and size in twips.
+inline void Place(Control& c, const char* name, int left, int top, int width, int height) {
+  c.Name = name;
+  c.Left = left;
+  c.Top = top;
+  c.Width = width;
+  c.Height = height;
+}
+
 struct Label : Control {};
 struct Frame : Control {};
 

@@ -20,14 +20,6 @@ constexpr std::size_t kValueBuffer = 1024;
 constexpr std::uint32_t kPredefinedRootBase = 0x80000000u;
 constexpr std::uint32_t kHkeyLocalMachineHandle = kPredefinedRootBase + 2;
 
-void Place(Control& c, const char* name, int left, int top, int width, int height) {
-  c.Name = name;
-  c.Left = left;
-  c.Top = top;
-  c.Width = width;
-  c.Height = height;
-}
-
 }  // namespace
 
 FrmAbout::FrmAbout(Shell& shell, RegistryStore* registry, const std::string& programFolder)

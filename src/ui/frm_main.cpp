@@ -17,14 +17,6 @@ constexpr int kSettingsGap = 500;
 
 int Round(double v) { return static_cast<int>(std::lround(v)); }
 
-void Place(Control& c, const char* name, int left, int top, int width, int height) {
-  c.Name = name;
-  c.Left = left;
-  c.Top = top;
-  c.Width = width;
-  c.Height = height;
-}
-
 void WhiteLabel(Label& label, const std::string& caption, bool centered) {
   label.Caption = caption;
   label.ForeColor = kWhite;

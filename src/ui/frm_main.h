@@ -223,6 +223,11 @@ class FrmMain : private TransponderDescriber {
   ViewSource MakeViewSource();
   std::string ViewHeaderText() const;
   void ShowDialog(bool save);
+  // LastFolder and LastFileName from a chosen path, as after a dialog.
+  void RememberFile(const std::string& path);
+  // A load first empties a plan that is not, when the user agrees (3012);
+  // false when he does not.
+  bool ClearPlanForLoad();
   DeviceFilePlan MakeDevicePlan(int stamp) const;
   bool ChooseDeviceFile(std::string& bytes);
   std::string DescribeTransponder(const std::string& freq,

@@ -33,8 +33,20 @@ void FrmMain::ShowDialog(bool save) {
   if (!chosen && cDlg.CancelError) {
     throw AppError(kErrDialogCancelled, "CommonDialog", "Cancel was selected.");
   }
-  state_.LastFolder = FolderOf(cDlg.FileName);
-  state_.LastFileName = FileNameOf(cDlg.FileName);
+  RememberFile(cDlg.FileName);
+}
+
+void FrmMain::RememberFile(const std::string& path) {
+  state_.LastFolder = FolderOf(path);
+  state_.LastFileName = FileNameOf(path);
+}
+
+bool FrmMain::ClearPlanForLoad() {
+  if (ChannelTableIsEmpty(state_.Table)) return true;
+  if (Info(3012, kAppTitle, MsgButtons::kOkCancel) != MsgAnswer::kOk) return false;
+  ClearChannelTable(state_.Table);
+  RefreshChannelList();
+  return true;
 }
 
 std::string FrmMain::FileErrorText(const AppError& error, int cancelMessage,
@@ -135,11 +147,7 @@ bool FrmMain::ChooseDeviceFile(std::string& bytes) {
 void FrmMain::mOpen_Click() {
   if (Busy()) return;
   try {
-    if (!ChannelTableIsEmpty(state_.Table)) {
-      if (Info(3012, kAppTitle, MsgButtons::kOkCancel) != MsgAnswer::kOk) return;
-      ClearChannelTable(state_.Table);
-      RefreshChannelList();
-    }
+    if (!ClearPlanForLoad()) return;
     cDlg.Filter = "*.hex (Data-Files)|*.hex|*.old (old Data-Files)|*.old|*.* (all Files)|*.*|";
     cDlg.DialogTitle = GetMessageText(3103);
     cDlg.InitDir = state_.LastFolder.empty() ? CurrentFolder() : state_.LastFolder;
@@ -161,14 +169,9 @@ void FrmMain::mOpen_Click() {
 void FrmMain::OpenDeviceFile(const std::string& path) {
   if (Busy()) return;
   try {
-    if (!ChannelTableIsEmpty(state_.Table)) {
-      if (Info(3012, kAppTitle, MsgButtons::kOkCancel) != MsgAnswer::kOk) return;
-      ClearChannelTable(state_.Table);
-      RefreshChannelList();
-    }
+    if (!ClearPlanForLoad()) return;
     // The next dialog starts where this file is, as after a dialog.
-    state_.LastFolder = FolderOf(path);
-    state_.LastFileName = FileNameOf(path);
+    RememberFile(path);
     Pointer = MousePointer::kHourglass;
     const std::string bytes = ReadDeviceFileBytes(path);
     if (bytes.empty()) {

@@ -126,11 +126,7 @@ void FrmMain::SaveProjectFile(const std::string& path) {
 
 void FrmMain::mLPrj_Click() {
   try {
-    if (!ChannelTableIsEmpty(state_.Table)) {
-      if (Info(3012, kAppTitle, MsgButtons::kOkCancel) != MsgAnswer::kOk) return;
-      ClearChannelTable(state_.Table);
-      RefreshChannelList();
-    }
+    if (!ClearPlanForLoad()) return;
     SetProjectDialog(3101);
     ShowDialog(false);
     Pointer = MousePointer::kArrowHourglass;
@@ -148,14 +144,9 @@ void FrmMain::mLPrj_Click() {
 
 void FrmMain::OpenProjectFile(const std::string& path) {
   try {
-    if (!ChannelTableIsEmpty(state_.Table)) {
-      if (Info(3012, kAppTitle, MsgButtons::kOkCancel) != MsgAnswer::kOk) return;
-      ClearChannelTable(state_.Table);
-      RefreshChannelList();
-    }
+    if (!ClearPlanForLoad()) return;
     // The next dialog starts where this file is, as after a dialog.
-    state_.LastFolder = FolderOf(path);
-    state_.LastFileName = FileNameOf(path);
+    RememberFile(path);
     Pointer = MousePointer::kArrowHourglass;
     LoadProjectFile(path);
     if (ended_) return;
