@@ -181,14 +181,20 @@ Watcher& TheWatcher() {
   return watcher;
 }
 
-// The environment of the launched program: this one's, on the X display.
+// The environment of the launched program: this one's, on the X display,
+// with a stored-settings file of its own, so the runs neither read nor change
+// the user's stored language.
 std::vector<char*> ChildEnvironment() {
   static std::vector<std::string> strings = [] {
     std::vector<std::string> s;
     for (char** e = environ; *e != nullptr; ++e) {
-      if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0) s.emplace_back(*e);
+      if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0 &&
+          std::strncmp(*e, "MXV316_REGISTRY=", 16) != 0)
+        s.emplace_back(*e);
     }
     s.emplace_back("QT_QPA_PLATFORM=xcb");
+    s.emplace_back("MXV316_REGISTRY=" +
+                   (std::filesystem::temp_directory_path() / "mxv316-startup-bench.reg").string());
     return s;
   }();
   std::vector<char*> env;

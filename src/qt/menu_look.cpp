@@ -2,14 +2,10 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyleFactory>
 #include <QStyleOptionMenuItem>
 
 namespace mxv {
 namespace {
-
-// The style the pictures stand in; fixed, so every desktop draws the same.
-QStyle* BaseStyle() { return QStyleFactory::create(QStringLiteral("Fusion")); }
 
 QString ShortcutText(const QString& caption) {
   const qsizetype tab = caption.indexOf(QLatin1Char('\t'));
@@ -28,7 +24,7 @@ QString PictureText(const QString& caption) {
 }
 
 MenuPictureStyle::MenuPictureStyle(QColor fore, QColor back, int extraWidth, int extraHeight)
-    : QProxyStyle(BaseStyle()),
+    : QProxyStyle(),  // the application's style draws what the pictures leave
       fore_(fore),
       back_(back),
       selected_(back.darker(150)),
