@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "channellist/rtf_writer.h"
 #include "platform/cp1252.h"
 #include "platform/files.h"
 
@@ -14,6 +15,10 @@ void ListViewControl::LoadBytes(std::string bytes) {
   selStart_ = 0;
   selLength_ = 0;
   Changed();
+}
+
+void ListViewControl::SaveFile(const std::string& path) const {
+  WriteFileAtomically(path, RtfDocument(bytes_, FontName, FontSize));
 }
 
 std::string ListViewControl::Text() const { return Cp1252ToUtf8(bytes_); }

@@ -16,6 +16,10 @@ class ListViewControl {
   void LoadFile(const std::string& path);
   // The same from Windows-1252 bytes already in memory.
   void LoadBytes(std::string bytes);
+  // Writes the whole content as an RTF document in the control's font, one
+  // paragraph per line, beside path and renamed over it when complete.
+  // Throws AppError naming path.
+  void SaveFile(const std::string& path) const;
 
   std::string Text() const;
   void SetText(const std::string& utf8);
@@ -38,6 +42,10 @@ class ListViewControl {
   int LineIndex(int line) const;
   // The line's text without its line end, at most maxChars characters.
   std::string GetLine(int line, int maxChars = 100) const;
+
+  // The font of the documents made from the content (saved and printed).
+  std::string FontName = "Courier New";
+  int FontSize = 10;  // points
 
   // Raw content, for views that mirror it.
   const std::string& Bytes() const { return bytes_; }
