@@ -138,12 +138,13 @@ void TransponderStore::StoreGroups(const TransponderGroups& groups) {
     File file = File::Open(path_, File::Mode::kWriteTruncate, /*noFollow=*/true);
     file.Write(bytes);
     file.Close();
-    image_ = std::move(bytes);
-    imageValid_ = true;
-  } catch (...) {
-    imageValid_ = false;
-    throw;
+  } catch (const AppError&) {
+    // The scratch file only mirrors the groups: a full or refused temporary
+    // folder must not keep a satellite's transponders from being offered.
+    RemoveFile(path_);
   }
+  image_ = std::move(bytes);
+  imageValid_ = true;
 }
 
 }  // namespace mxv

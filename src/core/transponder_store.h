@@ -37,6 +37,7 @@ class TransponderStore {
   void Clear();
   // Replaces the file with the groups in one write: the same bytes as Clear and
   // then writing each group's entries 0..n-1 in turn. No entries, no file.
+  // When the file cannot be written the groups are still answered, from memory.
   void StoreGroups(const TransponderGroups& groups);
 
   const std::string& Path() const { return path_; }

@@ -372,7 +372,10 @@ CliRun RunProgram(const std::string& prefix, const std::vector<std::string>& arg
 }
 
 TEST_F(CliTest, FileSizeLimitIsAFullDiskNotTheEnd) {
-  program.Write("in.hex", EncodeDeviceFile(Plan()));
+  // LNB 1 on a listed satellite: its transponders go to the scratch store too.
+  DeviceFilePlan plan = Plan();
+  plan.SatelliteNames[0] = "Astra";
+  program.Write("in.hex", EncodeDeviceFile(plan));
   program.Write("out.hex", "old");
   const CliRun r = RunProgram(
       "ulimit -f 0;", {"--data", program.Path(), "convert", File("in.hex"), File("out.hex")});

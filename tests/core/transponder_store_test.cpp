@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "test_folder.h"
 #include "platform/app_error.h"
+#include "test_folder.h"
 
 namespace mxv {
 namespace {
@@ -140,6 +140,19 @@ TEST_F(TransponderStoreTest, DoesNotFollowALinkPlantedAtItsPath) {
   EXPECT_EQ(ReadBytes(target), "keep");
 }
 #endif
+
+// Without its scratch folder (or with a full disk) the store still answers.
+TEST(TransponderStoreScratchTest, GroupsAreKeptWhenTheFileCannotBeWritten) {
+  TempFolder folder;
+  TransponderStore store(folder.File("absent/Test.db"));
+  TransponderGroups groups;
+  groups[static_cast<std::size_t>(TransponderGroup::kH0)] = {"10714", "10729"};
+  store.StoreGroups(groups);
+  EXPECT_EQ(store.AnzTP_H0(), 2);
+  EXPECT_EQ(store.tTp_H0(1), "10729");
+  EXPECT_EQ(store.AnzTP_V0(), 0);
+  EXPECT_FALSE(std::filesystem::exists(folder.File("absent")));
+}
 
 struct StoreGroupsCase {
   const char* name;
