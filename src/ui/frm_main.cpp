@@ -128,9 +128,9 @@ void FrmMain::BuildMenus() {
   mOpen = Entry("mOpen", "&Load MXV-HEX-File", [this] { mOpen_Click(); });
   mSave = Entry("mSave", "&Save MXV-HEX-File", [this] { mSave_Click(); });
   mFLine2 = SeparatorEntry("mFLine2");
-  mExp = Entry("mExp", "Export as RichTextFile");
+  mExp = Entry("mExp", "Export as RichTextFile", [this] { mExp_Click(); });
   mFLine3 = SeparatorEntry("mFLine3");
-  mPrint2 = Entry("mPrint2", "Print");
+  mPrint2 = Entry("mPrint2", "Print", [this] { mPrint2_Click(); });
   mFLine4 = SeparatorEntry("mFLine4");
   mEnd = Entry("mEnd", "&Exit", [this] { mEnd_Click(); });
   mFile.Children = {&mLPrj, &mSPrj,   &mFLine1, &mOpen,   &mSave, &mFLine2,

@@ -54,6 +54,11 @@ struct MenuLook {
 // name ends in ".cfg" in any letter case. Any other name is a device file.
 bool IsProjectPath(const std::string& path);
 
+// inches x 1440.
+constexpr float InchToTwips(float inches) { return 1440.0f * inches; }
+// A report header's date: mm-dd-yyyy.
+std::string FormatReportDate(const CalendarDate& date);
+
 // The main window without a toolkit: its controls as plain models, the
 // program's state, and every event handler, named after its event.
 class FrmMain : private TransponderDescriber {
@@ -94,6 +99,8 @@ class FrmMain : private TransponderDescriber {
   // without its dialog.
   void OpenProjectFile(const std::string& path);
   void mOpen_Click();
+  void mExp_Click();
+  void mPrint2_Click();
 
   // ---- LNB inputs and input area ----
   void cbxSat_Click(int i);
@@ -140,6 +147,19 @@ class FrmMain : private TransponderDescriber {
   void LoadProjectFile(const std::string& path);
   // The text of a project command's error box.
   std::string ProjectErrorText(const AppError& error, bool save) const;
+  // The block before the list in an export (title 3105) or a print (3108):
+  // title, date, 75 "-" and an empty line, each line ending in CR LF.
+  std::string ReportHeader(int titleMessage) const;
+  // Writes the view with its header as an RTF document, as the export command
+  // does after its dialog; the view keeps LF line ends. Throws AppError.
+  void ExportChannelList(const std::string& path);
+  // Caption and text of the export's error box.
+  std::string ExportErrorCaption(const AppError& error) const;
+  std::string ExportErrorText(const AppError& error) const;
+  // Prints the box's whole text in its font, inside margins in inches from
+  // the paper edges, on the printer of the last printer dialog. Throws AppError.
+  bool PrintRichText(const ListViewControl& box, float leftMargin, float topMargin,
+                     float rightMargin, float bottomMargin);
   void SelectFrequencyStep(int index);
   void RefreshFrequencyStepCaptions();
   void RefreshChannelList();

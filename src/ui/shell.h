@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/local_date.h"
 
 namespace mxv {
 
@@ -22,6 +25,15 @@ struct DialogSettings {
   bool PrinterDefault = false;
 };
 
+// A document for the printer chosen in the last printer dialog: the text laid
+// out page by page in one font, inside margins measured from the paper edges.
+struct PrintJob {
+  std::string Text;  // lines end in LF, CR LF or CR
+  std::string FontName;
+  int FontSize = 10;                                                        // points
+  double LeftMargin = 0, TopMargin = 0, RightMargin = 0, BottomMargin = 0;  // twips
+};
+
 // Everything a form needs from the outside world. Each face implements it; the
 // tests script it.
 class Shell {
@@ -34,6 +46,12 @@ class Shell {
   virtual bool ShowOpen(DialogSettings& settings) = 0;
   virtual bool ShowSave(DialogSettings& settings) = 0;
   virtual bool ShowPrinter(DialogSettings& settings) = 0;
+
+  // The fonts the chosen printer offers, and the one it prints in unless told.
+  virtual std::vector<std::string> PrinterFontNames() { return {}; }
+  virtual std::string PrinterFontName() { return {}; }
+  // Prints on the printer chosen in the last printer dialog. Throws AppError.
+  virtual void PrintDocument(const PrintJob& /*job*/) {}
 
   // Lets pending window events run.
   virtual void DoEvents() = 0;
@@ -52,6 +70,7 @@ class Shell {
 
   // Seconds since local midnight, with fractions.
   virtual double SecondsSinceMidnight() = 0;
+  virtual CalendarDate Today() { return LocalDate(std::chrono::system_clock::now()); }
   // Ends the process at once, without the closing events (Exit).
   virtual void EndProgram(int exitCode) = 0;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app_error.h"
 #include "ui/controls.h"
 #include "ui/shell.h"
 
@@ -42,6 +43,15 @@ class ScriptedShell : public Shell {
   int DoEventsCalls = 0;
   std::optional<int> ExitCode;
   double Clock = 815;  // seconds since midnight
+  CalendarDate Date{2026, 3, 7};
+  // The printer: its fonts, the one it prints in unless told, every document
+  // it was given; PrintFailure makes the next print throw.
+  std::vector<std::string> PrinterFonts = {"Arial", "Courier New", "Times New Roman"};
+  std::string PrinterFont = "Arial";
+  std::vector<PrintJob> Printed;
+  std::optional<AppError> PrintFailure;
+  // Replaces the recording printer (a window test prints on a PDF printer).
+  std::function<void(const PrintJob&)> OnPrint;
   // Runs inside DoEvents, as a window event would (the user presses a key
   // while a command lets events run).
   std::function<void(int call)> OnDoEvents;
@@ -80,7 +90,15 @@ class ScriptedShell : public Shell {
     Started.push_back(path);
     return StartSucceeds;
   }
+  std::vector<std::string> PrinterFontNames() override { return PrinterFonts; }
+  std::string PrinterFontName() override { return PrinterFont; }
+  void PrintDocument(const PrintJob& job) override {
+    if (PrintFailure) throw *PrintFailure;
+    Printed.push_back(job);
+    if (OnPrint) OnPrint(job);
+  }
   double SecondsSinceMidnight() override { return Clock; }
+  CalendarDate Today() override { return Date; }
   void EndProgram(int exitCode) override { ExitCode = exitCode; }
 
   // Text of the last message box, or "" when none was shown.

@@ -1,0 +1,202 @@
+// Export of the channel list view as an RTF document, and its print.
+#include <cstdio>
+
+#include "platform/cp1252.h"
+#include "platform/files.h"
+#include "ui/frm_main.h"
+
+namespace mxv {
+namespace {
+
+constexpr int kPrinterDialogFlags = 264;  // a device context (256), no page range (8)
+constexpr int kPrintFontSize = 10;
+constexpr const char* kPrintFontName = "Courier New";
+constexpr float kPrintMargin = 0.8f;  // inches, from every paper edge
+
+// Takes the report header off the start of the view again, however the
+// command ends.
+class HeaderInView {
+ public:
+  explicit HeaderInView(ListViewControl& view) : view_(view) {}
+  ~HeaderInView() { Remove(); }
+  HeaderInView(const HeaderInView&) = delete;
+  HeaderInView& operator=(const HeaderInView&) = delete;
+
+  void Insert(const std::string& header) {
+    view_.SetSelStart(0);
+    view_.SetSelText(header);
+    length_ = static_cast<int>(Utf8ToCp1252(header).size());
+  }
+  void Remove() {
+    if (length_ == 0) return;
+    view_.SetSelStart(0);
+    view_.SetSelLength(length_);
+    view_.SetSelText("");
+    length_ = 0;
+  }
+
+ private:
+  ListViewControl& view_;
+  int length_ = 0;
+};
+
+// Gives the view back its text, font and selection when the print ends.
+class KeptView {
+ public:
+  explicit KeptView(ListViewControl& view)
+      : view_(view),
+        text_(view.Text()),
+        fontName_(view.FontName),
+        fontSize_(view.FontSize),
+        selStart_(view.SelStart()),
+        selLength_(view.SelLength()) {}
+  ~KeptView() {
+    view_.FontName = fontName_;
+    view_.FontSize = fontSize_;
+    if (view_.Text() != text_) view_.SetText(text_);
+    view_.SetSelStart(selStart_);
+    view_.SetSelLength(selLength_);
+  }
+  KeptView(const KeptView&) = delete;
+  KeptView& operator=(const KeptView&) = delete;
+  const std::string& Text() const { return text_; }
+
+ private:
+  ListViewControl& view_;
+  std::string text_;
+  std::string fontName_;
+  int fontSize_;
+  int selStart_;
+  int selLength_;
+};
+
+std::string CrLfToLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string FormatReportDate(const CalendarDate& date) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", date.Month % 100, date.Day % 100,
+                date.Year % 10000);
+  return buf;
+}
+
+std::string FrmMain::ReportHeader(int titleMessage) const {
+  return GetMessageText(titleMessage) + "\r\n" + GetMessageText(3106) +
+         FormatReportDate(shell_.Today()) + "\r\n" + std::string(75, '-') + "\r\n\r\n";
+}
+
+void FrmMain::mExp_Click() {
+  try {
+    cDlg.Filter = "*.rtf (Channel list)|*.rtf|*.* (all Files)|*.*";
+    cDlg.DialogTitle = GetMessageText(3100);
+    cDlg.InitDir = state_.LastFolder.empty() ? CurrentFolder() : state_.LastFolder;
+    cDlg.CancelError = true;
+    for (;;) {
+      ShowDialog(true);
+      Pointer = MousePointer::kArrowHourglass;
+      if (!FileExists(cDlg.FileName)) break;
+      const MsgAnswer answer = Info(3008, kAppTitle, MsgButtons::kYesNoCancel);
+      // Yes keeps the old file until the new one replaces it whole.
+      if (answer == MsgAnswer::kYes) break;
+      if (answer != MsgAnswer::kNo) {
+        Pointer = MousePointer::kDefault;
+        return;
+      }
+    }
+    ExportChannelList(cDlg.FileName);
+    Pointer = MousePointer::kDefault;
+    Info(3010, Caption);
+  } catch (const AppError& e) {
+    Pointer = MousePointer::kDefault;
+    if (e.IsCancel()) return;
+    shell_.MsgBox(ExportErrorText(e), ExportErrorCaption(e), MsgIcon::kInformation,
+                  MsgButtons::kOk);
+    state_.LastFileName.clear();
+  }
+}
+
+void FrmMain::ExportChannelList(const std::string& path) {
+  const std::string header = ReportHeader(3105);
+  Rtb.SetText(CrLfToLf(Rtb.Text()));
+  HeaderInView inView(Rtb);
+  inView.Insert(header);
+  Rtb.SaveFile(path);
+}
+
+std::string FrmMain::ExportErrorCaption(const AppError& error) const {
+  // A system error's caption stays English in every language.
+  return Caption + (error.IsOwnError() ? GetMessageText(3024) : std::string(" - [Error]"));
+}
+
+std::string FrmMain::ExportErrorText(const AppError& error) const {
+  const std::string text = std::to_string(error.Number()) + GetMessageText(3023) + error.Source() +
+                           "\r\n" + error.Description();
+  return error.IsOwnError() ? text : text + ".  " + GetMessageText(3011);
+}
+
+void FrmMain::mPrint2_Click() {
+  if (Rtb.Text().empty()) {
+    Info(3021, Caption);
+    return;
+  }
+  cDlg.CancelError = true;
+  cDlg.Flags = kPrinterDialogFlags;
+  // The choice is this run's printer; the system's default printer stays.
+  cDlg.PrinterDefault = false;
+  bool chosen = false;
+  try {
+    chosen = shell_.ShowPrinter(cDlg);
+  } catch (const std::exception&) {
+    chosen = false;
+  }
+  if (!chosen) {
+    Info(3022, Caption);
+    return;
+  }
+  std::string fontName = shell_.PrinterFontName();
+  for (const std::string& name : shell_.PrinterFontNames()) {
+    const bool found = name == kPrintFontName;
+    shell_.DoEvents();
+    if (found) {
+      fontName = name;
+      break;
+    }
+  }
+  const std::string header = ReportHeader(3108);
+  KeptView kept(Rtb);
+  Rtb.SetText(header + kept.Text());
+  Rtb.SetSelStart(0);
+  Rtb.SetSelLength(Rtb.Length());
+  Rtb.FontName = fontName;
+  Rtb.FontSize = kPrintFontSize;
+  try {
+    PrintRichText(Rtb, kPrintMargin, kPrintMargin, kPrintMargin, kPrintMargin);
+  } catch (const std::exception&) {
+    // A failed print is not reported; the view is given back below.
+  }
+}
+
+bool FrmMain::PrintRichText(const ListViewControl& box, float leftMargin, float topMargin,
+                            float rightMargin, float bottomMargin) {
+  PrintJob job;
+  job.Text = box.Text();
+  job.FontName = box.FontName;
+  job.FontSize = box.FontSize;
+  job.LeftMargin = InchToTwips(leftMargin);
+  job.TopMargin = InchToTwips(topMargin);
+  job.RightMargin = InchToTwips(rightMargin);
+  job.BottomMargin = InchToTwips(bottomMargin);
+  shell_.PrintDocument(job);
+  return true;
+}
+
+}  // namespace mxv
