@@ -8,6 +8,8 @@ packages+=(libfontconfig-dev)  # the window loads the font configuration while Q
 packages+=(pkg-config libxcb1-dev libxcb-damage0-dev xvfb xauth)  # the start-up benchmark
 packages+=(fp-utils)    # chmcmd, the CHM compiler that builds the help files
 packages+=(libchm-dev)  # chmlib, through which the window reads the help files
+packages+=(libreoffice-writer-nogui)  # the export test reads the RTF document as a word processor does
+packages+=(poppler-utils)  # pdftotext and pdfinfo, with which the print test reads its PDF
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

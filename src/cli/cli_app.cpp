@@ -25,6 +25,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: mxv316-cli [--data DIR] [--lang de|en|cz] view [--step NAME] [--crlf] [FILE]\n"
     "       mxv316-cli [--data DIR] [--lang de|en|cz] convert [--step NAME] [--stamp N] IN OUT\n"
+    "       mxv316-cli [--data DIR] [--lang de|en|cz] export [--step NAME] IN OUT\n"
     "       mxv316-cli [--data DIR] check FILE\n";
 
 struct UsageError {
@@ -145,7 +146,8 @@ Options ParseArgs(const std::vector<std::string>& args) {
       } else {
         throw UsageError{"unknown language: " + v};
       }
-    } else if (a == "--step" && (o.Command == "view" || o.Command == "convert")) {
+    } else if (a == "--step" &&
+               (o.Command == "view" || o.Command == "convert" || o.Command == "export")) {
       o.Step = NextValue(args, i);
     } else if (a == "--crlf" && o.Command == "view") {
       o.Crlf = true;
@@ -163,14 +165,15 @@ Options ParseArgs(const std::vector<std::string>& args) {
     } else if (!a.empty() && a[0] == '-' && a != "-") {
       throw UsageError{"unknown option: " + a};
     } else if (o.Command.empty()) {
-      if (a != "view" && a != "convert" && a != "check") throw UsageError{"unknown command: " + a};
+      if (a != "view" && a != "convert" && a != "export" && a != "check")
+        throw UsageError{"unknown command: " + a};
       o.Command = a;
     } else {
       o.Files.push_back(a);
     }
   }
   if (o.Command.empty()) throw UsageError{"no command given"};
-  const std::size_t wanted = o.Command == "convert" ? 2 : 1;
+  const std::size_t wanted = o.Command == "convert" || o.Command == "export" ? 2 : 1;
   if (o.Files.size() > wanted || (o.Command != "view" && o.Files.size() < wanted)) {
     throw UsageError{"wrong number of files for " + o.Command};
   }
@@ -283,6 +286,25 @@ int RunConvert(const Options& o, const char* argv0, std::ostream& err) {
   } catch (const AppError& e) {
     err << WithLf(project ? form.ProjectErrorText(e, true) : form.FileErrorText(e, 3020, true))
         << "\n";
+    return kExitFailure;
+  }
+  return form.Ended() ? kExitFailure : kExitOk;
+}
+
+// Writes the view of IN, as view shows it, with its header as the export
+// command does; an existing OUT is replaced as by the answer Yes.
+int RunExport(const Options& o, const char* argv0, std::ostream& err) {
+  FormRun run(o, argv0, err);
+  FrmMain& form = run.Form();
+  if (!form.Form_Load()) return kExitFailure;
+  if (!LoadInto(form, o.Files[0], err)) return kExitFailure;
+  if (!ApplyStep(form, o, err)) return kExitUsage;
+  if (form.Ended()) return kExitFailure;
+  if (!IsProjectPath(o.Files[0]) || o.Step) form.RefreshChannelList();
+  try {
+    form.ExportChannelList(o.Files[1]);
+  } catch (const AppError& e) {
+    err << WithLf(form.ExportErrorText(e)) << "\n";
     return kExitFailure;
   }
   return form.Ended() ? kExitFailure : kExitOk;
@@ -412,6 +434,7 @@ int RunCli(const std::vector<std::string>& args, const char* argv0, std::ostream
   try {
     if (o.Command == "view") return RunView(o, argv0, out, err);
     if (o.Command == "convert") return RunConvert(o, argv0, err);
+    if (o.Command == "export") return RunExport(o, argv0, err);
     return RunCheck(o, argv0, out, err);
   } catch (const AppError& e) {
     err << "Systemerror:  " << e.Number() << "\n" << e.Description() << "\n" << e.Source() << "\n";

@@ -135,7 +135,9 @@ TEST_F(CliTest, WrongUsageExitsWith2AndShowsTheUsage) {
                                                        {"--lang", "fr", "view"},
                                                        {"convert", "a", "b", "--stamp", "4096"},
                                                        {"view", "--step"},
-                                                       {"check", "--step", "Alpha", "x.hex"}};
+                                                       {"check", "--step", "Alpha", "x.hex"},
+                                                       {"export", "in.hex"},
+                                                       {"export", "--crlf", "in.hex", "o.rtf"}};
   for (const auto& args : cases) {
     const CliRun r = Cli(args);
     EXPECT_EQ(r.Code, kExitUsage) << ::testing::PrintToString(args);
@@ -437,6 +439,60 @@ TEST_F(CliTest, CheckQuotesUnusualBytes) {
   program.Write("x.hex", EncodeDeviceFile(plan));
   const CliRun r = Cli({"check", File("x.hex")});
   EXPECT_NE(r.Out.find("\nLNB1: Vertical Low \"a\\\"b\\\\c\\x0Ad\"\n"), std::string::npos) << r.Out;
+}
+
+// export gives the file the window's export command writes, in each language
+// and after each kind of file; an existing file is replaced.
+TEST_F(CliTest, ExportWritesWhatTheExportCommandWrites) {
+  program.Write("in.hex", EncodeDeviceFile(Plan()));
+  ASSERT_EQ(Cli({"convert", "--stamp", "815", File("in.hex"), File("in.cfg")}).Code, kExitOk);
+  struct Case {
+    std::string Language;
+    int FormLanguage;
+    std::string In;
+    std::vector<std::string> Step;
+  };
+  const Case cases[] = {{"en", 1, "in.hex", {}},
+                        {"de", 0, "in.hex", {}},
+                        {"en", 1, "in.cfg", {}},
+                        {"en", 1, "in.hex", {"--step", "Alpha"}}};
+  for (const Case& c : cases) {
+    program.Write("out.rtf", "old");
+    std::vector<std::string> args = {"--lang", c.Language, "export"};
+    args.insert(args.end(), c.Step.begin(), c.Step.end());
+    args.insert(args.end(), {File(c.In), File("out.rtf")});
+    const CliRun r = Cli(args);
+    EXPECT_EQ(r.Code, kExitOk) << r.Err;
+    EXPECT_EQ(r.Out, "");
+
+    // The window: the same load, then the export command with today's date.
+    ASSERT_TRUE(Load(c.FormLanguage));
+    shell.Date = LocalDate(std::chrono::system_clock::now());
+    if (c.In == "in.cfg") {
+      shell.Files = {File(c.In)};
+      form->mLPrj_Click();
+    } else {
+      form->LoadDeviceFile(program.Read(c.In));
+    }
+    if (!c.Step.empty()) form->mRMxv_Click(0);
+    shell.Files = {File("window.rtf")};
+    form->mExp_Click();
+    EXPECT_EQ(program.Read("out.rtf"), program.Read("window.rtf")) << c.In;
+    EXPECT_NE(program.Read("out.rtf").find(FormatReportDate(shell.Date)), std::string::npos);
+  }
+}
+
+TEST_F(CliTest, ExportFailuresPrintTheirMessageAndExit1) {
+  program.Write("in.hex", EncodeDeviceFile(Plan()));
+  program.Write("dir.rtf/inside", "kept");
+  CliRun r = Cli({"export", File("in.hex"), File("dir.rtf")});
+  EXPECT_EQ(r.Code, kExitFailure);
+  EXPECT_EQ(r.Err, "75: Error in File\n" + File("dir.rtf") +
+                       ": is a folder, not a file.  Saving channel list canceled.\n");
+  EXPECT_EQ(program.Read("dir.rtf/inside"), "kept");
+  r = Cli({"export", File("missing.hex"), File("out.rtf")});
+  EXPECT_EQ(r.Code, kExitFailure);
+  EXPECT_FALSE(program.Exists("out.rtf"));
 }
 
 TEST_F(CliTest, BundledDataViewAndRoundTrip) {
