@@ -15,6 +15,7 @@
 
 #include "platform/registry_store.h"
 #include "qt/about_dialog.h"
+#include "qt/document_printer.h"
 #include "qt/mirror_widgets.h"
 #include "ui/controls.h"
 
@@ -149,6 +150,18 @@ bool QtShell::ShowPrinter(DialogSettings& settings) {
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   return dialog.exec() == QDialog::Accepted;
 }
+
+std::vector<std::string> QtShell::PrinterFontNames() {
+  std::vector<std::string> names;
+  for (const QString& family : PrintFontFamilies()) names.push_back(family.toUtf8().toStdString());
+  return names;
+}
+
+std::string QtShell::PrinterFontName() {
+  return QApplication::font().family().toUtf8().toStdString();
+}
+
+void QtShell::PrintDocument(const PrintJob& job) { PrintPlainDocument(Printer(), job); }
 
 void QtShell::DoEvents() { QCoreApplication::processEvents(); }
 

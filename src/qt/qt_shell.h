@@ -36,7 +36,8 @@ class QtShell : public Shell {
   void SetParentWidget(QWidget* parent) { parent_ = parent; }
   // The code EndProgram was called with, if it was.
   std::optional<int> ExitCode() const { return exitCode_; }
-  // The printer chosen in the printer dialog.
+  // The printer chosen in the printer dialog; the next dialog of the run
+  // offers it first.
   QPrinter& Printer();
   // Where the about box finds its pictures and the system-information entries.
   void SetAboutSources(std::shared_ptr<RegistryStore> registry, std::string programFolder) {
@@ -51,6 +52,11 @@ class QtShell : public Shell {
   bool ShowOpen(DialogSettings& settings) override;
   bool ShowSave(DialogSettings& settings) override;
   bool ShowPrinter(DialogSettings& settings) override;
+  std::vector<std::string> PrinterFontNames() override;
+  std::string PrinterFontName() override;
+  // Prints on the printer of the last printer dialog; the system's default
+  // printer stays as it is.
+  void PrintDocument(const PrintJob& job) override;
   void DoEvents() override;
   void SetFocus(const Control& control) override;
   void PopupMenu(MenuItem& menu) override;

@@ -1,0 +1,184 @@
+// The print command end to end on Qt: the printer dialog of the test returns
+// a PDF printer, and poppler's tools read the printout back.
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontInfo>
+#include <QPageSize>
+#include <QPrinter>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "qt/qt_shell.h"
+#include "qt_app.h"
+#include "test_folder.h"
+#include "ui/frm_main.h"
+
+namespace mxv::testing {
+namespace {
+
+constexpr double kMarginPoints = 0.8 * 72;
+
+// The Qt shell with a printer dialog that picks a PDF file, and message boxes
+// that only record.
+class PdfShell : public QtShell {
+ public:
+  std::string Output;
+  std::vector<std::string> Messages;
+  MsgAnswer MsgBox(const std::string& text, const std::string&, MsgIcon, MsgButtons) override {
+    Messages.push_back(text);
+    return MsgAnswer::kOk;
+  }
+  bool ShowPrinter(DialogSettings&) override {
+    Printer().setOutputFormat(QPrinter::PdfFormat);
+    Printer().setOutputFileName(QString::fromStdString(Output));
+    Printer().setPageSize(QPageSize(QPageSize::A4));
+    return true;
+  }
+};
+
+std::string Command(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+  ::pclose(pipe);
+  return out;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+std::string Unescaped(std::string word) {
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"&amp;", "&"},
+                                 {"&lt;", "<"},
+                                 {"&gt;", ">"},
+                                 {"&quot;", "\""}}) {
+    for (std::size_t p; (p = word.find(from)) != std::string::npos;)
+      word.replace(p, from.size(), to);
+  }
+  return word;
+}
+
+struct Word {
+  double XMin, YMin, XMax, YMax;
+  std::string Text;
+};
+struct Page {
+  double Width, Height;
+  std::vector<Word> Words;
+};
+
+// The pages and words of `pdftotext -bbox`.
+std::vector<Page> ReadBoxes(const std::string& html) {
+  std::vector<Page> pages;
+  const std::regex page(R"re(<page width="([\d.]+)" height="([\d.]+)">)re");
+  const std::regex word(
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  std::istringstream in(html);
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, page)) {
+      pages.push_back({std::stod(m[1]), std::stod(m[2]), {}});
+    } else if (std::regex_search(line, m, word) && !pages.empty()) {
+      pages.back().Words.push_back(
+          {std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), Unescaped(m[5])});
+    }
+  }
+  return pages;
+}
+
+TEST(PrintPdfTest, APlanOfTwoPagesPrintsTheViewInsideTheMargins) {
+  TestApplication();
+  if (Command("command -v pdftotext pdfinfo").empty())
+    GTEST_SKIP() << "pdftotext and pdfinfo (Debian poppler-utils) are not installed";
+  const char* data = std::getenv("MXV316_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  test::TempFolder work;
+  PdfShell shell;
+  shell.Output = work.File("print.pdf");
+  FormOptions options;
+  options.ProgramFolder = data;
+  options.TempDir = work.File("") + "/";
+  FrmMain form(shell, options);
+  ASSERT_TRUE(form.Form_Load());
+
+  // Half the slots on 10744 H of Astra 19.2E, whose programmes make the plan
+  // longer than a page.
+  int astra = -1;
+  for (int i = 0; i < form.cbxSat[0].ListCount(); ++i)
+    if (form.cbxSat[0].Item(i) == "Astra 19.2E") astra = i;
+  ASSERT_GE(astra, 0);
+  form.cbxSat[0].SetListIndex(astra);
+  form.cbxSatBd[0].SetListIndex(1);
+  for (int s = 0; s < 12; ++s)
+    form.State().Table[s] = ChannelEntry{1, 994, 10744, static_cast<std::int16_t>(astra), 1};
+  form.RefreshChannelList();
+  const std::string view = form.Rtb.Text();
+  ASSERT_NE(view.find("Sky Sport News"), std::string::npos) << view;
+  shell.Messages.clear();
+
+  form.mPrint2_Click();
+  EXPECT_TRUE(shell.Messages.empty());
+  EXPECT_EQ(form.Rtb.Text(), view);
+
+  const std::string info = Command("pdfinfo '" + shell.Output + "'");
+  EXPECT_TRUE(std::regex_search(info, std::regex("\nPages: +2\n"))) << info;
+  // "Courier New" where the system maps it, as to Debian's Liberation Mono.
+  if (QFontInfo(QFont(QStringLiteral("Courier New"))).family() ==
+      QLatin1String("Liberation Mono")) {
+    const std::string fonts = Command("pdffonts '" + shell.Output + "'");
+    EXPECT_NE(fonts.find("LiberationMono"), std::string::npos) << fonts;
+  }
+  std::vector<Page> pages = ReadBoxes(Command("pdftotext -bbox '" + shell.Output + "' -"));
+  ASSERT_EQ(pages.size(), 2u);
+
+  std::string printed;
+  for (Page& page : pages) {
+    // Reading order: line by line from the top, each line from the left.
+    std::stable_sort(page.Words.begin(), page.Words.end(), [](const Word& a, const Word& b) {
+      if (std::abs(a.YMin - b.YMin) > 2) return a.YMin < b.YMin;
+      return a.XMin < b.XMin;
+    });
+    ASSERT_FALSE(page.Words.empty());
+    double left = page.Width, top = page.Height, right = 0, bottom = 0;
+    for (const Word& w : page.Words) {
+      left = std::min(left, w.XMin);
+      top = std::min(top, w.YMin);
+      right = std::max(right, w.XMax);
+      bottom = std::max(bottom, w.YMax);
+      printed += w.Text + " ";
+    }
+    // Lines start at the left margin; nothing above the top margin.
+    EXPECT_NEAR(left, kMarginPoints, 0.5);
+    EXPECT_GE(top, kMarginPoints - 0.5);
+    EXPECT_LE(right, page.Width - kMarginPoints + 0.5);
+    EXPECT_LE(bottom, page.Height - kMarginPoints + 0.5);
+  }
+  // The title's box starts at the top margin, lower by the font's leading at most.
+  EXPECT_LE(pages[0].Words[0].YMin, kMarginPoints + 3);
+  // The first page is full: its last line reaches near the bottom margin.
+  double firstBottom = 0;
+  for (const Word& w : pages[0].Words) firstBottom = std::max(firstBottom, w.YMax);
+  EXPECT_GT(firstBottom, pages[0].Height - kMarginPoints - 20);
+
+  const std::string header = form.ReportHeader(3108);
+  const std::vector<std::string> got = Words(printed), want = Words(header + view);
+  EXPECT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i)
+    ASSERT_EQ(got[i], want[i]) << "word " << i;
+}
+
+}  // namespace
+}  // namespace mxv::testing
