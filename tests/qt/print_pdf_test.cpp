@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/app_error.h"
+#include "qt/document_printer.h"
 #include "qt/qt_shell.h"
 #include "qt_app.h"
 #include "test_folder.h"
@@ -178,6 +180,41 @@ TEST(PrintPdfTest, APlanOfTwoPagesPrintsTheViewInsideTheMargins) {
   EXPECT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i)
     ASSERT_EQ(got[i], want[i]) << "word " << i;
+}
+
+TEST(PrintPdfTest, CourierNewIsOfferedWhereTheSystemMapsIt) {
+  TestApplication();
+  const QString mapped = QFontInfo(QFont(QStringLiteral("Courier New"))).family();
+  if (mapped != QLatin1String("Liberation Mono"))
+    GTEST_SKIP() << "Courier New maps to " << mapped.toStdString() << ", not Liberation Mono";
+  EXPECT_TRUE(PrintFontFamilies().contains(QStringLiteral("Courier New")));
+  QtShell shell;
+  const std::vector<std::string> names = shell.PrinterFontNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), "Courier New"), names.end());
+}
+
+TEST(PrintPdfTest, APrinterThatCannotStartFailsAndThePrintSaysNothing) {
+  TestApplication();
+  test::TempFolder work;
+  PdfShell shell;
+  shell.Output = work.File("missing/print.pdf");
+  DialogSettings settings;
+  ASSERT_TRUE(shell.ShowPrinter(settings));
+  PrintJob job;
+  job.Text = "x";
+  job.FontName = "Courier New";
+  EXPECT_THROW(shell.PrintDocument(job), AppError);
+
+  FormOptions options;
+  options.ProgramFolder = std::getenv("MXV316_TEST_DATA");
+  options.TempDir = work.File("") + "/";
+  FrmMain form(shell, options);
+  ASSERT_TRUE(form.Form_Load());
+  const std::string view = form.Rtb.Text();
+  shell.Messages.clear();
+  form.mPrint2_Click();
+  EXPECT_TRUE(shell.Messages.empty());
+  EXPECT_EQ(form.Rtb.Text(), view);
 }
 
 }  // namespace
