@@ -382,8 +382,10 @@ TEST_F(CliTest, FileSizeLimitIsAFullDiskNotTheEnd) {
   const CliRun r = RunProgram(
       "ulimit -f 0;", {"--data", program.Path(), "convert", File("in.hex"), File("out.hex")});
   EXPECT_EQ(r.Code, kExitFailure);
-  EXPECT_EQ(r.Err,
-            "61: Error in File\n" + File("out.hex") + ": File too large\nSaving data canceled.\n");
+  // The plan's own notes on its inputs may come first; the save's failure ends it.
+  const std::string failure =
+      "\n61: Error in File\n" + File("out.hex") + ": File too large\nSaving data canceled.\n";
+  EXPECT_TRUE(("\n" + r.Err).ends_with(failure)) << r.Err;
   EXPECT_EQ(program.Read("out.hex"), "old");
   for (const auto& entry : fs::directory_iterator(program.Path()))
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
