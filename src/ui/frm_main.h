@@ -243,6 +243,9 @@ class FrmMain : private TransponderDescriber {
   ViewSource MakeViewSource();
   std::string ViewHeaderText() const;
   void ShowDialog(bool save);
+  // The save dialog until the chosen file is new or may be overwritten (3008:
+  // No asks again); false when the user cancels. letEventsRun after the dialog.
+  bool ChooseSaveFile(bool letEventsRun);
   // LastFolder and LastFileName from a chosen path, as after a dialog.
   void RememberFile(const std::string& path);
   // A load first empties a plan that is not, when the user agrees (3012);

@@ -36,6 +36,22 @@ void FrmMain::ShowDialog(bool save) {
   RememberFile(cDlg.FileName);
 }
 
+bool FrmMain::ChooseSaveFile(bool letEventsRun) {
+  for (;;) {
+    ShowDialog(true);
+    Pointer = MousePointer::kArrowHourglass;
+    if (letEventsRun) shell_.DoEvents();
+    if (!FileExists(cDlg.FileName)) return true;
+    // Yes keeps the old file until the new one replaces it whole.
+    const MsgAnswer answer = Info(3008, kAppTitle, MsgButtons::kYesNoCancel);
+    if (answer == MsgAnswer::kYes) return true;
+    if (answer != MsgAnswer::kNo) {
+      Pointer = MousePointer::kDefault;
+      return false;
+    }
+  }
+}
+
 void FrmMain::RememberFile(const std::string& path) {
   state_.LastFolder = FolderOf(path);
   state_.LastFileName = FileNameOf(path);
@@ -91,18 +107,7 @@ void FrmMain::mSave_Click() {
     cDlg.InitDir = state_.LastFolder.empty() ? JoinPath(CurrentFolder(), "") : state_.LastFolder;
     cDlg.FileName = kDefaultDeviceFileName;
     cDlg.CancelError = true;
-    for (;;) {
-      ShowDialog(true);
-      Pointer = MousePointer::kArrowHourglass;
-      shell_.DoEvents();
-      if (!FileExists(cDlg.FileName)) break;
-      const MsgAnswer answer = Info(3008, kAppTitle, MsgButtons::kYesNoCancel);
-      if (answer == MsgAnswer::kYes) break;
-      if (answer != MsgAnswer::kNo) {
-        Pointer = MousePointer::kDefault;
-        return;
-      }
-    }
+    if (!ChooseSaveFile(true)) return;
     WriteDeviceFile(cDlg.FileName);
     Pointer = MousePointer::kDefault;
     Info(3019, Caption);

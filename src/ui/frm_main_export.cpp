@@ -100,18 +100,7 @@ void FrmMain::mExp_Click() {
     cDlg.DialogTitle = GetMessageText(3100);
     cDlg.InitDir = state_.LastFolder.empty() ? CurrentFolder() : state_.LastFolder;
     cDlg.CancelError = true;
-    for (;;) {
-      ShowDialog(true);
-      Pointer = MousePointer::kArrowHourglass;
-      if (!FileExists(cDlg.FileName)) break;
-      const MsgAnswer answer = Info(3008, kAppTitle, MsgButtons::kYesNoCancel);
-      // Yes keeps the old file until the new one replaces it whole.
-      if (answer == MsgAnswer::kYes) break;
-      if (answer != MsgAnswer::kNo) {
-        Pointer = MousePointer::kDefault;
-        return;
-      }
-    }
+    if (!ChooseSaveFile(false)) return;
     ExportChannelList(cDlg.FileName);
     Pointer = MousePointer::kDefault;
     Info(3010, Caption);

@@ -66,18 +66,7 @@ void FrmMain::mSPrj_Click() {
   try {
     SetProjectDialog(3102);
     cDlg.FileName = WithoutExtension(cDlg.FileName);
-    for (;;) {
-      ShowDialog(true);
-      Pointer = MousePointer::kArrowHourglass;
-      shell_.DoEvents();
-      if (!FileExists(state_.LastFolder + state_.LastFileName)) break;
-      const MsgAnswer answer = Info(3008, kAppTitle, MsgButtons::kYesNoCancel);
-      if (answer == MsgAnswer::kYes) break;
-      if (answer != MsgAnswer::kNo) {
-        Pointer = MousePointer::kDefault;
-        return;
-      }
-    }
+    if (!ChooseSaveFile(true)) return;
     SaveProjectFile(state_.LastFolder + state_.LastFileName);
     Pointer = MousePointer::kDefault;
     Info(3015, Caption);
