@@ -1,0 +1,522 @@
+#include "core/transponder_import.h"
+
+#include <expat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+
+#include "platform/cp1252.h"
+
+namespace mxv {
+namespace {
+
+// One entry of a source before the checks: whatever the source said.
+struct RawTransponder {
+  std::string Where;  // for the report: "line 12", "[CHANNEL] at line 3"
+  std::optional<long long> FrequencyKhz;
+  std::string Polarisation;  // "H", "V", "L", "R" or "" when missing or unknown
+  std::string SymbolRate;    // kS/s
+  std::string Fec;
+  std::string SystemModulation;
+};
+
+std::string_view Trim(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(" \t\r\n");
+  return s.substr(first, last - first + 1);
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A whole number of at most 15 digits, so it never overflows.
+std::optional<long long> ParseCount(std::string_view s) {
+  s = Trim(s);
+  bool negative = false;
+  if (!s.empty() && s[0] == '-') {
+    negative = true;
+    s.remove_prefix(1);
+  }
+  if (!AllDigits(s) || s.size() > 15) return std::nullopt;
+  long long v = 0;
+  for (char c : s) v = v * 10 + (c - '0');
+  return negative ? -v : v;
+}
+
+std::string KiloText(std::optional<long long> perSecond) {
+  if (!perSecond || *perSecond <= 0) return "";
+  return std::to_string((*perSecond + 500) / 1000);
+}
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+// Checks one entry: usable ones go to the source, the others to its report.
+class Collector {
+ public:
+  explicit Collector(ImportSource& source) : source_(source) {}
+
+  void Add(const RawTransponder& raw) {
+    const std::string pol = raw.Polarisation.empty() ? "?" : raw.Polarisation;
+    if (!raw.FrequencyKhz || *raw.FrequencyKhz <= 0) {
+      Skip(raw.Where + ": no frequency");
+      return;
+    }
+    const long long mhz = (*raw.FrequencyKhz + 500) / 1000;
+    const std::string what = raw.Where + " (" + std::to_string(mhz) + " MHz " + pol + ")";
+    if (raw.Polarisation.empty()) {
+      Skip(what + ": no polarisation");
+    } else if (raw.Polarisation == "L" || raw.Polarisation == "R") {
+      Skip(what + ": circular polarisation, the converter's LNBs are linear");
+    } else if (mhz < kImportLowestMhz || mhz > kImportHighestMhz) {
+      Skip(what + ": outside the Ku band of the converter's LNBs (10700 to 12750 MHz)");
+    } else if (!seen_.insert({static_cast<int>(mhz), raw.Polarisation[0]}).second) {
+      Skip(what + ": duplicate of an earlier entry");
+    } else {
+      source_.Transponders.push_back({static_cast<int>(mhz), raw.Polarisation[0], raw.SymbolRate,
+                                      raw.Fec, raw.SystemModulation});
+    }
+  }
+
+ private:
+  void Skip(std::string text) { source_.Skipped.push_back(std::move(text)); }
+
+  ImportSource& source_;
+  std::set<std::pair<int, char>> seen_;
+};
+
+// ---------------------------------------------------------------------------
+// dvbv5 scan tables
+
+std::string ScanPolarisation(std::string_view v) {
+  const std::string u = Upper(Trim(v));
+  if (u == "HORIZONTAL" || u == "H") return "H";
+  if (u == "VERTICAL" || u == "V") return "V";
+  if (u == "LEFT" || u == "L") return "L";
+  if (u == "RIGHT" || u == "R") return "R";
+  return "";
+}
+
+std::string ScanSystem(std::string_view v) {
+  const std::string u = Upper(Trim(v));
+  if (u == "DVBS") return "DVB-S";
+  if (u == "DVBS2") return "DVB-S2";
+  return std::string(Trim(v));
+}
+
+// "PSK/8" as receivers write it: "8PSK".
+std::string ScanModulation(std::string_view v) {
+  const std::string u = Upper(Trim(v));
+  const auto slash = u.find('/');
+  if (slash != std::string::npos && AllDigits(std::string_view(u).substr(slash + 1))) {
+    return u.substr(slash + 1) + u.substr(0, slash);
+  }
+  return u;
+}
+
+struct ScanBlock {
+  RawTransponder Raw;
+  std::string System = "DVB-S";
+  std::string Modulation = "QPSK";
+};
+
+void FinishScanBlock(std::optional<ScanBlock>& block, Collector& collector) {
+  if (!block) return;
+  block->Raw.SystemModulation = block->System + " " + block->Modulation;
+  collector.Add(block->Raw);
+  block.reset();
+}
+
+// ---------------------------------------------------------------------------
+// satellites.xml
+
+std::string XmlFec(std::string_view v) {
+  static const std::map<std::string, std::string, std::less<>> kFec = {
+      {"0", "AUTO"}, {"1", "1/2"}, {"2", "2/3"}, {"3", "3/4"},  {"4", "5/6"},  {"5", "7/8"},
+      {"6", "8/9"},  {"7", "3/5"}, {"8", "4/5"}, {"9", "9/10"}, {"15", "NONE"}};
+  const auto it = kFec.find(Trim(v));
+  return it != kFec.end() ? it->second : "AUTO";
+}
+
+std::string XmlSystemModulation(std::string_view system, std::string_view modulation) {
+  static const std::map<std::string, std::string, std::less<>> kModulation = {
+      {"0", "AUTO"},  {"1", "QPSK"},   {"2", "8PSK"},
+      {"3", "QAM16"}, {"4", "16APSK"}, {"5", "32APSK"}};
+  const std::string sys = Trim(system) == "1" ? "DVB-S2" : "DVB-S";
+  const auto it = kModulation.find(Trim(modulation));
+  return sys + " " + (it != kModulation.end() ? it->second : std::string("QPSK"));
+}
+
+std::string XmlPolarisation(std::string_view v) {
+  const std::string_view t = Trim(v);
+  if (t == "0") return "H";
+  if (t == "1") return "V";
+  if (t == "2") return "L";
+  if (t == "3") return "R";
+  return "";
+}
+
+struct XmlState {
+  XML_Parser Parser = nullptr;
+  int Target = 0;
+  int Depth = 0;
+  int SatDepth = -1;   // depth of the chosen <sat> while inside it
+  bool Found = false;  // the chosen <sat> was seen (only the first one counts)
+  bool AnySat = false;
+  ImportSource* Source = nullptr;
+  std::unique_ptr<Collector> Out;
+};
+
+const char* Attribute(const XML_Char** attrs, std::string_view name) {
+  for (int i = 0; attrs[i] != nullptr; i += 2) {
+    if (name == attrs[i]) return attrs[i + 1];
+  }
+  return nullptr;
+}
+
+bool SamePosition(int a, int target) {
+  // Some files write a west position as 3600 minus its tenths.
+  return a == target || (target < 0 && a == 3600 + target);
+}
+
+void XMLCALL XmlStart(void* data, const XML_Char* name, const XML_Char** attrs) {
+  auto& s = *static_cast<XmlState*>(data);
+  ++s.Depth;
+  const std::string_view element(name);
+  if (element == "sat") {
+    s.AnySat = true;
+    const char* position = Attribute(attrs, "position");
+    const auto p = position ? ParseCount(position) : std::nullopt;
+    if (!s.Found && s.SatDepth < 0 && p && SamePosition(static_cast<int>(*p), s.Target)) {
+      s.Found = true;
+      s.SatDepth = s.Depth;
+      const char* satName = Attribute(attrs, "name");
+      s.Source->SatelliteName = satName ? satName : "";
+    }
+  } else if (element == "transponder" && s.SatDepth >= 0) {
+    RawTransponder raw;
+    raw.Where = "line " + std::to_string(XML_GetCurrentLineNumber(s.Parser));
+    const char* v = Attribute(attrs, "frequency");
+    if (v) raw.FrequencyKhz = ParseCount(v);
+    v = Attribute(attrs, "polarization");
+    raw.Polarisation = v ? XmlPolarisation(v) : "";
+    v = Attribute(attrs, "symbol_rate");
+    raw.SymbolRate = v ? KiloText(ParseCount(v)) : "";
+    v = Attribute(attrs, "fec_inner");
+    raw.Fec = XmlFec(v ? v : "0");
+    const char* system = Attribute(attrs, "system");
+    const char* modulation = Attribute(attrs, "modulation");
+    raw.SystemModulation =
+        XmlSystemModulation(system ? system : "0", modulation ? modulation : "1");
+    s.Out->Add(raw);
+  }
+}
+
+void XMLCALL XmlEnd(void* data, const XML_Char*) {
+  auto& s = *static_cast<XmlState*>(data);
+  if (s.Depth == s.SatDepth) s.SatDepth = -1;
+  --s.Depth;
+}
+
+struct ParserDeleter {
+  void operator()(XML_ParserStruct* p) const { XML_ParserFree(p); }
+};
+
+// ---------------------------------------------------------------------------
+// The merge
+
+struct ListLine {
+  std::string Raw;  // without the line feed; a CR stays
+  bool Transponder = false;
+  std::pair<int, char> Key{};
+  bool Removed = false;
+};
+
+bool EndsWithCr(const std::string& s) { return !s.empty() && s.back() == '\r'; }
+
+std::vector<std::string> SplitTabs(std::string_view s) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (true) {
+    const auto tab = s.find('\t', start);
+    out.emplace_back(s.substr(start, tab == std::string_view::npos ? s.npos : tab - start));
+    if (tab == std::string_view::npos) break;
+    start = tab + 1;
+  }
+  return out;
+}
+
+// A transponder line as the catalogue reads it, with H or V.
+void Classify(ListLine& line) {
+  std::string_view c = line.Raw;
+  if (EndsWithCr(line.Raw)) c.remove_suffix(1);
+  if (c.empty() || c[0] == '#' || c[0] == '\t') return;
+  const auto cols = SplitTabs(c);
+  if (cols.size() < 2) return;
+  std::string digits;
+  for (char ch : cols[0]) {
+    if (ch != '.' && ch != ',') digits += ch;
+  }
+  const std::string pol = Upper(cols[1]);
+  if (!AllDigits(digits) || digits.size() > 9 || (pol != "H" && pol != "V")) return;
+  line.Transponder = true;
+  line.Key = {std::stoi(digits), pol[0]};
+}
+
+// Refreshes the imported columns of a transponder line and keeps the rest.
+std::string RefreshLine(const std::string& raw, const ImportedTransponder& t) {
+  const bool cr = EndsWithCr(raw);
+  std::vector<std::string> cols =
+      SplitTabs(std::string_view(raw).substr(0, raw.size() - (cr ? 1 : 0)));
+  const std::vector<std::string> fresh = {t.SymbolRate, t.Fec, t.SystemModulation};
+  // An imported line has the system in its fifth column; a hand-made one gets the
+  // imported columns ahead of its own free text.
+  if (cols.size() >= 5 && cols[4].rfind("DVB-S", 0) == 0) {
+    std::copy(fresh.begin(), fresh.end(), cols.begin() + 2);
+  } else {
+    cols.insert(cols.begin() + 2, fresh.begin(), fresh.end());
+  }
+  std::string out;
+  for (std::size_t i = 0; i < cols.size(); ++i) out += (i ? "\t" : "") + cols[i];
+  return cr ? out + "\r" : out;
+}
+
+std::string NewLine(const ImportedTransponder& t) {
+  return std::to_string(t.FrequencyMhz) + "\t" + t.Polarisation + "\t" + t.Columns();
+}
+
+}  // namespace
+
+std::string ImportedTransponder::Columns() const {
+  return SymbolRate + "\t" + Fec + "\t" + SystemModulation;
+}
+
+SourceFormat DetectSourceFormat(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  const std::string_view t = Trim(bytes);
+  if (!t.empty() && t[0] == '<') return SourceFormat::kSatellitesXml;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const auto end = std::min(bytes.find('\n', pos), bytes.size());
+    const std::string_view line = Trim(bytes.substr(pos, end - pos));
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']')
+      return SourceFormat::kScanTable;
+    pos = end + 1;
+  }
+  throw ImportError("The source is neither a dvbv5 scan table nor a satellites.xml file.");
+}
+
+ImportSource ReadScanTable(std::string_view bytes) {
+  ImportSource source;
+  Collector collector(source);
+  std::optional<ScanBlock> block;
+  bool anyBlock = false;
+  std::size_t pos = 0;
+  int lineNumber = 0;
+  while (pos < bytes.size()) {
+    const auto end = std::min(bytes.find('\n', pos), bytes.size());
+    const std::string_view line = Trim(bytes.substr(pos, end - pos));
+    pos = end + 1;
+    ++lineNumber;
+    if (line.empty() || line[0] == '#') continue;
+    if (line.front() == '[' && line.back() == ']') {
+      FinishScanBlock(block, collector);
+      block.emplace();
+      block->Raw.Where = std::string("[CHANNEL] at line ") + std::to_string(lineNumber);
+      anyBlock = true;
+      continue;
+    }
+    const auto eq = line.find('=');
+    if (!block || eq == std::string_view::npos) continue;
+    const std::string key = Upper(Trim(line.substr(0, eq)));
+    const std::string_view value = Trim(line.substr(eq + 1));
+    if (key == "FREQUENCY") {
+      block->Raw.FrequencyKhz = ParseCount(value);
+    } else if (key == "POLARIZATION") {
+      block->Raw.Polarisation = ScanPolarisation(value);
+    } else if (key == "SYMBOL_RATE") {
+      block->Raw.SymbolRate = KiloText(ParseCount(value));
+    } else if (key == "INNER_FEC") {
+      block->Raw.Fec = Upper(value);
+    } else if (key == "DELIVERY_SYSTEM") {
+      block->System = ScanSystem(value);
+    } else if (key == "MODULATION") {
+      block->Modulation = ScanModulation(value);
+    }
+  }
+  FinishScanBlock(block, collector);
+  if (!anyBlock)
+    throw ImportError("The source is not a dvbv5 scan table: it has no [CHANNEL] block.");
+  return source;
+}
+
+std::optional<int> ParseOrbitalPosition(const std::string& position) {
+  std::string_view s = Trim(position);
+  if (s.empty()) return std::nullopt;
+  int sign = 1;
+  const char last = static_cast<char>(Upper(s.substr(s.size() - 1))[0]);
+  if (last == 'E' || last == 'W') {
+    sign = last == 'W' ? -1 : 1;
+    s.remove_suffix(1);
+  }
+  const auto dot = s.find('.');
+  const std::string_view whole = s.substr(0, dot);
+  const std::string_view tenth = dot == s.npos ? std::string_view("0") : s.substr(dot + 1);
+  if (!AllDigits(whole) || whole.size() > 3 || tenth.size() != 1 || !AllDigits(tenth)) {
+    return std::nullopt;
+  }
+  const int value = std::stoi(std::string(whole)) * 10 + (tenth[0] - '0');
+  if (value > 1800) return std::nullopt;
+  return sign * value;
+}
+
+ImportSource ReadSatellitesXml(std::string_view bytes, const std::string& position) {
+  const std::optional<int> target = ParseOrbitalPosition(position);
+  if (!target) throw ImportError("\"" + position + "\" is not a satellite position such as 19.2E.");
+  ImportSource source;
+  XmlState state;
+  std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreate(nullptr));
+  if (!parser) throw ImportError("The XML parser could not start.");
+  state.Parser = parser.get();
+  state.Target = *target;
+  state.Source = &source;
+  state.Out = std::make_unique<Collector>(source);
+  XML_SetUserData(parser.get(), &state);
+  XML_SetElementHandler(parser.get(), XmlStart, XmlEnd);
+  // XML_Parse takes an int length: feed large input in pieces.
+  constexpr std::size_t kPiece = 1 << 20;
+  std::size_t pos = 0;
+  do {
+    const std::size_t n = std::min(kPiece, bytes.size() - pos);
+    const bool final = pos + n == bytes.size();
+    if (XML_Parse(parser.get(), bytes.data() + pos, static_cast<int>(n), final) != XML_STATUS_OK) {
+      throw ImportError("The XML source is broken at line " +
+                        std::to_string(XML_GetCurrentLineNumber(parser.get())) + ": " +
+                        XML_ErrorString(XML_GetErrorCode(parser.get())) + ".");
+    }
+    pos += n;
+  } while (pos < bytes.size());
+  if (!state.AnySat)
+    throw ImportError("The XML source is not a satellites.xml file: it has no <sat>.");
+  if (!state.Found)
+    throw ImportError("The satellite position " + position + " is not in the file.");
+  return source;
+}
+
+std::string ListNameProblem(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return "The list name is empty or not a name.";
+  if (Cp1252ToUtf8(Utf8ToCp1252(name)) != name) {
+    return "The list name \"" + name + "\" has characters that Windows-1252 lacks.";
+  }
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7F ||
+        std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos) {
+      return "The list name \"" + name +
+             "\" holds a path separator or a character that a file name cannot hold.";
+    }
+  }
+  return "";
+}
+
+MergeResult MergeTransponderList(const std::optional<std::string>& existing,
+                                 const ImportSource& source, const MergeOptions& options) {
+  MergeResult result;
+  std::vector<ListLine> lines;
+  bool crlf = true;
+  bool finalEol = true;
+  if (existing && !existing->empty()) {
+    const std::string& bytes = *existing;
+    const auto firstLf = bytes.find('\n');
+    crlf = firstLf != std::string::npos && firstLf > 0 && bytes[firstLf - 1] == '\r';
+    finalEol = bytes.back() == '\n';
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+      const auto end = std::min(bytes.find('\n', pos), bytes.size());
+      lines.push_back({bytes.substr(pos, end - pos)});
+      Classify(lines.back());
+      pos = end + 1;
+    }
+  } else if (!existing) {
+    lines.push_back({"# " + Utf8ToCp1252(options.NewListComment) + (crlf ? "\r" : "")});
+  }
+
+  std::map<std::pair<int, char>, const ImportedTransponder*> wanted;
+  for (const ImportedTransponder& t : source.Transponders) {
+    wanted[{t.FrequencyMhz, t.Polarisation}] = &t;
+  }
+  std::set<std::pair<int, char>> matched;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i].Transponder) continue;
+    const auto it = wanted.find(lines[i].Key);
+    if (it != wanted.end()) {
+      lines[i].Raw = RefreshLine(lines[i].Raw, *it->second);
+      if (matched.insert(it->first).second) ++result.Updated;
+    } else if (options.Prune) {
+      ++result.Pruned;
+      lines[i].Removed = true;
+      for (std::size_t j = i + 1; j < lines.size() && lines[j].Raw.rfind('\t', 0) == 0; ++j) {
+        lines[j].Removed = true;
+      }
+    } else {
+      ++result.Kept;
+    }
+  }
+
+  // New lines go before the first remaining transponder line that sorts after
+  // them, else after the last transponder line and its description lines.
+  std::size_t afterLast = lines.size();
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    if (lines[i].Transponder && !lines[i].Removed) {
+      afterLast = i + 1;
+      while (afterLast < lines.size() && lines[afterLast].Raw.rfind('\t', 0) == 0) ++afterLast;
+      break;
+    }
+  }
+  std::map<std::size_t, std::vector<std::string>> inserts;
+  for (const auto& [key, t] : wanted) {
+    if (matched.count(key)) continue;
+    std::size_t at = afterLast;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].Transponder && !lines[i].Removed && lines[i].Key > key) {
+        at = i;
+        break;
+      }
+    }
+    inserts[at].push_back(NewLine(*t) + (crlf ? "\r" : ""));
+    ++result.Added;
+  }
+
+  std::vector<const std::string*> out;
+  for (std::size_t i = 0; i <= lines.size(); ++i) {
+    if (const auto it = inserts.find(i); it != inserts.end()) {
+      for (const std::string& s : it->second) out.push_back(&s);
+    }
+    if (i < lines.size() && !lines[i].Removed) out.push_back(&lines[i].Raw);
+  }
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    result.ListBytes += *out[i];
+    if (i + 1 < out.size() || finalEol) result.ListBytes += '\n';
+  }
+
+  result.Skipped = static_cast<int>(source.Skipped.size());
+  for (const std::string& s : source.Skipped) result.Report.push_back("skipped: " + s);
+  result.Report.push_back("added " + std::to_string(result.Added) + ", updated " +
+                          std::to_string(result.Updated) + ", kept " + std::to_string(result.Kept) +
+                          ", pruned " + std::to_string(result.Pruned) + ", skipped " +
+                          std::to_string(result.Skipped));
+  return result;
+}
+
+}  // namespace mxv

@@ -1,0 +1,193 @@
+#include "core/transponder_import.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace mxv {
+namespace {
+
+std::string ScanBlock(const std::string& freq, const std::string& pol,
+                      const std::string& extra = "") {
+  return "[CHANNEL]\n\tDELIVERY_SYSTEM = DVBS2\n\tFREQUENCY = " + freq +
+         "\n\tPOLARIZATION = " + pol + "\n\tSYMBOL_RATE = 22000000\n\tINNER_FEC = 2/3\n" +
+         "\tMODULATION = PSK/8\n\tINVERSION = AUTO\n" + extra + "\n";
+}
+
+std::vector<std::string> Lines(const ImportSource& s) {
+  std::vector<std::string> out;
+  for (const auto& t : s.Transponders) {
+    out.push_back(std::to_string(t.FrequencyMhz) + " " + t.Polarisation + " " + t.Columns());
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Recognising the format from the content.
+
+TEST(DetectSourceFormatTest, ByContent) {
+  EXPECT_EQ(DetectSourceFormat("# x\n[CHANNEL]\nFREQUENCY = 1\n"), SourceFormat::kScanTable);
+  EXPECT_EQ(DetectSourceFormat("  <?xml version=\"1.0\"?><satellites/>"),
+            SourceFormat::kSatellitesXml);
+  EXPECT_EQ(DetectSourceFormat("\xEF\xBB\xBF<satellites/>"), SourceFormat::kSatellitesXml);
+  for (const char* bad : {"", "hello\n", "11362\tH\t22000\n", "\x00\x01"}) {
+    EXPECT_THROW(DetectSourceFormat(bad), ImportError) << bad;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// dvbv5 scan tables
+
+TEST(ReadScanTableTest, ReadsColumnsAndRoundsToMhz) {
+  const std::string table = "# Astra\n" + ScanBlock("11362000", "HORIZONTAL") +
+                            "[CHANNEL]\n  DELIVERY_SYSTEM = DVBS\n  FREQUENCY = 10743500\n"
+                            "  POLARIZATION = VERTICAL\n  SYMBOL_RATE = 21999500\n"
+                            "  INNER_FEC = AUTO\n  MODULATION = QPSK\n";
+  const ImportSource s = ReadScanTable(table);
+  EXPECT_EQ(Lines(s), (std::vector<std::string>{"11362 H 22000\t2/3\tDVB-S2 8PSK",
+                                                "10744 V 22000\tAUTO\tDVB-S QPSK"}));
+  EXPECT_TRUE(s.Skipped.empty());
+}
+
+struct SkipCase {
+  const char* name;
+  std::string block;
+  std::string reason;
+};
+
+class ScanSkipTest : public ::testing::TestWithParam<SkipCase> {};
+
+TEST_P(ScanSkipTest, SkipsAndSaysWhy) {
+  const ImportSource s = ReadScanTable(ScanBlock("11362000", "HORIZONTAL") + GetParam().block);
+  ASSERT_EQ(s.Transponders.size(), 1u);
+  ASSERT_EQ(s.Skipped.size(), 1u);
+  EXPECT_NE(s.Skipped[0].find(GetParam().reason), std::string::npos) << s.Skipped[0];
+  EXPECT_NE(s.Skipped[0].find("[CHANNEL] at line"), std::string::npos) << s.Skipped[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScanSkipTest,
+    ::testing::Values(
+        SkipCase{"Left", ScanBlock("11000000", "LEFT"), "circular polarisation"},
+        SkipCase{"Right", ScanBlock("11000000", "RIGHT"), "circular polarisation"},
+        SkipCase{"BelowKu", ScanBlock("3800000", "HORIZONTAL"), "outside the Ku band"},
+        SkipCase{"AboveKu", ScanBlock("12751000", "VERTICAL"), "outside the Ku band"},
+        SkipCase{"NoFrequency", "[CHANNEL]\n\tPOLARIZATION = VERTICAL\n", "no frequency"},
+        SkipCase{"BadFrequency", ScanBlock("11x", "VERTICAL"), "no frequency"},
+        SkipCase{"NoPolarisation", "[CHANNEL]\n\tFREQUENCY = 11000000\n", "no polarisation"},
+        SkipCase{"BadPolarisation", ScanBlock("11000000", "SIDEWAYS"), "no polarisation"},
+        SkipCase{"Duplicate", ScanBlock("11361600", "HORIZONTAL"), "duplicate"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadScanTableTest, KuBandEndsAreUsable) {
+  const ImportSource s =
+      ReadScanTable(ScanBlock("10700000", "VERTICAL") + ScanBlock("12750000", "VERTICAL"));
+  EXPECT_EQ(s.Transponders.size(), 2u);
+}
+
+TEST(ReadScanTableTest, RefusesATextWithoutChannels) {
+  EXPECT_THROW(ReadScanTable("# only a comment\nFREQUENCY = 11000000\n"), ImportError);
+}
+
+// ---------------------------------------------------------------------------
+// satellites.xml
+
+const std::string kXml = R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<satellites>
+  <sat name="Hot Bird (13.0E)" flags="0" position="130">
+    <transponder frequency="10719000" symbol_rate="27500000" polarization="1" fec_inner="4" system="0" modulation="1"/>
+  </sat>
+  <sat name="Astra 1KR/1L (19.2E)" flags="1" position="192">
+    <transponder frequency="11361750" symbol_rate="22000000" polarization="0" fec_inner="2" system="1" modulation="2"/>
+    <transponder frequency="10729000" symbol_rate="22000000" polarization="1" fec_inner="2" system="1" modulation="4"/>
+    <transponder frequency="11000000" symbol_rate="22000000" polarization="2" fec_inner="2" system="1" modulation="2"/>
+    <transponder frequency="4000000" symbol_rate="22000000" polarization="0" fec_inner="2" system="1" modulation="2"/>
+    <transponder symbol_rate="22000000" polarization="0"/>
+    <transponder frequency="11500000"/>
+    <transponder frequency="11362000" symbol_rate="22000000" polarization="0"/>
+  </sat>
+  <sat name="Thor (0.8W)" flags="0" position="-8">
+    <transponder frequency="10778000" symbol_rate="30000000" polarization="0" fec_inner="9" system="1" modulation="5"/>
+  </sat>
+</satellites>
+)xml";
+
+TEST(ReadSatellitesXmlTest, ReadsTheChosenSatellite) {
+  const ImportSource s = ReadSatellitesXml(kXml, "19.2E");
+  EXPECT_EQ(s.SatelliteName, "Astra 1KR/1L (19.2E)");
+  EXPECT_EQ(Lines(s), (std::vector<std::string>{"11362 H 22000\t2/3\tDVB-S2 8PSK",
+                                                "10729 V 22000\t2/3\tDVB-S2 16APSK"}));
+  ASSERT_EQ(s.Skipped.size(), 5u);
+  const std::vector<std::string> reasons = {"circular", "outside the Ku band", "no frequency",
+                                            "no polarisation", "duplicate"};
+  for (std::size_t i = 0; i < reasons.size(); ++i) {
+    EXPECT_NE(s.Skipped[i].find(reasons[i]), std::string::npos) << s.Skipped[i];
+    EXPECT_EQ(s.Skipped[i].rfind("line ", 0), 0u) << s.Skipped[i];
+  }
+}
+
+TEST(ReadSatellitesXmlTest, WestPositions) {
+  EXPECT_EQ(ReadSatellitesXml(kXml, "0.8W").Transponders.at(0).Columns(),
+            "30000\t9/10\tDVB-S2 32APSK");
+  const std::string xml3590 =
+      R"xml(<satellites><sat name="W" position="3592"><transponder frequency="11000000" polarization="0"/></sat></satellites>)xml";
+  EXPECT_EQ(ReadSatellitesXml(xml3590, "0.8w").Transponders.size(), 1u);
+}
+
+TEST(ParseOrbitalPositionTest, Table) {
+  const std::vector<std::pair<std::string, std::optional<int>>> cases = {
+      {"19.2E", 192},         {"19.2e", 192},      {"5W", -50},
+      {"0.8W", -8},           {"13", 130},         {"180.0E", 1800},
+      {"", std::nullopt},     {"E", std::nullopt}, {"19.25E", std::nullopt},
+      {"181E", std::nullopt}, {"x", std::nullopt}, {"-5", std::nullopt},
+      {"1.E", std::nullopt}};
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(ParseOrbitalPosition(text), expected) << text;
+}
+
+TEST(ReadSatellitesXmlTest, Refusals) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {kXml, "28.2E"},                                         // position not in the file
+      {kXml, "north"},                                         // not a position
+      {"<satellites><sat position=\"192\">", "19.2E"},         // unclosed
+      {"<satellites><sat position=\"192\"/></sat>", "19.2E"},  // mismatched tag
+      {"<a/>", "19.2E"},                                       // no <sat> at all
+      {"", "19.2E"}};
+  for (const auto& [xml, position] : cases) {
+    EXPECT_THROW(ReadSatellitesXml(xml, position), ImportError) << xml << " " << position;
+  }
+}
+
+TEST(ReadSatellitesXmlTest, EntityExpansionIsBounded) {
+  std::string xml = "<?xml version=\"1.0\"?><!DOCTYPE s [<!ENTITY a \"aaaaaaaaaa\">";
+  std::string prev = "a";
+  for (int i = 0; i < 9; ++i) {
+    const std::string name = "e" + std::to_string(i);
+    xml += "<!ENTITY " + name + " \"";
+    for (int k = 0; k < 10; ++k) xml += "&" + prev + ";";
+    xml += "\">";
+    prev = name;
+  }
+  xml += "]><satellites><sat name=\"&" + prev + ";\" position=\"192\"/></satellites>";
+  EXPECT_THROW(ReadSatellitesXml(xml, "19.2E"), ImportError);
+}
+
+// ---------------------------------------------------------------------------
+// List names
+
+TEST(ListNameProblemTest, Table) {
+  for (const char* good : {"Astra-19.2E", "Hot Bird 13.0E", "T\xC3\xBCrksat 42E", "a"}) {
+    EXPECT_EQ(ListNameProblem(good), "") << good;
+  }
+  for (const char* bad : {"", ".", "..", "a/b", "a\\b", "../x", "Astra 1KR/1L (19.2E)", "a:b",
+                          "a\tb", "\xE2\x82\xAC\xE2\x98\x83",
+                          "\xC5\x81\xC3\xB3"
+                          "d\xC5\xBA",
+                          "bad\xFF"}) {
+    EXPECT_NE(ListNameProblem(bad), "") << bad;
+  }
+}
+
+}  // namespace
+}  // namespace mxv
