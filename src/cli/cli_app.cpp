@@ -9,8 +9,10 @@
 #include <random>
 
 #include "core/reference_data.h"
+#include "core/transponder_import.h"
 #include "devicefile/device_file.h"
 #include "platform/files.h"
+#include "platform/local_date.h"
 #include "platform/program_folder.h"
 #include "platform/registry_store.h"
 #include "platform/temp_dir.h"
@@ -26,7 +28,9 @@ constexpr const char* kUsage =
     "usage: mxv316-cli [--data DIR] [--lang de|en|cz] view [--step NAME] [--crlf] [FILE]\n"
     "       mxv316-cli [--data DIR] [--lang de|en|cz] convert [--step NAME] [--stamp N] IN OUT\n"
     "       mxv316-cli [--data DIR] [--lang de|en|cz] export [--step NAME] IN OUT\n"
-    "       mxv316-cli [--data DIR] check FILE\n";
+    "       mxv316-cli [--data DIR] check FILE\n"
+    "       mxv316-cli [--data DIR] import [--name NAME] [--sat POSITION] [--prune] [--dry-run] "
+    "SOURCE\n";
 
 struct UsageError {
   std::string Text;
@@ -121,6 +125,10 @@ struct Options {
   std::optional<std::string> Step;
   std::optional<int> Stamp;
   bool Crlf = false;
+  std::optional<std::string> Name;
+  std::optional<std::string> Sat;
+  bool Prune = false;
+  bool DryRun = false;
   std::vector<std::string> Files;
 };
 
@@ -162,10 +170,18 @@ Options ParseArgs(const std::vector<std::string>& args) {
       }
       if (stamp < 0 || stamp > 4095) throw UsageError{"--stamp takes 0 to 4095, not " + v};
       o.Stamp = stamp;
+    } else if (a == "--name" && o.Command == "import") {
+      o.Name = NextValue(args, i);
+    } else if (a == "--sat" && o.Command == "import") {
+      o.Sat = NextValue(args, i);
+    } else if (a == "--prune" && o.Command == "import") {
+      o.Prune = true;
+    } else if (a == "--dry-run" && o.Command == "import") {
+      o.DryRun = true;
     } else if (!a.empty() && a[0] == '-' && a != "-") {
       throw UsageError{"unknown option: " + a};
     } else if (o.Command.empty()) {
-      if (a != "view" && a != "convert" && a != "export" && a != "check")
+      if (a != "view" && a != "convert" && a != "export" && a != "check" && a != "import")
         throw UsageError{"unknown command: " + a};
       o.Command = a;
     } else {
@@ -420,6 +436,87 @@ int RunCheck(const Options& o, const char* argv0, std::ostream& out, std::ostrea
   return problems.empty() ? kExitOk : kExitFailure;
 }
 
+struct ImportPlan {
+  ImportSource Source;
+  std::string Name;
+  std::string Origin;  // what the new list's comment names
+};
+
+// Reads SOURCE in the format its content shows; throws ImportError.
+ImportPlan ReadImportSource(const Options& o) {
+  const std::string& path = o.Files[0];
+  std::string bytes;
+  try {
+    bytes = ReadFileBytes(path);
+  } catch (const AppError& e) {
+    throw ImportError(e.Description());
+  }
+  ImportPlan plan;
+  plan.Origin = FileNameOf(path);
+  if (DetectSourceFormat(bytes) == SourceFormat::kScanTable) {
+    if (o.Sat) throw ImportError("--sat chooses a satellite of a satellites.xml file only.");
+    plan.Source = ReadScanTable(bytes);
+    plan.Name = FileNameOf(path);
+  } else {
+    if (!o.Sat) throw ImportError("A satellites.xml source needs --sat POSITION, such as 19.2E.");
+    plan.Source = ReadSatellitesXml(bytes, *o.Sat);
+    plan.Name = plan.Source.SatelliteName;
+    plan.Origin += " (" + *o.Sat + ")";
+  }
+  if (o.Name) plan.Name = *o.Name;
+  return plan;
+}
+
+std::string Today() {
+  const CalendarDate d = LocalDate(std::chrono::system_clock::now());
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.Year % 10000, d.Month % 100, d.Day % 100);
+  return buf;
+}
+
+// Imports SOURCE into Channellists/NAME.txt: a new list or an update of the
+// existing one, replaced in one step; the report goes to standard output.
+int RunImport(const Options& o, const char* argv0, std::ostream& out, std::ostream& err) {
+  if (o.Name && !ListNameProblem(*o.Name).empty()) {
+    err << "mxv316-cli: " << ListNameProblem(*o.Name) << "\n";
+    return kExitFailure;
+  }
+  ImportPlan plan;
+  try {
+    plan = ReadImportSource(o);
+  } catch (const ImportError& e) {
+    err << "mxv316-cli: " << o.Files[0] << ": " << e.what() << "\n";
+    return kExitFailure;
+  }
+  if (const std::string problem = ListNameProblem(plan.Name); !problem.empty()) {
+    err << "mxv316-cli: " << problem << " Give the list a name with --name NAME.\n";
+    return kExitFailure;
+  }
+  const std::string lists = ChannellistsFolder(ResolveProgramFolder(o.Data, argv0));
+  const std::string listPath = JoinPath(lists, plan.Name + ".txt");
+  MergeOptions options;
+  options.Prune = o.Prune;
+  options.NewListComment = "Imported from " + plan.Origin + " on " + Today();
+  MergeResult result;
+  try {
+    std::optional<std::string> existing;
+    if (FileExists(listPath)) existing = ReadFileBytes(listPath);
+    result = MergeTransponderList(existing, plan.Source, options);
+    out << listPath << (existing ? ": update" : ": new list")
+        << (o.DryRun ? " (dry run, nothing written)" : "") << "\n";
+    if (!o.DryRun && (!existing || *existing != result.ListBytes)) {
+      std::error_code ec;
+      std::filesystem::create_directory(ToFsPath(lists), ec);
+      WriteFileAtomically(listPath, result.ListBytes);
+    }
+  } catch (const AppError& e) {
+    err << "mxv316-cli: " << e.Number() << ": " << e.Description() << "\n";
+    return kExitFailure;
+  }
+  for (const std::string& line : result.Report) out << line << "\n";
+  return kExitOk;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, const char* argv0, std::ostream& out,
@@ -435,6 +532,7 @@ int RunCli(const std::vector<std::string>& args, const char* argv0, std::ostream
     if (o.Command == "view") return RunView(o, argv0, out, err);
     if (o.Command == "convert") return RunConvert(o, argv0, err);
     if (o.Command == "export") return RunExport(o, argv0, err);
+    if (o.Command == "import") return RunImport(o, argv0, out, err);
     return RunCheck(o, argv0, out, err);
   } catch (const AppError& e) {
     err << "Systemerror:  " << e.Number() << "\n" << e.Description() << "\n" << e.Source() << "\n";

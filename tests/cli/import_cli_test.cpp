@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+#include "cli/cli_app.h"
+#include "devicefile/device_file.h"
+#include "ui/form_fixture.h"
+
+namespace mxv::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ImportRun {
+  int Code;
+  std::string Out;
+  std::string Err;
+};
+
+std::string Block(const std::string& khz, const std::string& pol, const std::string& fec = "2/3") {
+  return "[CHANNEL]\n\tDELIVERY_SYSTEM = DVBS2\n\tFREQUENCY = " + khz +
+         "\n\tPOLARIZATION = " + pol + "\n\tSYMBOL_RATE = 22000000\n\tINNER_FEC = " + fec +
+         "\n\tMODULATION = PSK/8\n\tINVERSION = AUTO\n\n";
+}
+
+const std::string kXml = R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<satellites>
+  <sat name="Astra 1KR/1L (19.2E)" flags="1" position="192">
+    <transponder frequency="11362000" symbol_rate="22000000" polarization="0" fec_inner="2" system="1" modulation="2"/>
+    <transponder frequency="10744000" symbol_rate="22000000" polarization="0" fec_inner="4" system="0" modulation="1"/>
+  </sat>
+</satellites>
+)xml";
+
+// A program folder with step MXV316 and the hand-made list Astra.
+class ImportCliTest : public FormTest {
+ protected:
+  void SetUp() override {
+    AddDefaultStep();
+    AddSatellite("Astra", kAstra);
+  }
+
+  ImportRun Cli(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--data", program.Path()});
+    std::ostringstream out, err;
+    const int code = RunCli(args, "mxv316-cli", out, err);
+    return {code, out.str(), err.str()};
+  }
+  std::string File(const std::string& name) const {
+    return (fs::path(program.Path()) / name).string();
+  }
+  std::string List(const std::string& name) const {
+    return program.Read("Channellists/" + name + ".txt");
+  }
+  std::vector<std::string> ListNames() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(File("Channellists")))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  static inline const std::string kAstra =
+      "# Astra, by hand\r\n10744\tH\t22000\t5/6\tDVB-S QPSK\r\n\tProgramme One\r\n"
+      "\tProgramme Two\r\n12000\tV\tgone\r\n\tOld\r\n";
+};
+
+TEST_F(ImportCliTest, NewListFromAScanTableIsLoadedAndDescribed) {
+  program.Write("Hot Bird-13.0E", "# Hot Bird\n" + Block("11727000", "VERTICAL") +
+                                      Block("10719000", "HORIZONTAL", "5/6") +
+                                      Block("11000000", "LEFT"));
+  const ImportRun r = Cli({"import", File("Hot Bird-13.0E")});
+  ASSERT_EQ(r.Code, kExitOk) << r.Err;
+  const std::string list = List("Hot Bird-13.0E");
+  EXPECT_TRUE(list.starts_with("# Imported from Hot Bird-13.0E on ")) << list;
+  EXPECT_TRUE(
+      list.ends_with("\r\n10719\tH\t22000\t5/6\tDVB-S2 8PSK\r\n"
+                     "11727\tV\t22000\t2/3\tDVB-S2 8PSK\r\n"))
+      << list;
+  EXPECT_NE(r.Out.find("new list"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("\nskipped: [CHANNEL] at line 20 (11000 MHz L): circular"),
+            std::string::npos)
+      << r.Out;
+  EXPECT_TRUE(r.Out.ends_with("\nadded 2, updated 0, kept 0, pruned 0, skipped 1\n")) << r.Out;
+
+  // The program lists the new satellite and describes its transponder.
+  DeviceFilePlan plan;
+  plan.StepValues = {10, 20, 30, 40, 50, 60, 70, 80, 90};
+  for (auto& name : plan.SatelliteNames) name = "unused";
+  plan.SatelliteNames[0] = "Hot Bird-13.0E";
+  plan.BandIndexes = {1, 0, 0, 0, 0, 0};
+  plan.Channels[0] = {1, 10719 - 9750};
+  program.Write("plan.hex", EncodeDeviceFile(plan));
+  const ImportRun view = Cli({"view", File("plan.hex")});
+  ASSERT_EQ(view.Code, kExitOk) << view.Err;
+  EXPECT_NE(view.Out.find("10719\tH\t22000\t5/6\tDVB-S2 8PSK"), std::string::npos) << view.Out;
+}
+
+TEST_F(ImportCliTest, UpdateKeepsDescriptionsPruneAndDryRun) {
+  program.Write("src", Block("11362000", "HORIZONTAL") + Block("10744000", "HORIZONTAL"));
+  struct Case {
+    std::vector<std::string> options;
+    std::string list;
+    std::string summary;
+  };
+  const std::string updated10744 =
+      "# Astra, by hand\r\n10744\tH\t22000\t2/3\tDVB-S2 8PSK\r\n\tProgramme One\r\n"
+      "\tProgramme Two\r\n";
+  const std::vector<Case> cases = {
+      {{"--dry-run"}, kAstra, "added 1, updated 1, kept 1, pruned 0, skipped 0"},
+      {{"--dry-run", "--prune"}, kAstra, "added 1, updated 1, kept 0, pruned 1, skipped 0"},
+      {{},
+       updated10744 + "11362\tH\t22000\t2/3\tDVB-S2 8PSK\r\n" + "12000\tV\tgone\r\n\tOld\r\n",
+       "added 1, updated 1, kept 1, pruned 0, skipped 0"},
+      {{"--prune"},
+       updated10744 + "11362\tH\t22000\t2/3\tDVB-S2 8PSK\r\n",
+       "added 0, updated 2, kept 0, pruned 1, skipped 0"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"import", "--name", "Astra"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(File("src"));
+    const ImportRun r = Cli(args);
+    SCOPED_TRACE(::testing::PrintToString(c.options));
+    ASSERT_EQ(r.Code, kExitOk) << r.Err;
+    EXPECT_EQ(List("Astra"), c.list);
+    EXPECT_TRUE(r.Out.ends_with(c.summary + "\n")) << r.Out;
+    EXPECT_EQ(r.Out.find("dry run") != std::string::npos,
+              c.options.size() && c.options[0] == "--dry-run");
+  }
+}
+
+TEST_F(ImportCliTest, SatellitesXmlNeedsAPositionAndANameThatCanBeAFile) {
+  program.Write("satellites.xml", kXml);
+  const ImportRun refused = Cli({"import", "--sat", "19.2E", File("satellites.xml")});
+  EXPECT_EQ(refused.Code, kExitFailure);
+  EXPECT_NE(refused.Err.find("--name"), std::string::npos) << refused.Err;
+  const ImportRun r =
+      Cli({"import", "--sat", "19.2E", "--name", "Astra 19.2E", File("satellites.xml")});
+  ASSERT_EQ(r.Code, kExitOk) << r.Err;
+  const std::string list = List("Astra 19.2E");
+  EXPECT_TRUE(list.starts_with("# Imported from satellites.xml (19.2E) on ")) << list;
+  EXPECT_TRUE(
+      list.ends_with("\r\n10744\tH\t22000\t5/6\tDVB-S QPSK\r\n"
+                     "11362\tH\t22000\t2/3\tDVB-S2 8PSK\r\n"))
+      << list;
+}
+
+TEST_F(ImportCliTest, RefusalsChangeNothing) {
+  program.Write("satellites.xml", kXml);
+  program.Write("broken.xml", "<satellites><sat position=\"192\">");
+  program.Write("text", "11362\tH\t22000\n");
+  program.Write("table", Block("11362000", "HORIZONTAL"));
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{File("text")}, "neither a dvbv5 scan table nor a satellites.xml"},
+      {{"--sat", "19.2E", File("broken.xml")}, "broken at line 1"},
+      {{"--sat", "28.2E", File("satellites.xml")}, "28.2E is not in the file"},
+      {{"--sat", "east", File("satellites.xml")}, "not a satellite position"},
+      {{File("satellites.xml")}, "needs --sat POSITION"},
+      {{"--sat", "19.2E", File("table")}, "--sat chooses a satellite of a satellites.xml"},
+      {{File("missing")}, File("missing")},
+      {{File("Channellists")}, "is a folder"},
+      {{"--name", "a/b", File("table")}, "path separator"},
+      {{"--name", "..\\Astra", File("table")}, "path separator"},
+      {{"--name", "../Astra", File("table")}, "path separator"},
+      {{"--name", "Snow \xE2\x98\x83", File("table")}, "Windows-1252"},
+      {{"--name", "", File("table")}, "empty"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"import"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ImportRun r = Cli(args);
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    EXPECT_EQ(r.Code, kExitFailure);
+    EXPECT_NE(r.Err.find(c.message), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(ListNames(), std::vector<std::string>{"Astra.txt"});
+    EXPECT_EQ(List("Astra"), kAstra);
+  }
+}
+
+TEST_F(ImportCliTest, WrongUsageExitsWith2) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"import"},
+                                             {"import", "a", "b"},
+                                             {"import", "--name"},
+                                             {"view", "--prune"},
+                                             {"check", "--dry-run", "x"},
+                                             {"import", "--crlf", "x"}}) {
+    const ImportRun r = Cli(args);
+    EXPECT_EQ(r.Code, kExitUsage) << ::testing::PrintToString(args);
+    EXPECT_NE(r.Err.find("import [--name NAME] [--sat POSITION] [--prune] [--dry-run] SOURCE"),
+              std::string::npos)
+        << r.Err;
+  }
+}
+
+#ifndef _WIN32
+TEST_F(ImportCliTest, AFailedWriteKeepsTheOldList) {
+  program.Write("src", Block("11362000", "HORIZONTAL"));
+  const std::string command = "ulimit -f 0; exec timeout 10 '" MXV316_CLI_PATH "' --data '" +
+                              program.Path() + "' import --name Astra '" + File("src") +
+                              "' 2>&1 >/dev/null";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string err;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) err.append(buf, n);
+  const int status = ::pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kExitFailure);
+  EXPECT_NE(err.find("61: "), std::string::npos) << err;
+  EXPECT_EQ(List("Astra"), kAstra);
+  EXPECT_EQ(ListNames(), std::vector<std::string>{"Astra.txt"});
+}
+#endif
+
+}  // namespace
+}  // namespace mxv::testing
