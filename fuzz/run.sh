@@ -34,6 +34,12 @@ targets+=(help_file_fuzz)
 seeds[help_file_fuzz]=help_file
 max_len[help_file_fuzz]=16384
 
+# The import's readers of scan tables and satellites.xml: the seeds are a few
+# transponders, a hand-made list and a list with a [CHANNEL] block.
+targets+=(import_fuzz)
+seeds[import_fuzz]=import
+max_len[import_fuzz]=4096
+
 # The libraries get coverage and sanitizers too; the fuzz targets add libFuzzer's main.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
