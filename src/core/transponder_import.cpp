@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,7 +18,10 @@ namespace {
 
 // One entry of a source before the checks: whatever the source said.
 struct RawTransponder {
-  std::string Where;  // for the report: "line 12", "[CHANNEL] at line 3"
+  // For the report: "line 12", "[CHANNEL] at line 3"; text made only for a skip.
+  const char* WherePrefix = "line ";
+  long long WhereLine = 0;
+  std::string Where() const { return WherePrefix + std::to_string(WhereLine); }
   std::optional<long long> FrequencyKhz;
   std::string Polarisation;  // "H", "V", "L", "R" or "" when missing or unknown
   std::string SymbolRate;    // kS/s
@@ -55,6 +59,17 @@ std::string KiloText(std::optional<long long> perSecond) {
   return std::to_string((*perSecond + 500) / 1000);
 }
 
+// Equal ignoring the letter case of a-z (key is upper case).
+bool SameLetters(std::string_view text, std::string_view key) {
+  if (text.size() != key.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != key[i]) return false;
+  }
+  return true;
+}
+
 std::string Upper(std::string_view s) {
   std::string out(s);
   for (char& c : out) {
@@ -71,19 +86,21 @@ class Collector {
   void Add(const RawTransponder& raw) {
     const std::string pol = raw.Polarisation.empty() ? "?" : raw.Polarisation;
     if (!raw.FrequencyKhz || *raw.FrequencyKhz <= 0) {
-      Skip(raw.Where + ": no frequency");
+      Skip(raw.Where() + ": no frequency");
       return;
     }
     const long long mhz = (*raw.FrequencyKhz + 500) / 1000;
-    const std::string what = raw.Where + " (" + std::to_string(mhz) + " MHz " + pol + ")";
+    const auto what = [&] {
+      return raw.Where() + " (" + std::to_string(mhz) + " MHz " + pol + ")";
+    };
     if (raw.Polarisation.empty()) {
-      Skip(what + ": no polarisation");
+      Skip(what() + ": no polarisation");
     } else if (raw.Polarisation == "L" || raw.Polarisation == "R") {
-      Skip(what + ": circular polarisation, the converter's LNBs are linear");
+      Skip(what() + ": circular polarisation, the converter's LNBs are linear");
     } else if (mhz < kImportLowestMhz || mhz > kImportHighestMhz) {
-      Skip(what + ": outside the Ku band of the converter's LNBs (10700 to 12750 MHz)");
-    } else if (!seen_.insert({static_cast<int>(mhz), raw.Polarisation[0]}).second) {
-      Skip(what + ": duplicate of an earlier entry");
+      Skip(what() + ": outside the Ku band of the converter's LNBs (10700 to 12750 MHz)");
+    } else if (Seen(static_cast<int>(mhz), raw.Polarisation[0])) {
+      Skip(what() + ": duplicate of an earlier entry");
     } else {
       source_.Transponders.push_back({static_cast<int>(mhz), raw.Polarisation[0], raw.SymbolRate,
                                       raw.Fec, raw.SystemModulation});
@@ -94,7 +111,15 @@ class Collector {
   void Skip(std::string text) { source_.Skipped.push_back(std::move(text)); }
 
   ImportSource& source_;
-  std::set<std::pair<int, char>> seen_;
+  // Marks a usable frequency and polarisation; true when it was marked before.
+  bool Seen(int mhz, char pol) {
+    const auto slot = static_cast<std::size_t>((mhz - kImportLowestMhz) * 2 + (pol == 'V'));
+    const bool before = seen_[slot];
+    seen_[slot] = true;
+    return before;
+  }
+
+  std::vector<bool> seen_ = std::vector<bool>((kImportHighestMhz - kImportLowestMhz + 1) * 2);
 };
 
 // ---------------------------------------------------------------------------
@@ -207,7 +232,7 @@ void XMLCALL XmlStart(void* data, const XML_Char* name, const XML_Char** attrs) 
     }
   } else if (element == "transponder" && s.SatDepth >= 0) {
     RawTransponder raw;
-    raw.Where = "line " + std::to_string(XML_GetCurrentLineNumber(s.Parser));
+    raw.WhereLine = static_cast<long long>(XML_GetCurrentLineNumber(s.Parser));
     const char* v = Attribute(attrs, "frequency");
     if (v) raw.FrequencyKhz = ParseCount(v);
     v = Attribute(attrs, "polarization");
@@ -238,59 +263,58 @@ struct ParserDeleter {
 // The merge
 
 struct ListLine {
-  std::string Raw;  // without the line feed; a CR stays
+  std::string_view Raw;  // without the line feed; a CR stays
   bool Transponder = false;
   std::pair<int, char> Key{};
   bool Removed = false;
 };
 
-bool EndsWithCr(const std::string& s) { return !s.empty() && s.back() == '\r'; }
-
-std::vector<std::string> SplitTabs(std::string_view s) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (true) {
-    const auto tab = s.find('\t', start);
-    out.emplace_back(s.substr(start, tab == std::string_view::npos ? s.npos : tab - start));
-    if (tab == std::string_view::npos) break;
-    start = tab + 1;
-  }
-  return out;
-}
+bool EndsWithCr(std::string_view s) { return !s.empty() && s.back() == '\r'; }
 
 // A transponder line as the catalogue reads it, with H or V.
 void Classify(ListLine& line) {
   std::string_view c = line.Raw;
   if (EndsWithCr(line.Raw)) c.remove_suffix(1);
   if (c.empty() || c[0] == '#' || c[0] == '\t') return;
-  const auto cols = SplitTabs(c);
-  if (cols.size() < 2) return;
-  std::string digits;
-  for (char ch : cols[0]) {
-    if (ch != '.' && ch != ',') digits += ch;
+  const auto tab = c.find('\t');
+  if (tab == std::string_view::npos) return;
+  const std::string_view pol = c.substr(tab + 1, c.find('\t', tab + 1) - tab - 1);
+  if (pol.size() != 1 || !(SameLetters(pol, "H") || SameLetters(pol, "V"))) return;
+  int value = 0;
+  int digits = 0;
+  for (char ch : c.substr(0, tab)) {
+    if (ch == '.' || ch == ',') continue;
+    if (ch < '0' || ch > '9' || ++digits > 9) return;
+    value = value * 10 + (ch - '0');
   }
-  const std::string pol = Upper(cols[1]);
-  if (!AllDigits(digits) || digits.size() > 9 || (pol != "H" && pol != "V")) return;
+  if (digits == 0) return;
   line.Transponder = true;
-  line.Key = {std::stoi(digits), pol[0]};
+  line.Key = {value, SameLetters(pol, "H") ? 'H' : 'V'};
 }
 
 // Refreshes the imported columns of a transponder line and keeps the rest.
-std::string RefreshLine(const std::string& raw, const ImportedTransponder& t) {
+std::string RefreshLine(std::string_view raw, const ImportedTransponder& t) {
   const bool cr = EndsWithCr(raw);
-  std::vector<std::string> cols =
-      SplitTabs(std::string_view(raw).substr(0, raw.size() - (cr ? 1 : 0)));
-  const std::vector<std::string> fresh = {t.SymbolRate, t.Fec, t.SystemModulation};
-  // An imported line has the system in its fifth column; a hand-made one gets the
-  // imported columns ahead of its own free text.
-  if (cols.size() >= 5 && cols[4].rfind("DVB-S", 0) == 0) {
-    std::copy(fresh.begin(), fresh.end(), cols.begin() + 2);
-  } else {
-    cols.insert(cols.begin() + 2, fresh.begin(), fresh.end());
+  const std::string_view body = raw.substr(0, raw.size() - (cr ? 1 : 0));
+  // The end of the column that starts at from: its tab or the end of the line.
+  const auto columnEnd = [body](std::size_t from) {
+    return std::min(body.find('\t', from), body.size());
+  };
+  const std::size_t afterPol = columnEnd(columnEnd(0) + 1);
+  std::size_t keepFrom = afterPol;  // the kept free text, with its leading tab
+  // An imported line has the system in its fifth column: those three columns are
+  // replaced. A hand-made one gets the imported columns ahead of its own free text.
+  if (afterPol < body.size()) {
+    const std::size_t afterRate = columnEnd(afterPol + 1);
+    const std::size_t afterFec = afterRate < body.size() ? columnEnd(afterRate + 1) : body.size();
+    if (afterFec < body.size() && body.substr(afterFec + 1).starts_with("DVB-S")) {
+      keepFrom = columnEnd(afterFec + 1);
+    }
   }
-  std::string out;
-  for (std::size_t i = 0; i < cols.size(); ++i) out += (i ? "\t" : "") + cols[i];
-  return cr ? out + "\r" : out;
+  std::string out(body.substr(0, afterPol));
+  out.append("\t").append(t.Columns()).append(body.substr(keepFrom));
+  if (cr) out += '\r';
+  return out;
 }
 
 std::string NewLine(const ImportedTransponder& t) {
@@ -334,25 +358,26 @@ ImportSource ReadScanTable(std::string_view bytes) {
     if (line.front() == '[' && line.back() == ']') {
       FinishScanBlock(block, collector);
       block.emplace();
-      block->Raw.Where = std::string("[CHANNEL] at line ") + std::to_string(lineNumber);
+      block->Raw.WherePrefix = "[CHANNEL] at line ";
+      block->Raw.WhereLine = lineNumber;
       anyBlock = true;
       continue;
     }
     const auto eq = line.find('=');
     if (!block || eq == std::string_view::npos) continue;
-    const std::string key = Upper(Trim(line.substr(0, eq)));
+    const std::string_view key = Trim(line.substr(0, eq));
     const std::string_view value = Trim(line.substr(eq + 1));
-    if (key == "FREQUENCY") {
+    if (SameLetters(key, "FREQUENCY")) {
       block->Raw.FrequencyKhz = ParseCount(value);
-    } else if (key == "POLARIZATION") {
+    } else if (SameLetters(key, "POLARIZATION")) {
       block->Raw.Polarisation = ScanPolarisation(value);
-    } else if (key == "SYMBOL_RATE") {
+    } else if (SameLetters(key, "SYMBOL_RATE")) {
       block->Raw.SymbolRate = KiloText(ParseCount(value));
-    } else if (key == "INNER_FEC") {
+    } else if (SameLetters(key, "INNER_FEC")) {
       block->Raw.Fec = Upper(value);
-    } else if (key == "DELIVERY_SYSTEM") {
+    } else if (SameLetters(key, "DELIVERY_SYSTEM")) {
       block->System = ScanSystem(value);
-    } else if (key == "MODULATION") {
+    } else if (SameLetters(key, "MODULATION")) {
       block->Modulation = ScanModulation(value);
     }
   }
@@ -434,6 +459,7 @@ MergeResult MergeTransponderList(const std::optional<std::string>& existing,
                                  const ImportSource& source, const MergeOptions& options) {
   MergeResult result;
   std::vector<ListLine> lines;
+  std::deque<std::string> made;  // the lines that the merge writes anew; views point here
   bool crlf = true;
   bool finalEol = true;
   if (existing && !existing->empty()) {
@@ -444,12 +470,12 @@ MergeResult MergeTransponderList(const std::optional<std::string>& existing,
     std::size_t pos = 0;
     while (pos < bytes.size()) {
       const auto end = std::min(bytes.find('\n', pos), bytes.size());
-      lines.push_back({bytes.substr(pos, end - pos)});
+      lines.push_back({std::string_view(bytes).substr(pos, end - pos)});
       Classify(lines.back());
       pos = end + 1;
     }
   } else if (!existing) {
-    lines.push_back({"# " + Utf8ToCp1252(options.NewListComment) + (crlf ? "\r" : "")});
+    lines.push_back({made.emplace_back("# " + Utf8ToCp1252(options.NewListComment) + "\r")});
   }
 
   std::map<std::pair<int, char>, const ImportedTransponder*> wanted;
@@ -461,7 +487,7 @@ MergeResult MergeTransponderList(const std::optional<std::string>& existing,
     if (!lines[i].Transponder) continue;
     const auto it = wanted.find(lines[i].Key);
     if (it != wanted.end()) {
-      lines[i].Raw = RefreshLine(lines[i].Raw, *it->second);
+      lines[i].Raw = made.emplace_back(RefreshLine(lines[i].Raw, *it->second));
       if (matched.insert(it->first).second) ++result.Updated;
     } else if (options.Prune) {
       ++result.Pruned;
@@ -484,29 +510,43 @@ MergeResult MergeTransponderList(const std::optional<std::string>& existing,
       break;
     }
   }
-  std::map<std::size_t, std::vector<std::string>> inserts;
+  // Remaining transponder lines by key; firstAfter[j] is the earliest line of
+  // those from j on, so the place of a new line is one binary search away.
+  std::vector<std::pair<std::pair<int, char>, std::size_t>> byKey;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].Transponder && !lines[i].Removed) byKey.push_back({lines[i].Key, i});
+  }
+  std::sort(byKey.begin(), byKey.end());
+  std::vector<std::size_t> firstAfter(byKey.size() + 1, afterLast);
+  for (std::size_t j = byKey.size(); j-- > 0;) {
+    firstAfter[j] = std::min(firstAfter[j + 1], byKey[j].second);
+  }
+  std::map<std::size_t, std::vector<std::string_view>> inserts;
   for (const auto& [key, t] : wanted) {
     if (matched.count(key)) continue;
-    std::size_t at = afterLast;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (lines[i].Transponder && !lines[i].Removed && lines[i].Key > key) {
-        at = i;
-        break;
-      }
-    }
-    inserts[at].push_back(NewLine(*t) + (crlf ? "\r" : ""));
+    const auto j = std::upper_bound(byKey.begin(), byKey.end(), key,
+                                    [](const auto& k, const auto& e) { return k < e.first; }) -
+                   byKey.begin();
+    const std::size_t at = j < static_cast<std::ptrdiff_t>(byKey.size())
+                               ? firstAfter[static_cast<std::size_t>(j)]
+                               : afterLast;
+    inserts[at].push_back(made.emplace_back(NewLine(*t) + (crlf ? "\r" : "")));
     ++result.Added;
   }
 
-  std::vector<const std::string*> out;
+  std::vector<std::string_view> out;
+  out.reserve(lines.size() + static_cast<std::size_t>(result.Added));
   for (std::size_t i = 0; i <= lines.size(); ++i) {
     if (const auto it = inserts.find(i); it != inserts.end()) {
-      for (const std::string& s : it->second) out.push_back(&s);
+      out.insert(out.end(), it->second.begin(), it->second.end());
     }
-    if (i < lines.size() && !lines[i].Removed) out.push_back(&lines[i].Raw);
+    if (i < lines.size() && !lines[i].Removed) out.push_back(lines[i].Raw);
   }
+  std::size_t total = 0;
+  for (std::string_view line : out) total += line.size() + 1;
+  result.ListBytes.reserve(total);
   for (std::size_t i = 0; i < out.size(); ++i) {
-    result.ListBytes += *out[i];
+    result.ListBytes += out[i];
     if (i + 1 < out.size() || finalEol) result.ListBytes += '\n';
   }
 

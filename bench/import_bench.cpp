@@ -1,0 +1,105 @@
+// Updating a transponder list from a scan table, against one plain read of both files:
+//   BM_ImportUpdate  2,000-transponder list, three description lines each, updated from
+//                    a scan table of 2,000 transponders (1,500 in the list, 500 new):
+//                    both files read, the table parsed, the list merged and written;
+//   BM_ImportDryRun  the same without the write (what --dry-run does);
+//   BM_PlainRead     reading the bytes of both files.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "core/transponder_import.h"
+#include "platform/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kListTransponders = 2000;
+constexpr int kShared = 1500;
+
+// The n-th of 4,000 distinct Ku-band transponders: frequency and polarisation.
+std::pair<int, char> Key(int n) { return {10700 + n / 2, n % 2 ? 'V' : 'H'}; }
+
+struct BenchFiles {
+  fs::path Folder;
+  std::string ListPath;
+  std::string SourcePath;
+  std::string ListBytes;
+
+  BenchFiles() {
+    std::random_device rd;
+    Folder = fs::temp_directory_path() / ("mxv-import-bench-" + std::to_string(rd()));
+    fs::create_directories(Folder);
+    ListPath = (Folder / "Bench.txt").string();
+    SourcePath = (Folder / "Bench-19.2E").string();
+    ListBytes = "# Bench 19.2E, by hand\r\n";
+    for (int i = 0; i < kListTransponders; ++i) {
+      const auto [f, pol] = Key(2 * i);
+      const std::string n = std::to_string(i);
+      ListBytes += std::to_string(f) + "\t" + pol + "\t27500\t3/4\tDVB-S QPSK\tnote " + n + "\r\n";
+      ListBytes += "\tProgramme " + n + " One\r\n\tProgramme " + n + " Two\r\n\tProgramme " + n +
+                   " Three\r\n";
+    }
+    std::string source = "# Bench 19.2E\n";
+    for (int i = 0; i < kListTransponders; ++i) {
+      const auto [f, pol] = Key(i < kShared ? 2 * i : 2 * i + 1);
+      source += "[CHANNEL]\n\tDELIVERY_SYSTEM = DVBS2\n\tFREQUENCY = " + std::to_string(f * 1000) +
+                "\n\tPOLARIZATION = " + (pol == 'H' ? "HORIZONTAL" : "VERTICAL") +
+                "\n\tSYMBOL_RATE = 22000000\n\tINNER_FEC = 2/3\n\tMODULATION = PSK/8\n"
+                "\tINVERSION = AUTO\n\n";
+    }
+    mxv::WriteFileAtomically(SourcePath, source);
+  }
+  ~BenchFiles() {
+    std::error_code ec;
+    fs::remove_all(Folder, ec);
+  }
+};
+
+BenchFiles& Files() {
+  static BenchFiles files;
+  return files;
+}
+
+void BM_ImportUpdate(benchmark::State& state) {
+  BenchFiles& files = Files();
+  for (auto _ : state) {
+    state.PauseTiming();
+    mxv::WriteFileAtomically(files.ListPath, files.ListBytes);  // the list before the update
+    state.ResumeTiming();
+    const std::string existing = mxv::ReadFileBytes(files.ListPath);
+    const mxv::ImportSource source = mxv::ReadScanTable(mxv::ReadFileBytes(files.SourcePath));
+    const mxv::MergeResult result = mxv::MergeTransponderList(existing, source, {});
+    mxv::WriteFileAtomically(files.ListPath, result.ListBytes);
+    benchmark::DoNotOptimize(result.Added);
+  }
+}
+BENCHMARK(BM_ImportUpdate)->Unit(benchmark::kMicrosecond);
+
+void BM_ImportDryRun(benchmark::State& state) {
+  BenchFiles& files = Files();
+  mxv::WriteFileAtomically(files.ListPath, files.ListBytes);
+  for (auto _ : state) {
+    const std::string existing = mxv::ReadFileBytes(files.ListPath);
+    const mxv::ImportSource source = mxv::ReadScanTable(mxv::ReadFileBytes(files.SourcePath));
+    const mxv::MergeResult result = mxv::MergeTransponderList(existing, source, {});
+    benchmark::DoNotOptimize(result.ListBytes.size());
+  }
+}
+BENCHMARK(BM_ImportDryRun)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainRead(benchmark::State& state) {
+  BenchFiles& files = Files();
+  mxv::WriteFileAtomically(files.ListPath, files.ListBytes);
+  for (auto _ : state) {
+    const std::string list = mxv::ReadFileBytes(files.ListPath);
+    const std::string source = mxv::ReadFileBytes(files.SourcePath);
+    benchmark::DoNotOptimize(list.size() + source.size());
+  }
+}
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
