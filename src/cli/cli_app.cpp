@@ -502,9 +502,15 @@ int RunImport(const Options& o, const char* argv0, std::ostream& out, std::ostre
     std::optional<std::string> existing;
     if (FileExists(listPath)) existing = ReadFileBytes(listPath);
     result = MergeTransponderList(existing, plan.Source, options);
+    // A source without one usable transponder makes no new list: it would
+    // only offer an empty satellite.
+    const bool nothingNew = !existing && result.Added == 0;
     out << listPath << (existing ? ": update" : ": new list")
-        << (o.DryRun ? " (dry run, nothing written)" : "") << "\n";
-    if (!o.DryRun && (!existing || *existing != result.ListBytes)) {
+        << (nothingNew ? " (no usable transponder, nothing written)"
+            : o.DryRun ? " (dry run, nothing written)"
+                       : "")
+        << "\n";
+    if (!o.DryRun && !nothingNew && (!existing || *existing != result.ListBytes)) {
       std::error_code ec;
       std::filesystem::create_directory(ToFsPath(lists), ec);
       WriteFileAtomically(listPath, result.ListBytes);

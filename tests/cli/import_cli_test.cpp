@@ -100,6 +100,17 @@ TEST_F(ImportCliTest, NewListFromAScanTableIsLoadedAndDescribed) {
   EXPECT_NE(view.Out.find("10719\tH\t22000\t5/6\tDVB-S2 8PSK"), std::string::npos) << view.Out;
 }
 
+// A table with nothing the converter can take (C band, circular) makes no
+// empty satellite; its skipped entries are still reported.
+TEST_F(ImportCliTest, NoUsableTransponderWritesNoList) {
+  program.Write("Cband", Block("3840000", "HORIZONTAL") + Block("11000000", "LEFT"));
+  const ImportRun r = Cli({"import", File("Cband")});
+  EXPECT_EQ(r.Code, kExitOk) << r.Err;
+  EXPECT_NE(r.Out.find("(no usable transponder, nothing written)"), std::string::npos) << r.Out;
+  EXPECT_TRUE(r.Out.ends_with("added 0, updated 0, kept 0, pruned 0, skipped 2\n")) << r.Out;
+  EXPECT_FALSE(program.Exists("Channellists/Cband.txt"));
+}
+
 TEST_F(ImportCliTest, UpdateKeepsDescriptionsPruneAndDryRun) {
   program.Write("src", Block("11362000", "HORIZONTAL") + Block("10744000", "HORIZONTAL"));
   struct Case {
