@@ -52,20 +52,6 @@ std::string WithLf(std::string text) {
 
 }  // namespace
 
-double LocalSecondsSinceMidnight(std::chrono::system_clock::time_point now) {
-  // to_time_t may round; take whole seconds down and keep what is left as the fraction.
-  const auto whole = std::chrono::floor<std::chrono::seconds>(now);
-  const std::time_t t = std::chrono::system_clock::to_time_t(whole);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &t);
-#else
-  localtime_r(&t, &local);
-#endif
-  const std::chrono::duration<double> fraction = now - whole;
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction.count();
-}
-
 namespace {
 
 // Messages go to standard error; every question is answered as the command

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,10 +13,6 @@ inline constexpr int kExitUsage = 2;
 
 // Runs the command line program: args without the program name. argv0 finds
 // the program folder when neither --data nor MXV316_DATA_DIR is given.
-// The command line's clock: local seconds since midnight with their fraction,
-// so the file stamp rounds as the window's does.
-double LocalSecondsSinceMidnight(std::chrono::system_clock::time_point now);
-
 int RunCli(const std::vector<std::string>& args, const char* argv0, std::ostream& out,
            std::ostream& err);
 

@@ -13,4 +13,8 @@ struct CalendarDate {
 // The local calendar date at a moment.
 CalendarDate LocalDate(std::chrono::system_clock::time_point now);
 
+// Local seconds since midnight at a moment, with their fraction, so a file
+// stamp made from it rounds as the window's clock does.
+double LocalSecondsSinceMidnight(std::chrono::system_clock::time_point now);
+
 }  // namespace mxv

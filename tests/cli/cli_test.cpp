@@ -12,6 +12,7 @@
 
 #include "cli/cli_app.h"
 #include "devicefile/device_file.h"
+#include "platform/local_date.h"
 #include "ui/form_fixture.h"
 
 namespace mxv::testing {

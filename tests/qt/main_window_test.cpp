@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bundled_window.h"
 #include "core/reference_data.h"
 #include "devicefile/device_file.h"
 #include "qt/menu_look.h"
@@ -49,16 +50,7 @@ std::vector<std::string> Items(const QComboBox* list) {
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::TestApplication();
-    const char* data = std::getenv("MXV316_TEST_DATA");
-    ASSERT_NE(data, nullptr) << "MXV316_TEST_DATA is not set";
-    FormOptions options;
-    options.ProgramFolder = data;
-    options.TempDir = scratch.Sub("scratch");
-    window = std::make_unique<MainWindow>(shell, options);
-    ASSERT_TRUE(window->Load()) << shell.LastText();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_NO_FATAL_FAILURE(testing::StartWindowOnBundledData(shell, scratch, window));
   }
 
   FrmMain& Form() { return window->Form(); }

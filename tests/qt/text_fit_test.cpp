@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bundled_window.h"
 #include "core/reference_data.h"
 #include "qt/main_window.h"
 #include "qt/mirror_widgets.h"
@@ -101,16 +102,7 @@ std::string LanguageName(int language) {
 class TextFitTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    testing::TestApplication();
-    const char* data = std::getenv("MXV316_TEST_DATA");
-    ASSERT_NE(data, nullptr) << "MXV316_TEST_DATA is not set";
-    FormOptions options;
-    options.ProgramFolder = data;
-    options.TempDir = scratch.Sub("scratch");
-    window = std::make_unique<MainWindow>(shell, options);
-    ASSERT_TRUE(window->Load()) << shell.LastText();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_NO_FATAL_FAILURE(testing::StartWindowOnBundledData(shell, scratch, window));
     // The language as the user picks it, so captions change on a live window.
     QAction* language = window->ActionFor(Form().mLng[GetParam()]);
     ASSERT_NE(language, nullptr);
