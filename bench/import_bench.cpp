@@ -3,7 +3,8 @@
 //                    a scan table of 2,000 transponders (1,500 in the list, 500 new):
 //                    both files read, the table parsed, the list merged and written;
 //   BM_ImportDryRun  the same without the write (what --dry-run does);
-//   BM_PlainRead     reading the bytes of both files.
+//   BM_PlainRead     reading the bytes of both files;
+//   BM_ParseSource, BM_MergeOnly, BM_WriteList  the parts of an update on their own.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -101,5 +102,31 @@ void BM_PlainRead(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseSource(benchmark::State& state) {
+  const std::string bytes = mxv::ReadFileBytes(Files().SourcePath);
+  for (auto _ : state) {
+    const mxv::ImportSource source = mxv::ReadScanTable(bytes);
+    benchmark::DoNotOptimize(source.Transponders.size());
+  }
+}
+BENCHMARK(BM_ParseSource)->Unit(benchmark::kMicrosecond);
+
+void BM_MergeOnly(benchmark::State& state) {
+  BenchFiles& files = Files();
+  const std::optional<std::string> existing = files.ListBytes;
+  const mxv::ImportSource source = mxv::ReadScanTable(mxv::ReadFileBytes(files.SourcePath));
+  for (auto _ : state) {
+    const mxv::MergeResult result = mxv::MergeTransponderList(existing, source, {});
+    benchmark::DoNotOptimize(result.ListBytes.size());
+  }
+}
+BENCHMARK(BM_MergeOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteList(benchmark::State& state) {
+  BenchFiles& files = Files();
+  for (auto _ : state) mxv::WriteFileAtomically(files.ListPath, files.ListBytes);
+}
+BENCHMARK(BM_WriteList)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <deque>
+#include <charconv>
 #include <map>
 #include <memory>
-#include <set>
 #include <utility>
 
 #include "platform/cp1252.h"
@@ -23,17 +22,22 @@ struct RawTransponder {
   long long WhereLine = 0;
   std::string Where() const { return WherePrefix + std::to_string(WhereLine); }
   std::optional<long long> FrequencyKhz;
-  std::string Polarisation;  // "H", "V", "L", "R" or "" when missing or unknown
+  char Polarisation = 0;     // 'H', 'V', 'L', 'R' or 0 when missing or unknown
   std::string SymbolRate;    // kS/s
   std::string Fec;
   std::string SystemModulation;
 };
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// By hand: find_first_not_of looks each character up in the set, and the reader
+// trims every line of a source.
 std::string_view Trim(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t\r\n");
-  return s.substr(first, last - first + 1);
+  std::size_t first = 0;
+  std::size_t last = s.size();
+  while (first < last && IsBlank(s[first])) ++first;
+  while (last > first && IsBlank(s[last - 1])) --last;
+  return s.substr(first, last - first);
 }
 
 bool AllDigits(std::string_view s) {
@@ -83,8 +87,8 @@ class Collector {
  public:
   explicit Collector(ImportSource& source) : source_(source) {}
 
-  void Add(const RawTransponder& raw) {
-    const std::string pol = raw.Polarisation.empty() ? "?" : raw.Polarisation;
+  void Add(RawTransponder& raw) {
+    const char pol = raw.Polarisation ? raw.Polarisation : '?';
     if (!raw.FrequencyKhz || *raw.FrequencyKhz <= 0) {
       Skip(raw.Where() + ": no frequency");
       return;
@@ -93,17 +97,18 @@ class Collector {
     const auto what = [&] {
       return raw.Where() + " (" + std::to_string(mhz) + " MHz " + pol + ")";
     };
-    if (raw.Polarisation.empty()) {
+    if (!raw.Polarisation) {
       Skip(what() + ": no polarisation");
-    } else if (raw.Polarisation == "L" || raw.Polarisation == "R") {
+    } else if (raw.Polarisation == 'L' || raw.Polarisation == 'R') {
       Skip(what() + ": circular polarisation, the converter's LNBs are linear");
     } else if (mhz < kImportLowestMhz || mhz > kImportHighestMhz) {
       Skip(what() + ": outside the Ku band of the converter's LNBs (10700 to 12750 MHz)");
-    } else if (Seen(static_cast<int>(mhz), raw.Polarisation[0])) {
+    } else if (Seen(static_cast<int>(mhz), raw.Polarisation)) {
       Skip(what() + ": duplicate of an earlier entry");
     } else {
-      source_.Transponders.push_back({static_cast<int>(mhz), raw.Polarisation[0], raw.SymbolRate,
-                                      raw.Fec, raw.SystemModulation});
+      source_.Transponders.push_back({static_cast<int>(mhz), raw.Polarisation,
+                                      std::move(raw.SymbolRate), std::move(raw.Fec),
+                                      std::move(raw.SystemModulation)});
     }
   }
 
@@ -125,13 +130,13 @@ class Collector {
 // ---------------------------------------------------------------------------
 // dvbv5 scan tables
 
-std::string ScanPolarisation(std::string_view v) {
-  const std::string u = Upper(Trim(v));
-  if (u == "HORIZONTAL" || u == "H") return "H";
-  if (u == "VERTICAL" || u == "V") return "V";
-  if (u == "LEFT" || u == "L") return "L";
-  if (u == "RIGHT" || u == "R") return "R";
-  return "";
+char ScanPolarisation(std::string_view v) {
+  v = Trim(v);
+  if (SameLetters(v, "HORIZONTAL") || SameLetters(v, "H")) return 'H';
+  if (SameLetters(v, "VERTICAL") || SameLetters(v, "V")) return 'V';
+  if (SameLetters(v, "LEFT") || SameLetters(v, "L")) return 'L';
+  if (SameLetters(v, "RIGHT") || SameLetters(v, "R")) return 'R';
+  return 0;
 }
 
 std::string ScanSystem(std::string_view v) {
@@ -184,13 +189,13 @@ std::string XmlSystemModulation(std::string_view system, std::string_view modula
   return sys + " " + (it != kModulation.end() ? it->second : std::string("QPSK"));
 }
 
-std::string XmlPolarisation(std::string_view v) {
+char XmlPolarisation(std::string_view v) {
   const std::string_view t = Trim(v);
-  if (t == "0") return "H";
-  if (t == "1") return "V";
-  if (t == "2") return "L";
-  if (t == "3") return "R";
-  return "";
+  if (t == "0") return 'H';
+  if (t == "1") return 'V';
+  if (t == "2") return 'L';
+  if (t == "3") return 'R';
+  return 0;
 }
 
 struct XmlState {
@@ -236,7 +241,7 @@ void XMLCALL XmlStart(void* data, const XML_Char* name, const XML_Char** attrs) 
     const char* v = Attribute(attrs, "frequency");
     if (v) raw.FrequencyKhz = ParseCount(v);
     v = Attribute(attrs, "polarization");
-    raw.Polarisation = v ? XmlPolarisation(v) : "";
+    raw.Polarisation = v ? XmlPolarisation(v) : 0;
     v = Attribute(attrs, "symbol_rate");
     raw.SymbolRate = v ? KiloText(ParseCount(v)) : "";
     v = Attribute(attrs, "fec_inner");
@@ -292,8 +297,12 @@ void Classify(ListLine& line) {
   line.Key = {value, SameLetters(pol, "H") ? 'H' : 'V'};
 }
 
-// Refreshes the imported columns of a transponder line and keeps the rest.
-std::string RefreshLine(std::string_view raw, const ImportedTransponder& t) {
+void AppendColumns(std::string& out, const ImportedTransponder& t) {
+  out.append(t.SymbolRate).append(1, '\t').append(t.Fec).append(1, '\t').append(t.SystemModulation);
+}
+
+// Appends a transponder line with its imported columns refreshed and the rest kept.
+void AppendRefreshed(std::string& out, std::string_view raw, const ImportedTransponder& t) {
   const bool cr = EndsWithCr(raw);
   const std::string_view body = raw.substr(0, raw.size() - (cr ? 1 : 0));
   // The end of the column that starts at from: its tab or the end of the line.
@@ -311,20 +320,40 @@ std::string RefreshLine(std::string_view raw, const ImportedTransponder& t) {
       keepFrom = columnEnd(afterFec + 1);
     }
   }
-  std::string out(body.substr(0, afterPol));
-  out.append("\t").append(t.Columns()).append(body.substr(keepFrom));
+  out.append(body.substr(0, afterPol)).append(1, '\t');
+  AppendColumns(out, t);
+  out.append(body.substr(keepFrom));
   if (cr) out += '\r';
-  return out;
 }
 
-std::string NewLine(const ImportedTransponder& t) {
-  return std::to_string(t.FrequencyMhz) + "\t" + t.Polarisation + "\t" + t.Columns();
+void AppendNew(std::string& out, const ImportedTransponder& t, bool cr) {
+  char frequency[16];
+  const auto end = std::to_chars(frequency, frequency + sizeof frequency, t.FrequencyMhz).ptr;
+  out.append(frequency, end).append(1, '\t').append(1, t.Polarisation).append(1, '\t');
+  AppendColumns(out, t);
+  if (cr) out += '\r';
 }
+
+// The source's transponders by frequency and polarisation: every usable one lies
+// in the Ku band, so a slot per MHz and polarisation finds one without a search.
+class KuSlots {
+ public:
+  static constexpr std::size_t kCount = (kImportHighestMhz - kImportLowestMhz + 1) * 2;
+  static std::optional<std::size_t> Slot(std::pair<int, char> key) {
+    if (key.first < kImportLowestMhz || key.first > kImportHighestMhz) return std::nullopt;
+    return static_cast<std::size_t>((key.first - kImportLowestMhz) * 2 + (key.second == 'V'));
+  }
+  static std::pair<int, char> Key(std::size_t slot) {
+    return {kImportLowestMhz + static_cast<int>(slot / 2), slot % 2 ? 'V' : 'H'};
+  }
+};
 
 }  // namespace
 
 std::string ImportedTransponder::Columns() const {
-  return SymbolRate + "\t" + Fec + "\t" + SystemModulation;
+  std::string out;
+  AppendColumns(out, *this);
+  return out;
 }
 
 SourceFormat DetectSourceFormat(std::string_view bytes) {
@@ -344,6 +373,10 @@ SourceFormat DetectSourceFormat(std::string_view bytes) {
 
 ImportSource ReadScanTable(std::string_view bytes) {
   ImportSource source;
+  // A [CHANNEL] block takes some 150 bytes, and the Ku band holds at most 4,102
+  // distinct transponders: no regrowth on the way, and no more than they need.
+  source.Transponders.reserve(
+      std::min<std::size_t>(bytes.size() / 128 + 1, (kImportHighestMhz - kImportLowestMhz + 1) * 2));
   Collector collector(source);
   std::optional<ScanBlock> block;
   bool anyBlock = false;
@@ -363,22 +396,37 @@ ImportSource ReadScanTable(std::string_view bytes) {
       anyBlock = true;
       continue;
     }
+    if (!block) continue;
     const auto eq = line.find('=');
-    if (!block || eq == std::string_view::npos) continue;
+    if (eq == std::string_view::npos) continue;
     const std::string_view key = Trim(line.substr(0, eq));
     const std::string_view value = Trim(line.substr(eq + 1));
-    if (SameLetters(key, "FREQUENCY")) {
-      block->Raw.FrequencyKhz = ParseCount(value);
-    } else if (SameLetters(key, "POLARIZATION")) {
-      block->Raw.Polarisation = ScanPolarisation(value);
-    } else if (SameLetters(key, "SYMBOL_RATE")) {
-      block->Raw.SymbolRate = KiloText(ParseCount(value));
-    } else if (SameLetters(key, "INNER_FEC")) {
-      block->Raw.Fec = Upper(value);
-    } else if (SameLetters(key, "DELIVERY_SYSTEM")) {
-      block->System = ScanSystem(value);
-    } else if (SameLetters(key, "MODULATION")) {
-      block->Modulation = ScanModulation(value);
+    // The key's length picks the one or two names it can be.
+    switch (key.size()) {
+      case 9:
+        if (SameLetters(key, "FREQUENCY")) {
+          block->Raw.FrequencyKhz = ParseCount(value);
+        } else if (SameLetters(key, "INNER_FEC")) {
+          block->Raw.Fec.assign(value);
+          for (char& c : block->Raw.Fec) {
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+          }
+        }
+        break;
+      case 12:
+        if (SameLetters(key, "POLARIZATION")) block->Raw.Polarisation = ScanPolarisation(value);
+        break;
+      case 11:
+        if (SameLetters(key, "SYMBOL_RATE")) block->Raw.SymbolRate = KiloText(ParseCount(value));
+        break;
+      case 15:
+        if (SameLetters(key, "DELIVERY_SYSTEM")) block->System = ScanSystem(value);
+        break;
+      case 10:
+        if (SameLetters(key, "MODULATION")) block->Modulation = ScanModulation(value);
+        break;
+      default:
+        break;
     }
   }
   FinishScanBlock(block, collector);
@@ -459,7 +507,7 @@ MergeResult MergeTransponderList(const std::optional<std::string>& existing,
                                  const ImportSource& source, const MergeOptions& options) {
   MergeResult result;
   std::vector<ListLine> lines;
-  std::deque<std::string> made;  // the lines that the merge writes anew; views point here
+  std::string newListComment;
   bool crlf = true;
   bool finalEol = true;
   if (existing && !existing->empty()) {
@@ -467,6 +515,7 @@ MergeResult MergeTransponderList(const std::optional<std::string>& existing,
     const auto firstLf = bytes.find('\n');
     crlf = firstLf != std::string::npos && firstLf > 0 && bytes[firstLf - 1] == '\r';
     finalEol = bytes.back() == '\n';
+    lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     std::size_t pos = 0;
     while (pos < bytes.size()) {
       const auto end = std::min(bytes.find('\n', pos), bytes.size());
@@ -475,24 +524,29 @@ MergeResult MergeTransponderList(const std::optional<std::string>& existing,
       pos = end + 1;
     }
   } else if (!existing) {
-    lines.push_back({made.emplace_back("# " + Utf8ToCp1252(options.NewListComment) + "\r")});
+    newListComment = "# " + Utf8ToCp1252(options.NewListComment) + "\r";
+    lines.push_back({newListComment});
   }
 
-  std::map<std::pair<int, char>, const ImportedTransponder*> wanted;
+  // The reader keeps one entry per frequency and polarisation; should a caller
+  // hand in more, the last one wins.
+  std::vector<const ImportedTransponder*> wanted(KuSlots::kCount);
   for (const ImportedTransponder& t : source.Transponders) {
-    wanted[{t.FrequencyMhz, t.Polarisation}] = &t;
+    if (const auto slot = KuSlots::Slot({t.FrequencyMhz, t.Polarisation})) wanted[*slot] = &t;
   }
-  std::set<std::pair<int, char>> matched;
+  std::vector<bool> matched(KuSlots::kCount);
+  std::vector<const ImportedTransponder*> refresh(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!lines[i].Transponder) continue;
-    const auto it = wanted.find(lines[i].Key);
-    if (it != wanted.end()) {
-      lines[i].Raw = made.emplace_back(RefreshLine(lines[i].Raw, *it->second));
-      if (matched.insert(it->first).second) ++result.Updated;
+    const auto slot = KuSlots::Slot(lines[i].Key);
+    if (slot && wanted[*slot]) {
+      refresh[i] = wanted[*slot];
+      if (!matched[*slot]) ++result.Updated;
+      matched[*slot] = true;
     } else if (options.Prune) {
       ++result.Pruned;
       lines[i].Removed = true;
-      for (std::size_t j = i + 1; j < lines.size() && lines[j].Raw.rfind('\t', 0) == 0; ++j) {
+      for (std::size_t j = i + 1; j < lines.size() && lines[j].Raw.starts_with('\t'); ++j) {
         lines[j].Removed = true;
       }
     } else {
@@ -506,7 +560,7 @@ MergeResult MergeTransponderList(const std::optional<std::string>& existing,
   for (std::size_t i = lines.size(); i-- > 0;) {
     if (lines[i].Transponder && !lines[i].Removed) {
       afterLast = i + 1;
-      while (afterLast < lines.size() && lines[afterLast].Raw.rfind('\t', 0) == 0) ++afterLast;
+      while (afterLast < lines.size() && lines[afterLast].Raw.starts_with('\t')) ++afterLast;
       break;
     }
   }
@@ -521,34 +575,49 @@ MergeResult MergeTransponderList(const std::optional<std::string>& existing,
   for (std::size_t j = byKey.size(); j-- > 0;) {
     firstAfter[j] = std::min(firstAfter[j + 1], byKey[j].second);
   }
-  std::map<std::size_t, std::vector<std::string_view>> inserts;
-  for (const auto& [key, t] : wanted) {
-    if (matched.count(key)) continue;
+  // (line index, transponder): the new line goes ahead of that line. Made in key
+  // order, so a stable sort by line keeps new lines in key order at each place.
+  std::vector<std::pair<std::size_t, const ImportedTransponder*>> inserts;
+  for (std::size_t slot = 0; slot < KuSlots::kCount; ++slot) {
+    if (!wanted[slot] || matched[slot]) continue;
+    const auto key = KuSlots::Key(slot);
     const auto j = std::upper_bound(byKey.begin(), byKey.end(), key,
                                     [](const auto& k, const auto& e) { return k < e.first; }) -
                    byKey.begin();
     const std::size_t at = j < static_cast<std::ptrdiff_t>(byKey.size())
                                ? firstAfter[static_cast<std::size_t>(j)]
                                : afterLast;
-    inserts[at].push_back(made.emplace_back(NewLine(*t) + (crlf ? "\r" : "")));
+    inserts.push_back({at, wanted[slot]});
     ++result.Added;
   }
+  std::stable_sort(inserts.begin(), inserts.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
 
-  std::vector<std::string_view> out;
-  out.reserve(lines.size() + static_cast<std::size_t>(result.Added));
+  // The bytes, written once: kept lines as they are, refreshed lines with their
+  // new columns, new lines in their places.
+  std::string& out = result.ListBytes;
+  out.reserve((existing ? existing->size() : 0) + newListComment.size() +
+              inserts.size() * 48 + 64);
+  bool first = true;
+  const auto lineEnd = [&] {
+    if (!first) out += '\n';
+    first = false;
+  };
+  auto next = inserts.begin();
   for (std::size_t i = 0; i <= lines.size(); ++i) {
-    if (const auto it = inserts.find(i); it != inserts.end()) {
-      out.insert(out.end(), it->second.begin(), it->second.end());
+    for (; next != inserts.end() && next->first == i; ++next) {
+      lineEnd();
+      AppendNew(out, *next->second, crlf);
     }
-    if (i < lines.size() && !lines[i].Removed) out.push_back(lines[i].Raw);
+    if (i == lines.size() || lines[i].Removed) continue;
+    lineEnd();
+    if (refresh[i]) {
+      AppendRefreshed(out, lines[i].Raw, *refresh[i]);
+    } else {
+      out.append(lines[i].Raw);
+    }
   }
-  std::size_t total = 0;
-  for (std::string_view line : out) total += line.size() + 1;
-  result.ListBytes.reserve(total);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    result.ListBytes += out[i];
-    if (i + 1 < out.size() || finalEol) result.ListBytes += '\n';
-  }
+  if (!first && finalEol) out += '\n';
 
   result.Skipped = static_cast<int>(source.Skipped.size());
   for (const std::string& s : source.Skipped) result.Report.push_back("skipped: " + s);
