@@ -1,6 +1,7 @@
 #include "platform/registry_store.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <string_view>
@@ -12,6 +13,8 @@
 
 #ifdef _WIN32
 #include <io.h>
+
+#include "platform/system_registry.h"
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -673,9 +676,17 @@ std::unique_ptr<RegistryKey> OpenIn(const std::string& file, int root, const std
   return std::make_unique<FileRegistryKey>(file, root, path, access);
 }
 
+// UTF-8, as every path in the program; on Windows the narrow environment is in
+// the system's code page, so the wide one is read.
 std::string FromEnvironment(const char* name) {
+#ifdef _WIN32
+  const std::wstring wideName(name, name + std::strlen(name));
+  const wchar_t* value = ::_wgetenv(wideName.c_str());
+  return value ? FromFsPath(fs::path(value)) : "";
+#else
   const char* value = std::getenv(name);
   return value ? value : "";
+#endif
 }
 
 }  // namespace
@@ -710,6 +721,11 @@ std::string RegistryFilePath() {
 }
 
 std::unique_ptr<RegistryStore> OpenProgramRegistry() {
+#ifdef _WIN32
+  // The registry file only when asked for by name: tests, and a program that
+  // must leave the system registry alone.
+  if (FromEnvironment("MXV316_REGISTRY").empty()) return std::make_unique<SystemRegistryStore>();
+#endif
   return std::make_unique<FileRegistryStore>(RegistryFilePath());
 }
 

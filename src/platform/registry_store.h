@@ -115,8 +115,9 @@ class FileRegistryStore : public RegistryStore {
 // (XDG_CONFIG_HOME, else $HOME/.config). Empty when neither is known.
 std::string RegistryFilePath();
 
-// The registry the program keeps its settings in: the registry file above.
-// (On Windows, the system registry is to take this place.)
+// The registry the program keeps its settings in: on Windows the system
+// registry, unless MXV316_REGISTRY names a registry file; elsewhere the
+// registry file above.
 std::unique_ptr<RegistryStore> OpenProgramRegistry();
 
 }  // namespace mxv
