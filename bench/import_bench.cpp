@@ -4,6 +4,9 @@
 //                    both files read, the table parsed, the list merged and written;
 //   BM_ImportDryRun  the same without the write (what --dry-run does);
 //   BM_PlainRead     reading the bytes of both files;
+//   BM_ProgramRead   reading both files as the program does: the list by the
+//                    catalogue (indexed into its four groups), the scan table by
+//                    its reader;
 //   BM_ParseSource, BM_MergeOnly, BM_WriteList  the parts of an update on their own.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include "core/transponder_catalogue.h"
 #include "core/transponder_import.h"
 #include "platform/files.h"
 
@@ -102,6 +106,18 @@ void BM_PlainRead(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMicrosecond);
+
+void BM_ProgramRead(benchmark::State& state) {
+  BenchFiles& files = Files();
+  mxv::WriteFileAtomically(files.ListPath, files.ListBytes);
+  for (auto _ : state) {
+    mxv::TransponderCatalogue catalogue(files.Folder.string());  // no index kept between rounds
+    const mxv::TransponderGroups& groups = catalogue.Groups("Bench");
+    const mxv::ImportSource source = mxv::ReadScanTable(mxv::ReadFileBytes(files.SourcePath));
+    benchmark::DoNotOptimize(groups[0].size() + source.Transponders.size());
+  }
+}
+BENCHMARK(BM_ProgramRead)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseSource(benchmark::State& state) {
   const std::string bytes = mxv::ReadFileBytes(Files().SourcePath);
