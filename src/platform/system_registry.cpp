@@ -83,10 +83,13 @@ class SystemKey : public RegistryKey {
   bool SetValue(const std::string& name, const RegistryValue& value) override {
     const std::wstring wname = Wide(name);
     if (IsText(value.Type)) {
-      const std::wstring units = Wide(Cp1252ToUtf8(value.Data));
+      std::wstring units = Wide(Cp1252ToUtf8(value.Data));
+      const auto bytes = static_cast<DWORD>(units.size() * 2);
+      // The system counts a NUL that follows a text's last character as part of
+      // the text; a unit that is no NUL after the data keeps the length as given.
+      units += L'\x01';
       return RegSetValueExW(key_, wname.c_str(), 0, value.Type,
-                            reinterpret_cast<const BYTE*>(units.data()),
-                            static_cast<DWORD>(units.size() * 2)) == ERROR_SUCCESS;
+                            reinterpret_cast<const BYTE*>(units.data()), bytes) == ERROR_SUCCESS;
     }
     return RegSetValueExW(key_, wname.c_str(), 0, value.Type,
                           reinterpret_cast<const BYTE*>(value.Data.data()),

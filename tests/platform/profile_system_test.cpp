@@ -115,7 +115,16 @@ std::string Describe(const Holdings& h) {
 // Where the system's functions and the engine part, and the engine is right for
 // this program: case name -> why.
 const std::map<std::string, std::string>& KnownDisagreements() {
-  static const std::map<std::string, std::string> known = {};
+  static const std::map<std::string, std::string> known = {
+      // Which lines are comments is ours to choose; a line the user turned into
+      // a comment must neither be read as a setting nor be changed by a write.
+      // The system reads ";k" as a key named ";k", though its lists leave it out.
+      {"CommentNeverMatches", "a ';' line is a comment"},
+      // Names match without regard to letter case, and the files are Windows-1252:
+      // "\xC4" and "\xE4" are the same letter. Wine's profile functions fold only
+      // A to Z.
+      {"Windows1252LettersIgnoreCase", "Windows-1252 letters fold"},
+  };
   return known;
 }
 
@@ -142,8 +151,14 @@ TEST(ProfileSystemTest, TheEngineAndTheSystemAgreeOnEveryCase) {
       default: {
         SystemChange(path, c.Op);
         WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str());  // flush the cache
-        const std::string e = Describe(EngineHoldings(engine.Bytes()));
-        const std::string s = Describe(SystemHoldings(path));
+        // Every listed section and key, and the changed key itself, which a
+        // list may leave out (a comment-like name).
+        std::string e = Describe(EngineHoldings(engine.Bytes()));
+        std::string s = Describe(SystemHoldings(path));
+        if (!c.Op.Key.empty()) {
+          e += c.Op.Key + "=" + engine.Read(c.Op.Section, c.Op.Key).value_or("<missing>");
+          s += c.Op.Key + "=" + SystemRead(path, c.Op.Section, c.Op.Key);
+        }
         if (e != s) {
           disagreements.push_back(std::string(c.Name) + ": engine " + e + "| system " + s +
                                   "| system bytes \"" + ReadFileBytes(path) + "\"");
