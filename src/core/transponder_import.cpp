@@ -156,16 +156,28 @@ std::string ScanModulation(std::string_view v) {
   return u;
 }
 
+// A [CHANNEL] block as read: views into the source, made into text once the
+// block ends, so a line costs no copy.
 struct ScanBlock {
-  RawTransponder Raw;
-  std::string System = "DVB-S";
-  std::string Modulation = "QPSK";
+  long long Line = 0;
+  std::string_view Frequency, Polarisation, SymbolRate, Fec;
+  std::string_view System, Modulation;  // empty: DVB-S, QPSK
 };
 
 void FinishScanBlock(std::optional<ScanBlock>& block, Collector& collector) {
   if (!block) return;
-  block->Raw.SystemModulation = block->System + " " + block->Modulation;
-  collector.Add(block->Raw);
+  RawTransponder raw;
+  raw.WherePrefix = "[CHANNEL] at line ";
+  raw.WhereLine = block->Line;
+  if (!block->Frequency.empty()) raw.FrequencyKhz = ParseCount(block->Frequency);
+  raw.Polarisation = ScanPolarisation(block->Polarisation);
+  if (!block->SymbolRate.empty()) raw.SymbolRate = KiloText(ParseCount(block->SymbolRate));
+  raw.Fec = Upper(block->Fec);
+  raw.SystemModulation = block->System.empty() ? std::string("DVB-S") : ScanSystem(block->System);
+  raw.SystemModulation += ' ';
+  raw.SystemModulation += block->Modulation.empty() ? std::string("QPSK")
+                                                    : ScanModulation(block->Modulation);
+  collector.Add(raw);
   block.reset();
 }
 
@@ -391,8 +403,7 @@ ImportSource ReadScanTable(std::string_view bytes) {
     if (line.front() == '[' && line.back() == ']') {
       FinishScanBlock(block, collector);
       block.emplace();
-      block->Raw.WherePrefix = "[CHANNEL] at line ";
-      block->Raw.WhereLine = lineNumber;
+      block->Line = lineNumber;
       anyBlock = true;
       continue;
     }
@@ -405,25 +416,22 @@ ImportSource ReadScanTable(std::string_view bytes) {
     switch (key.size()) {
       case 9:
         if (SameLetters(key, "FREQUENCY")) {
-          block->Raw.FrequencyKhz = ParseCount(value);
+          block->Frequency = value;
         } else if (SameLetters(key, "INNER_FEC")) {
-          block->Raw.Fec.assign(value);
-          for (char& c : block->Raw.Fec) {
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-          }
+          block->Fec = value;
         }
         break;
       case 12:
-        if (SameLetters(key, "POLARIZATION")) block->Raw.Polarisation = ScanPolarisation(value);
+        if (SameLetters(key, "POLARIZATION")) block->Polarisation = value;
         break;
       case 11:
-        if (SameLetters(key, "SYMBOL_RATE")) block->Raw.SymbolRate = KiloText(ParseCount(value));
+        if (SameLetters(key, "SYMBOL_RATE")) block->SymbolRate = value;
         break;
       case 15:
-        if (SameLetters(key, "DELIVERY_SYSTEM")) block->System = ScanSystem(value);
+        if (SameLetters(key, "DELIVERY_SYSTEM")) block->System = value;
         break;
       case 10:
-        if (SameLetters(key, "MODULATION")) block->Modulation = ScanModulation(value);
+        if (SameLetters(key, "MODULATION")) block->Modulation = value;
         break;
       default:
         break;
