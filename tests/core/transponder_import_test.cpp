@@ -50,6 +50,18 @@ TEST(ReadScanTableTest, ReadsColumnsAndRoundsToMhz) {
   EXPECT_TRUE(s.Skipped.empty());
 }
 
+TEST(ReadScanTableTest, MissingOrEmptyColumnsTakeTheDefaults) {
+  // The last of a repeated key counts; an empty system or modulation is none.
+  const ImportSource s = ReadScanTable(
+      "[CHANNEL]\nFREQUENCY = 11000000\nPOLARIZATION = H\n"
+      "[CHANNEL]\nfrequency=11100000\npolarization=v\ndelivery_system=\nmodulation=\n"
+      "inner_fec=auto\nsymbol_rate=\n"
+      "[CHANNEL]\nFREQUENCY = 1\nFREQUENCY = 11200000\nPOLARIZATION = V\nMODULATION = APSK/16\n");
+  EXPECT_EQ(Lines(s), (std::vector<std::string>{"11000 H \t\tDVB-S QPSK",
+                                                "11100 V \tAUTO\tDVB-S QPSK",
+                                                "11200 V \t\tDVB-S 16APSK"}));
+}
+
 struct SkipCase {
   const char* name;
   std::string block;
