@@ -1,12 +1,12 @@
 #include <iostream>
-#include <string>
-#include <vector>
 
 #include "cli/cli_app.h"
 #include "platform/files.h"
+#include "platform/process_io.h"
 
 int main(int argc, char** argv) {
   mxv::ReportFileSizeLimitAsError();
-  std::vector<std::string> args(argv + 1, argv + argc);
-  return mxv::RunCli(args, argv[0], std::cout, std::cerr);
+  // The view's LF line ends stay LF, and a console shows the UTF-8 as it is.
+  const mxv::RawStandardOutput rawOutput;
+  return mxv::RunCli(mxv::ProgramArguments(argc, argv), argv[0], std::cout, std::cerr);
 }

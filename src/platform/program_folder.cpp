@@ -1,13 +1,15 @@
 #include "platform/program_folder.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/files.h"
+#include "platform/process_io.h"
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/wide_text.h"
 #endif
 
 namespace mxv {
@@ -16,9 +18,19 @@ namespace fs = std::filesystem;
 std::string ExecutableFolder(const char* argv0) {
   std::error_code ec;
 #ifdef _WIN32
-  wchar_t buffer[32768];
-  const DWORD n = GetModuleFileNameW(nullptr, buffer, 32768);
-  if (n > 0 && n < 32768) return FromFsPath(fs::path(buffer).parent_path());
+  // The module's own file name; a long path needs more than MAX_PATH units.
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n =
+        ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) break;
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      return FromFsPath(ToFsPath(Utf8FromWide(buffer)).parent_path());
+    }
+    if (buffer.size() >= 32768) break;
+    buffer.resize(buffer.size() * 2);
+  }
 #else
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) return FromFsPath(self.parent_path());
@@ -32,7 +44,7 @@ std::string ExecutableFolder(const char* argv0) {
 
 std::string ResolveProgramFolder(const std::string& dataOption, const char* argv0) {
   if (!dataOption.empty()) return dataOption;
-  if (const char* env = std::getenv("MXV316_DATA_DIR"); env && *env) return env;
+  if (std::string env = EnvironmentValue("MXV316_DATA_DIR"); !env.empty()) return env;
   return ExecutableFolder(argv0);
 }
 

@@ -1,12 +1,15 @@
 #include "platform/temp_dir.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/files.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/wide_text.h"
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -14,33 +17,47 @@
 namespace mxv {
 namespace fs = std::filesystem;
 
-bool IsPrivateFolder(const std::string& folder) {
 #ifdef _WIN32
-  std::error_code ec;
-  return fs::is_directory(ToFsPath(folder), ec) && !fs::is_symlink(ToFsPath(folder), ec);
+
+// The system's temporary folder is the user's own on Windows (below the
+// profile, or TMP/TEMP); only a link in the folder's place is refused.
+bool IsPrivateFolder(const std::string& folder) {
+  const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(folder).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+std::string GetTempDir() {
+  wchar_t base[MAX_PATH + 1];
+  const DWORD n = ::GetTempPathW(MAX_PATH + 1, base);
+  if (n == 0 || n > MAX_PATH) return {};
+  const std::string folder = JoinPath(Utf8FromWide(std::wstring_view(base, n)), "MXV316");
+  ::CreateDirectoryW(WideFromUtf8(folder).c_str(), nullptr);
+  if (!IsPrivateFolder(folder)) return {};
+  return JoinPath(folder, "");
+}
+
 #else
+
+bool IsPrivateFolder(const std::string& folder) {
   struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0) return false;
   if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
   if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) return false;
   return true;
-#endif
 }
 
 std::string GetTempDir() {
   std::error_code ec;
   const fs::path base = fs::temp_directory_path(ec);
   if (ec) return {};
-#ifdef _WIN32
-  const fs::path dir = base / "MXV316";
-  fs::create_directory(dir, ec);
-#else
   const fs::path dir = base / ("mxv316-" + std::to_string(::geteuid()));
   ::mkdir(dir.c_str(), 0700);
-#endif
   const std::string folder = FromFsPath(dir);
   if (!IsPrivateFolder(folder)) return {};
   return JoinPath(folder, "");
 }
+
+#endif
 
 }  // namespace mxv
