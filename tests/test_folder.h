@@ -7,6 +7,19 @@
 
 namespace mxv::test {
 
+// The separator the system writes between a folder and a name.
+inline const std::string kSeparator(1, static_cast<char>(std::filesystem::path::preferred_separator));
+
+// Paths are UTF-8 inside the program. A std::string path is not: on Windows
+// its bytes would be read in the ANSI code page.
+inline std::filesystem::path Utf8Path(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+inline std::string Utf8Of(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 // A fresh folder below the system's temporary folder, removed with everything in it.
 class TempFolder {
  public:
@@ -24,7 +37,7 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::filesystem::path& Path() const { return path_; }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  std::string File(const std::string& name) const { return Utf8Of(path_ / Utf8Path(name)); }
 
  private:
   std::filesystem::path path_;

@@ -5,14 +5,12 @@
 #include <ctime>
 #include <sstream>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#include <sys/wait.h>
-#endif
-
 #include "cli/cli_app.h"
 #include "devicefile/device_file.h"
+#include "not_a_file.h"
 #include "platform/local_date.h"
+#include "program_run.h"
+#include "test_env.h"
 #include "ui/form_fixture.h"
 
 namespace mxv::testing {
@@ -93,28 +91,22 @@ TEST_F(CliTest, CrlfKeepsTheViewsLineEnds) {
   EXPECT_EQ(r.Out, EmptyView("File information:  ", "Frequency steps:  ", "MXV316", "\r\n"));
 }
 
-#ifndef _WIN32
 // Without --lang the stored language counts; the command line never stores one.
 TEST_F(CliTest, StoredLanguageIsReadNeverWritten) {
   const std::string store =
       "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quenby\\MXV_Configtool]\r\n"
       "\"Language\"=\"0\"\r\n\r\n";
   program.Write("registry.reg", store);
-  const char* saved = std::getenv("MXV316_REGISTRY");
-  const std::string before = saved ? saved : "";
-  ::setenv("MXV316_REGISTRY", File("registry.reg").c_str(), 1);
-  const CliRun german = Cli({"view"});
-  const CliRun english = Cli({"--lang", "en", "view"});
-  if (saved) {
-    ::setenv("MXV316_REGISTRY", before.c_str(), 1);
-  } else {
-    ::unsetenv("MXV316_REGISTRY");
+  CliRun german, english;
+  {
+    const test::ScopedEnv registry("MXV316_REGISTRY", File("registry.reg"));
+    german = Cli({"view"});
+    english = Cli({"--lang", "en", "view"});
   }
   EXPECT_EQ(german.Out.rfind("Datei-Informationen:  \n", 0), 0u) << german.Out;
   EXPECT_EQ(english.Out.rfind("File information:  \n", 0), 0u) << english.Out;
   EXPECT_EQ(program.Read("registry.reg"), store);
 }
-#endif
 
 TEST_F(CliTest, StepAndLanguageOptions) {
   CliRun r = Cli({"view", "--step", "Alpha"});
@@ -359,29 +351,16 @@ INSTANTIATE_TEST_SUITE_P(Table, CheckRefusalTest,
                          [](const auto& info) { return std::string(info.param.Name); });
 
 #ifndef _WIN32
-// Runs the real program through the shell with a prefix (e.g. "ulimit -f 0;"),
-// bounded in time. Standard error comes through a pipe, which no file size
-// limit holds back.
-CliRun RunProgram(const std::string& prefix, const std::vector<std::string>& args) {
-  std::string command = prefix + " exec timeout 10 '" MXV316_CLI_PATH "'";
-  for (const std::string& a : args) command += " '" + a + "'";
-  std::FILE* pipe = ::popen((command + " 2>&1 >/dev/null").c_str(), "r");
-  if (!pipe) return {-1, "", "popen failed"};
-  std::string err;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) err.append(buf, n);
-  const int status = ::pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), "", err};
-}
-
+// Windows has no limit on the size of a process's files.
 TEST_F(CliTest, FileSizeLimitIsAFullDiskNotTheEnd) {
   // LNB 1 on a listed satellite: its transponders go to the scratch store too.
   DeviceFilePlan plan = Plan();
   plan.SatelliteNames[0] = "Astra";
   program.Write("in.hex", EncodeDeviceFile(plan));
   program.Write("out.hex", "old");
-  const CliRun r = RunProgram(
-      "ulimit -f 0;", {"--data", program.Path(), "convert", File("in.hex"), File("out.hex")});
+  const ProgramRun r = RunProgram(
+      MXV316_CLI_PATH, {"--data", program.Path(), "convert", File("in.hex"), File("out.hex")},
+      true);
   EXPECT_EQ(r.Code, kExitFailure);
   // The plan's own notes on its inputs may come first; the save's failure ends it.
   const std::string failure =
@@ -391,32 +370,71 @@ TEST_F(CliTest, FileSizeLimitIsAFullDiskNotTheEnd) {
   for (const auto& entry : fs::directory_iterator(program.Path()))
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
+#endif
 
 // A folder, a pipe or a device is refused at once by every command.
 TEST_F(CliTest, PathsThatAreNotRegularFilesAreRefused) {
   fs::create_directory(File("folder.hex"));
-  ASSERT_EQ(::mkfifo(File("pipe.hex").c_str(), 0600), 0);
+  const test::TestPipe pipe(program.Path(), "pipe.hex");
+  ASSERT_TRUE(pipe.Made());
   program.Write("in.hex", EncodeDeviceFile(Plan()));
-  for (const std::string& path : {File("folder.hex"), File("pipe.hex"), std::string("/dev/zero")}) {
+  for (const std::string& path : {File("folder.hex"), pipe.Path(), test::kDevicePath}) {
     const std::string reason =
         path == File("folder.hex") ? ": is a folder, not a file" : ": is not a regular file";
     for (const std::vector<std::string>& args : {std::vector<std::string>{"check", path},
                                                  {"view", path},
                                                  {"convert", path, File("o.hex")},
                                                  {"convert", File("in.hex"), path}}) {
-      if (args[0] == "convert" && args[2] == path && path == "/dev/zero") continue;
+      if (args[0] == "convert" && args[2] == path && path == test::kDevicePath) continue;
       std::vector<std::string> all{"--data", program.Path()};
       all.insert(all.end(), args.begin(), args.end());
-      const CliRun r = RunProgram("", all);
+      const ProgramRun r = RunProgram(MXV316_CLI_PATH, all);
       SCOPED_TRACE(args[0] + " " + path);
       EXPECT_EQ(r.Code, kExitFailure);
       EXPECT_NE(r.Err.find(path + reason), std::string::npos) << r.Err;
     }
   }
-  EXPECT_TRUE(fs::is_fifo(File("pipe.hex")));
+  EXPECT_TRUE(pipe.IsPipe());
   EXPECT_FALSE(program.Exists("o.hex"));
 }
-#endif
+
+// The real program writes to standard output the bytes RunCli gives, LF line
+// ends and UTF-8 alike, and takes its file names as UTF-8 whatever code page
+// the system uses.
+TEST_F(CliTest, TheProgramWritesTheViewsBytesAsTheyAre) {
+  const std::string name = "Pl\xC3\xA4n \xE2\x82\xAC \xC5\xA0\xC3\xA9\xE4\xB8\xAD.hex";  // Plän € Šé中
+  program.Write("in.hex", EncodeDeviceFile(Plan()));
+  ASSERT_EQ(Cli({"convert", "--stamp", "815", File("in.hex"), File(name)}).Code, kExitOk);
+  ASSERT_TRUE(fs::exists(test::Utf8Path(File(name))));
+  const std::vector<std::vector<std::string>> commands = {
+      {"view"}, {"view", "--crlf"}, {"--lang", "de", "view", File(name)},
+      {"--lang", "cz", "view", "--crlf", File(name)}, {"check", File(name)}};
+  for (const std::vector<std::string>& args : commands) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const CliRun inside = Cli(args);
+    std::vector<std::string> all{"--data", program.Path()};
+    all.insert(all.end(), args.begin(), args.end());
+    const ProgramRun real = RunProgram(MXV316_CLI_PATH, all);
+    EXPECT_EQ(real.Code, inside.Code);
+    EXPECT_EQ(real.Out, inside.Out);
+    EXPECT_EQ(real.Err, inside.Err);
+  }
+}
+
+// Without --data and MXV316_DATA_DIR the program reads the data beside
+// itself, in a folder whose name the system's code page may lack.
+TEST_F(CliTest, TheProgramFindsTheDataInItsOwnFolder) {
+  const fs::path folder = fs::path(program.Path()) / test::Utf8Path("Pr\xC3\xBC" "fung \xE2\x82\xAC\xE4\xB8\xAD");
+  fs::create_directories(folder);
+  const fs::path cli = fs::path(MXV316_CLI_PATH);
+  fs::copy_file(cli, folder / cli.filename());
+  for (const char* file : {"Alpha.ras", "Alpha.map", "MXV316.ras", "MXV316.map"})
+    fs::copy_file(fs::path(program.Path()) / file, folder / file);
+  const test::ScopedEnv noData("MXV316_DATA_DIR", std::nullopt);
+  const ProgramRun r = RunProgram(test::Utf8Of(folder / cli.filename()), {"view", "--step", "Alpha"});
+  EXPECT_EQ(r.Code, kExitOk) << r.Err;
+  EXPECT_EQ(r.Out, EmptyView("File information:  ", "Frequency steps:  ", "Alpha", "\n"));
+}
 
 // The clock keeps its fractions, as the window's does, so the stamp rounds alike.
 TEST(CliClockTest, SecondsSinceMidnightKeepTheirFraction) {

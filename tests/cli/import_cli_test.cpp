@@ -2,12 +2,9 @@
 
 #include <sstream>
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
-
 #include "cli/cli_app.h"
 #include "devicefile/device_file.h"
+#include "program_run.h"
 #include "ui/form_fixture.h"
 
 namespace mxv::testing {
@@ -215,20 +212,13 @@ TEST_F(ImportCliTest, WrongUsageExitsWith2) {
 }
 
 #ifndef _WIN32
+// A full disk, made by a file size limit, which Windows does not have.
 TEST_F(ImportCliTest, AFailedWriteKeepsTheOldList) {
   program.Write("src", Block("11362000", "HORIZONTAL"));
-  const std::string command = "ulimit -f 0; exec timeout 10 '" MXV316_CLI_PATH "' --data '" +
-                              program.Path() + "' import --name Astra '" + File("src") +
-                              "' 2>&1 >/dev/null";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string err;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) err.append(buf, n);
-  const int status = ::pclose(pipe);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), kExitFailure);
-  EXPECT_NE(err.find("61: "), std::string::npos) << err;
+  const ProgramRun r = RunProgram(
+      MXV316_CLI_PATH, {"--data", program.Path(), "import", "--name", "Astra", File("src")}, true);
+  EXPECT_EQ(r.Code, kExitFailure);
+  EXPECT_NE(r.Err.find("61: "), std::string::npos) << r.Err;
   EXPECT_EQ(List("Astra"), kAstra);
   EXPECT_EQ(ListNames(), std::vector<std::string>{"Astra.txt"});
 }

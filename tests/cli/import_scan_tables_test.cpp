@@ -15,8 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#ifndef _WIN32
-constexpr const char* kScanTables = "/usr/share/dvb/dvb-s";
+// The package's folder, as the system the test runs on names it.
+constexpr const char* kScanTables = MXV316_SCAN_TABLES;
 
 struct CliResult {
   int Code;
@@ -78,7 +78,6 @@ TEST_F(ScanTablesTest, EveryKuBandTableImportsAndDescribesItsFirstTransponder) {
   }
   EXPECT_GT(kuTables, 100);
 }
-#endif
 
 }  // namespace
 }  // namespace mxv::testing

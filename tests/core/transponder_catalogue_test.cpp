@@ -9,6 +9,10 @@
 #include "platform/app_error.h"
 #include "test_folder.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace mxv {
 namespace {
 
@@ -232,9 +236,15 @@ TEST_F(CatalogueTest, MissingListIsEmptyAndNotCreated) {
 }
 
 // Every file the folder lists is a satellite, whatever its name: the empty
-// name of ".txt" and names with ":" or "\\" among them.
+// name of ".txt" and names with characters that are special elsewhere; ":"
+// and "\\" only where a file name may hold them (not on Windows).
 TEST_F(CatalogueTest, EveryListedNameIsUsable) {
-  for (const std::string name : {"", "Sat:1", "Sat\\1"}) {
+#ifdef _WIN32
+  const std::vector<std::string> names = {"", "Sat;1", "Sat #1 (%1)", "Sat 1."};
+#else
+  const std::vector<std::string> names = {"", "Sat;1", "Sat #1 (%1)", "Sat:1", "Sat\\1"};
+#endif
+  for (const std::string& name : names) {
     SCOPED_TRACE("\"" + name + "\"");
     WriteList(name, " 10714 \tH\tx\n\tProgramme\n");
     catalogue_.LoadLnbTransponders(store_, name);
@@ -274,17 +284,24 @@ TEST_F(CatalogueTest, ListThatAppearsLaterIsRead) {
   EXPECT_EQ(store_.AnzTP_H0(), 1);
 }
 
-#ifndef _WIN32
 TEST_F(CatalogueTest, UnreadableListIsAnError) {
   WriteList("Astra", "10714\tH\tx\n");
   fs::create_directory(lists_ / "Folder.txt");  // a folder by that name is no list
   EXPECT_FALSE(catalogue_.DescribeTransponder("10714", "Folder").Found);
+#ifdef _WIN32
+  // Another program holds the list open and shares it with nobody.
+  const HANDLE held = ::CreateFileW(ListPath("Astra").c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_THROW(catalogue_.LoadLnbTransponders(store_, "Astra"), AppError);
+  ::CloseHandle(held);
+#else
   fs::permissions(ListPath("Astra"), fs::perms::none);
   if (ReadBytes(ListPath("Astra")).empty()) {  // root reads anyway
     EXPECT_THROW(catalogue_.LoadLnbTransponders(store_, "Astra"), AppError);
   }
-}
 #endif
+}
 
 // ---------------------------------------------------------------------------
 // Helpers.

@@ -131,6 +131,8 @@ TEST_F(TransponderStoreTest, NegativeIndexIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(path_));
 }
 
+// Links are Linux's here: Wine makes no symbolic links, and the Windows
+// scratch folder is the user's own.
 #ifndef _WIN32
 TEST_F(TransponderStoreTest, DoesNotFollowALinkPlantedAtItsPath) {
   const std::string target = folder_.File("elsewhere");

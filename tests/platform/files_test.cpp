@@ -6,10 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "not_a_file.h"
 #include "platform/app_error.h"
 #include "test_folder.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/wide_text.h"
+#else
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,13 +26,14 @@ namespace {
 namespace fs = std::filesystem;
 using test::ReadBytes;
 using test::TempFolder;
+using test::Utf8Path;
 using test::WriteBytes;
 using Names = std::vector<std::string>;
 
 class FilesTest : public ::testing::Test {
  protected:
   void Touch(const std::string& name, const std::string& bytes = "x") {
-    WriteBytes(folder_.Path() / name, bytes);
+    WriteBytes(folder_.Path() / Utf8Path(name), bytes);
   }
   std::string Folder() const { return folder_.Path().string(); }
 
@@ -67,6 +73,22 @@ TEST_F(FilesTest, ListingFoldsEveryWindows1252Letter) {
                                                      "\xC3\x8B"
                                                      "a.txt"}));
   EXPECT_TRUE(WildcardMatch("\xC3\x89*.TXT", "\xC3\xA9z.txt"));
+}
+
+// Only the long names count: Windows' own match of "*.txt" also takes a longer
+// extension through the 8.3 short name ("FILE~1.TXT" of "file.txtx").
+TEST_F(FilesTest, ListingMatchesTheLongNamesOnly) {
+  for (const char* name : {"a.txt", "file.txtx", "long name.html", "MXV316-22.ras.old"}) Touch(name);
+  const struct {
+    const char* Pattern;
+    Names Listed;
+  } cases[] = {{"*.txt", {"a.txt"}},
+               {"*.htm", {}},
+               {"*.ras", {}},
+               {"FILE~1.TXT", {}},
+               {"*.txt?", {"file.txtx"}},
+               {"*.*", {"a.txt", "file.txtx", "long name.html", "MXV316-22.ras.old"}}};
+  for (const auto& c : cases) EXPECT_EQ(ListDirectory(Folder(), c.Pattern), c.Listed) << c.Pattern;
 }
 
 TEST_F(FilesTest, WildcardIgnoresLetterCase) {
@@ -194,13 +216,23 @@ TEST_F(FilesTest, WriteFileAtomicallyCreatesAndReplaces) {
 }
 
 TEST_F(FilesTest, WriteFileAtomicallyKeepsTheOldFilesPermissions) {
-  namespace fs = std::filesystem;
   const std::string path = folder_.File("plan.hex");
   WriteFileAtomically(path, "first");
+#ifdef _WIN32
+  // What a user gives a file on Windows are its attributes (rights are the
+  // folder's access list, which the new file inherits alike).
+  const std::wstring wide = WideFromUtf8(path);
+  ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  WriteFileAtomically(path, "second");
+  EXPECT_EQ(ReadBytes(path), "second");
+  EXPECT_EQ(::GetFileAttributesW(wide.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY),
+            DWORD{FILE_ATTRIBUTE_HIDDEN});
+#else
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
   WriteFileAtomically(path, "second");
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
+#endif
 }
 
 TEST_F(FilesTest, WriteIntoMissingFolderFailsWithoutTrace) {
@@ -243,7 +275,26 @@ TEST_F(FilesTest, CreateNewNeverTouchesAnExistingFile) {
   EXPECT_EQ(ReadBytes(folder_.Path() / "plan.hex.tmp1"), "someone else's");
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// A read-only file is not replaced on Windows (its attribute says so to every
+// program); the failure leaves it as it was.
+TEST_F(FilesTest, FailedWriteLeavesTheOldFileIntact) {
+  const std::string path = folder_.File("plan.hex");
+  Touch("plan.hex", "old contents");
+  const std::wstring wide = WideFromUtf8(path);
+  ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
+  try {
+    WriteFileAtomically(path, "new");
+    ADD_FAILURE() << "a read-only file was replaced";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.Number(), kErrPermissionDenied);
+    EXPECT_EQ(e.Description(), path + ": Permission denied");
+  }
+  ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(ReadBytes(path), "old contents");
+  EXPECT_EQ(ListDirectory(Folder(), "*.*"), (Names{"plan.hex"}));
+}
+#else
 // Tries the write in a child that has no right to write the folder: as root it
 // first drops to the "nobody" user, since root may write anywhere.
 [[noreturn]] void WriteAsUnprivileged(const std::string& path) {
@@ -265,7 +316,59 @@ TEST_F(FilesTest, FailedWriteLeavesTheOldFileIntact) {
   EXPECT_EQ(ReadBytes(path), "old contents");
   EXPECT_EQ(ListDirectory(Folder(), "*.*"), (Names{"plan.hex"}));
 }
+#endif
 
+// What is not a regular file is refused at once, by read and by write; a link to
+// a regular file is an ordinary path.
+TEST_F(FilesTest, PathsThatAreNotRegularFilesAreRefused) {
+  fs::create_directory(folder_.Path() / "folder");
+  const test::TestPipe pipe(folder_.Path(), "pipe");
+  ASSERT_TRUE(pipe.Made());
+#ifdef _WIN32
+  const std::string device = "NUL";
+#else
+  const std::string device = "/dev/null";
+#endif
+  const struct {
+    std::string Path;
+    std::string Reason;
+  } cases[] = {{folder_.File("folder"), ": is a folder, not a file"},
+               {pipe.Path(), ": is not a regular file"},
+               {device, ": is not a regular file"}};
+  for (const auto& c : cases) {
+    for (const bool write : {false, true}) {
+      if (write && c.Path == device) continue;  // a system file: never tried for writing
+      SCOPED_TRACE(c.Path + (write ? " (write)" : " (read)"));
+      try {
+        if (write) {
+          WriteFileAtomically(c.Path, "x");
+        } else {
+          ReadFileBytes(c.Path);
+        }
+        ADD_FAILURE() << "not refused";
+      } catch (const AppError& e) {
+        EXPECT_EQ(e.Number(), kErrPathAccess);
+        EXPECT_EQ(e.Description(), c.Path + c.Reason);
+      }
+    }
+  }
+  EXPECT_TRUE(pipe.IsPipe());
+  EXPECT_EQ(ListDirectory(Folder(), "*.*", true), (Names{"folder"}));
+}
+
+TEST_F(FilesTest, OpenWithoutFollowingWritesAPlainFile) {
+  const std::string path = folder_.File("tmpstream.txt");
+  {
+    File f = File::Open(path, File::Mode::kWriteTruncate, true);
+    f.Write("Ch1: --\r\n");
+    f.Close();
+  }
+  EXPECT_EQ(ReadBytes(path), "Ch1: --\r\n");
+}
+
+// Links are Linux's here: Wine makes no symbolic links, and on Windows making
+// one takes a privilege most users lack.
+#ifndef _WIN32
 TEST_F(FilesTest, OpenWithoutFollowingRefusesALink) {
   const std::string target = folder_.File("target.txt");
   const std::string link = folder_.File("tmpstream.txt");
@@ -284,38 +387,6 @@ TEST_F(FilesTest, OpenWithoutFollowingRefusesALink) {
   EXPECT_EQ(File::Open(link, File::Mode::kRead).ReadAll(), "secret");
 }
 
-// What is not a regular file is refused at once, by read and by write; a link to
-// a regular file is an ordinary path.
-TEST_F(FilesTest, PathsThatAreNotRegularFilesAreRefused) {
-  fs::create_directory(folder_.Path() / "folder");
-  ASSERT_EQ(::mkfifo(folder_.File("pipe").c_str(), 0600), 0);
-  const struct {
-    std::string Path;
-    std::string Reason;
-  } cases[] = {{folder_.File("folder"), ": is a folder, not a file"},
-               {folder_.File("pipe"), ": is not a regular file"},
-               {"/dev/null", ": is not a regular file"}};
-  for (const auto& c : cases) {
-    for (const bool write : {false, true}) {
-      if (write && c.Path == "/dev/null") continue;  // a system file: never tried for writing
-      SCOPED_TRACE(c.Path + (write ? " (write)" : " (read)"));
-      try {
-        if (write) {
-          WriteFileAtomically(c.Path, "x");
-        } else {
-          ReadFileBytes(c.Path);
-        }
-        ADD_FAILURE() << "not refused";
-      } catch (const AppError& e) {
-        EXPECT_EQ(e.Number(), kErrPathAccess);
-        EXPECT_EQ(e.Description(), c.Path + c.Reason);
-      }
-    }
-  }
-  EXPECT_TRUE(fs::is_fifo(folder_.Path() / "pipe"));
-  EXPECT_EQ(ListDirectory(Folder(), "*.*", true), (Names{"folder"}));
-}
-
 TEST_F(FilesTest, WriteThroughALinkReplacesTheFileAndKeepsTheLink) {
   Touch("real.hex", "old");
   fs::create_symlink(folder_.File("real.hex"), folder_.File("link.hex"));
@@ -328,6 +399,7 @@ TEST_F(FilesTest, WriteThroughALinkReplacesTheFileAndKeepsTheLink) {
 
 // Under a file size limit the write fails as a full disk, names the chosen
 // file and leaves neither the limit's signal nor a temporary file behind.
+// Windows has no such limit.
 [[noreturn]] void WriteUnderFileSizeLimit(const std::string& path) {
   ReportFileSizeLimitAsError();
   rlimit limit{};
@@ -350,15 +422,6 @@ TEST_F(FilesTest, FileSizeLimitIsAFullDisk) {
   EXPECT_EQ(ListDirectory(Folder(), "*.*"), (Names{"plan.hex"}));
 }
 
-TEST_F(FilesTest, OpenWithoutFollowingWritesAPlainFile) {
-  const std::string path = folder_.File("tmpstream.txt");
-  {
-    File f = File::Open(path, File::Mode::kWriteTruncate, true);
-    f.Write("Ch1: --\r\n");
-    f.Close();
-  }
-  EXPECT_EQ(ReadBytes(path), "Ch1: --\r\n");
-}
 #endif
 
 }  // namespace

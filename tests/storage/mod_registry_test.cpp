@@ -9,7 +9,11 @@
 #include "platform/files.h"
 #include "test_folder.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/wide_text.h"
+#else
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -458,7 +462,26 @@ TEST_F(ModRegistryTest, AFileThatIsNoRegistryFileStartsEnglishAndIsNeverWritten)
   EXPECT_EQ(Read(), text);
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// On Windows the right to write a file is its read-only attribute (folder
+// rights are access lists, which a test cannot take from its own user).
+TEST_F(ModRegistryTest, AUserWithoutWriteRightsStartsEnglishAndStoresNothing) {
+  for (const std::string& stored : {Stored("\"Language\"=\"2\""), kMachine}) {
+    SCOPED_TRACE(stored);
+    Write(stored);
+    const std::wstring wide = WideFromUtf8(File());
+    ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
+    FileRegistryStore store(File());
+    EXPECT_EQ(ReadStoredLanguage(store), 1);
+    SaveLanguage(store, 1);
+    SaveLanguage(store, 0);
+    ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(Read(), stored);
+    EXPECT_EQ(ListDirectory(folder_.Path().string(), "*.*"),
+              std::vector<std::string>{"registry.reg"});
+  }
+}
+#else
 // As root, the child first becomes "nobody": root may write anywhere.
 void DropRootRights() {
   if (::geteuid() != 0) return;

@@ -4,6 +4,7 @@
 
 #include "devicefile/device_file.h"
 #include "form_fixture.h"
+#include "not_a_file.h"
 #include "platform/files.h"
 
 #if !defined(_WIN32)
@@ -261,7 +262,7 @@ TEST_F(DeviceFileCommandTest, WorkedExampleThroughTheCommand) {
   EXPECT_EQ(form->Rtb.GetLine(0), "File information:  MXV316-01 CHL0815REV1.3.0");
   EXPECT_EQ(form->Pointer, MousePointer::kDefault);
   EXPECT_EQ(form->State().LastFileName, "MXV316CL.HEX");
-  EXPECT_EQ(form->State().LastFolder, program.Path() + "/");
+  EXPECT_EQ(form->State().LastFolder, program.Path() + test::kSeparator);
 }
 
 TEST_F(DeviceFileCommandTest, DialogSettingsOfSaveAndOpen) {
@@ -270,13 +271,13 @@ TEST_F(DeviceFileCommandTest, DialogSettingsOfSaveAndOpen) {
   const DialogSettings& save = shell.Dialogs[0];
   EXPECT_EQ(save.Filter, "*.hex (Data-Files)|*.hex|*.* (all Files)|*.*");
   EXPECT_EQ(save.DialogTitle, "Save Data File");
-  EXPECT_EQ(save.InitDir, fs::current_path().string() + "/");
+  EXPECT_EQ(save.InitDir, fs::current_path().string() + test::kSeparator);
   EXPECT_EQ(save.FileName, "MXV316CL.HEX");
   EXPECT_TRUE(save.CancelError);
 
   // The next dialogs start in the folder chosen last.
   Save(Target("second.hex"));
-  EXPECT_EQ(shell.Dialogs[1].InitDir, program.Path() + "/");
+  EXPECT_EQ(shell.Dialogs[1].InitDir, program.Path() + test::kSeparator);
 
   ASSERT_TRUE(Load());
   shell.Dialogs.clear();
@@ -390,7 +391,8 @@ TEST_P(SaveFailureTest, OldFileStaysAndTheFailureBoxShows) {
 }
 
 #if !defined(_WIN32)
-// Keeps the process's file size limit low while a test runs.
+// Keeps the process's file size limit low while a test runs (a limit Windows
+// does not have).
 class FileSizeLimit {
  public:
   explicit FileSizeLimit(rlim_t bytes) {
@@ -668,13 +670,12 @@ TEST_F(DeviceFileCommandTest, OpenDeviceFileWithoutTheDialog) {
   }
 }
 
-#if !defined(_WIN32)
 // A folder, a pipe or a device is refused at once with the load's failure box.
 TEST_F(DeviceFileCommandTest, PathsThatAreNotRegularFilesAreRefused) {
   fs::create_directory(Target("folder.hex"));
-  ASSERT_EQ(::mkfifo(Target("pipe.hex").c_str(), 0600), 0);
-  for (const std::string& path :
-       {Target("folder.hex"), Target("pipe.hex"), std::string("/dev/zero")}) {
+  const test::TestPipe pipe(program.Path(), "pipe.hex");
+  ASSERT_TRUE(pipe.Made());
+  for (const std::string& path : {Target("folder.hex"), pipe.Path(), test::kDevicePath}) {
     shell.Messages.clear();
     Open(path);
     ASSERT_EQ(shell.Messages.size(), 1u) << path;
@@ -684,7 +685,6 @@ TEST_F(DeviceFileCommandTest, PathsThatAreNotRegularFilesAreRefused) {
               "\r\nLoading settings canceled.");
   }
 }
-#endif
 
 }  // namespace
 }  // namespace mxv::testing

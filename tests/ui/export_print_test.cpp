@@ -96,7 +96,7 @@ TEST_F(ExportPrintTest, ExportWritesHeaderAndListAndKeepsLfInTheView) {
   EXPECT_EQ(Shown(), std::vector<std::string>{"Channel list saved successfull."});
   EXPECT_EQ(shell.Messages[0].Caption, form->Caption);
   EXPECT_EQ(form->Pointer, MousePointer::kDefault);
-  EXPECT_EQ(form->State().LastFolder, program.Path() + "/");
+  EXPECT_EQ(form->State().LastFolder, program.Path() + test::kSeparator);
   EXPECT_EQ(form->State().LastFileName, "list.rtf");
   ASSERT_EQ(shell.Dialogs.size(), 1u);
   EXPECT_EQ(shell.Dialogs[0].Filter, "*.rtf (Channel list)|*.rtf|*.* (all Files)|*.*");

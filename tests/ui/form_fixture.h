@@ -23,7 +23,7 @@ class TempFolder {
   std::string Path() const { return folder_.Path().string(); }
   std::string Sub(const std::string& name) const {
     std::filesystem::create_directories(folder_.Path() / name);
-    return (folder_.Path() / name).string() + "/";
+    return (folder_.Path() / name).string() + test::kSeparator;
   }
   // Writes bytes as they are (Windows-1252 content is given as bytes).
   void Write(const std::string& relative, const std::string& bytes) const {

@@ -8,7 +8,11 @@
 
 #include "form_fixture.h"
 
-#if !defined(_WIN32)
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/wide_text.h"
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -162,21 +166,39 @@ TEST_F(ProjectCommandTest, OverwriteQuestionAndTheProposedName) {
   EXPECT_EQ(shell.Messages.size(), 2u);  // a cancelled dialog says nothing
 }
 
-#if !defined(_WIN32)
 // The save of a file the program cannot write: the failure box, no success
-// message, the old file intact. As root the write is tried as "nobody".
-[[noreturn]] void SaveAsUnprivileged(FrmMain& form, ScriptedShell& shell, const std::string& path) {
-  if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(99);
+// message, the old file intact.
+bool SaveFails(FrmMain& form, ScriptedShell& shell, const std::string& path) {
   shell.Messages.clear();
   shell.Answers = {MsgAnswer::kYes};
   shell.Files = {path};
   form.mSPrj_Click();
-  const bool ok = shell.Messages.size() == 2 &&
-                  shell.Messages[1].Text.rfind("70: Error in File\r\n" + path + ": ", 0) == 0 &&
-                  shell.Messages[1].Text.ends_with("Saving settings canceled.") &&
-                  shell.Messages[1].Caption == form.Caption + " - [Error]" &&
-                  form.State().LastFileName.empty();
-  ::_exit(ok ? 0 : 1);
+  return shell.Messages.size() == 2 &&
+         shell.Messages[1].Text.rfind("70: Error in File\r\n" + path + ": ", 0) == 0 &&
+         shell.Messages[1].Text.ends_with("Saving settings canceled.") &&
+         shell.Messages[1].Caption == form.Caption + " - [Error]" &&
+         form.State().LastFileName.empty();
+}
+
+#ifdef _WIN32
+// On Windows a read-only file is the one nobody may replace.
+TEST_F(ProjectCommandTest, AFailedSaveSaysSoAndKeepsTheOldFile) {
+  MakeExampleState();
+  program.Write("locked/site.cfg", "old project");
+  const std::string folder = (fs::path(program.Path()) / "locked").string();
+  const std::string path = folder + test::kSeparator + "site.cfg";
+  ASSERT_TRUE(::SetFileAttributesW(WideFromUtf8(path).c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_TRUE(SaveFails(*form, shell, path))
+      << (shell.Messages.empty() ? std::string() : shell.Messages.back().Text);
+  ::SetFileAttributesW(WideFromUtf8(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(program.Read("locked/site.cfg"), "old project");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+#else
+// As root the write is tried as "nobody", who may not write the folder.
+[[noreturn]] void SaveAsUnprivileged(FrmMain& form, ScriptedShell& shell, const std::string& path) {
+  if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(99);
+  ::_exit(SaveFails(form, shell, path) ? 0 : 1);
 }
 
 TEST_F(ProjectCommandTest, AFailedSaveSaysSoAndKeepsTheOldFile) {
