@@ -1,5 +1,6 @@
 #include "platform/process_io.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -16,7 +17,74 @@
 
 namespace mxv {
 
+std::size_t WholeUtf8Length(const std::string& text) {
+  const std::size_t n = text.size();
+  for (std::size_t back = 1; back <= 4 && back <= n; ++back) {
+    const auto c = static_cast<unsigned char>(text[n - back]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return length > back ? n - back : n;
+  }
+  return n;
+}
+
 #ifdef _WIN32
+
+namespace {
+
+// Writes to a console whole lines of whole characters: the console decodes
+// each write on its own, so a character split between two writes (as the C
+// run-time's unbuffered console output splits every one) shows as two
+// replacement characters.
+class ConsoleBuffer : public std::streambuf {
+ public:
+  explicit ConsoleBuffer(HANDLE console) : console_(console) {}
+  ~ConsoleBuffer() override { Write(pending_.size()); }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    pending_ += traits_type::to_char_type(c);
+    if (pending_.back() == '\n' || pending_.size() >= kChunk) Write(WholeUtf8Length(pending_));
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    pending_.append(s, static_cast<std::size_t>(n));
+    const std::size_t line = pending_.rfind('\n');
+    if (line != std::string::npos) Write(line + 1);
+    if (pending_.size() >= kChunk) Write(WholeUtf8Length(pending_));
+    return n;
+  }
+  int sync() override {
+    Write(WholeUtf8Length(pending_));
+    return 0;
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 4096;
+
+  void Write(std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+      DWORD written = 0;
+      const DWORD part = static_cast<DWORD>(std::min<std::size_t>(count - done, 1 << 20));
+      if (!::WriteFile(console_, pending_.data() + done, part, &written, nullptr) || written == 0)
+        break;
+      done += written;
+    }
+    pending_.erase(0, count);
+  }
+
+  HANDLE console_;
+  std::string pending_;
+};
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
+}
+
+}  // namespace
 
 std::vector<std::string> ProgramArguments(int, char**) {
   std::vector<std::string> args;
@@ -34,22 +102,37 @@ std::string EnvironmentValue(const char* name) {
 }
 
 RawStandardOutput::RawStandardOutput() {
+  std::cout.flush();
+  std::cerr.flush();
   std::fflush(stdout);
   std::fflush(stderr);
   ::_setmode(::_fileno(stdout), _O_BINARY);
   ::_setmode(::_fileno(stderr), _O_BINARY);
   // Only a console has a code page to show text in; a pipe or file gets the
   // bytes alone.
-  DWORD mode = 0;
-  const bool console = ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) ||
-                       ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode);
+  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+  if (IsConsole(out)) {
+    outConsole_ = std::make_unique<ConsoleBuffer>(out);
+    oldOut_ = std::cout.rdbuf(outConsole_.get());
+  }
+  if (IsConsole(err)) {
+    errConsole_ = std::make_unique<ConsoleBuffer>(err);
+    oldErr_ = std::cerr.rdbuf(errConsole_.get());
+  }
   const UINT old = ::GetConsoleOutputCP();
-  if (console && old != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8)) oldConsoleCodePage_ = old;
+  if ((outConsole_ || errConsole_) && old != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8)) {
+    oldConsoleCodePage_ = old;
+  }
 }
 
 RawStandardOutput::~RawStandardOutput() {
   std::cout.flush();
   std::cerr.flush();
+  if (oldOut_) std::cout.rdbuf(oldOut_);
+  if (oldErr_) std::cerr.rdbuf(oldErr_);
+  outConsole_.reset();  // writes what is left
+  errConsole_.reset();
   std::fflush(stdout);
   std::fflush(stderr);
   if (oldConsoleCodePage_ != 0) ::SetConsoleOutputCP(oldConsoleCodePage_);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -13,9 +15,11 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // An environment variable's value as UTF-8; "" when it is not set.
 std::string EnvironmentValue(const char* name);
 
-// While it lives, standard output and standard error pass the program's bytes
-// as they are (no LF to CR LF on Windows), and a Windows console shows them as
-// UTF-8; the console gets its own code page back afterwards.
+// While it lives, std::cout and std::cerr pass the program's bytes as they are
+// (no LF to CR LF on Windows). A Windows console shows them as UTF-8: its
+// output code page is UTF-8 meanwhile, and it gets whole characters only,
+// since it decodes each write on its own. The console gets its own code page
+// back afterwards.
 class RawStandardOutput {
  public:
   RawStandardOutput();
@@ -25,6 +29,13 @@ class RawStandardOutput {
 
  private:
   unsigned oldConsoleCodePage_ = 0;  // 0: the console's code page was not changed
+  std::unique_ptr<std::streambuf> outConsole_, errConsole_;
+  std::streambuf* oldOut_ = nullptr;
+  std::streambuf* oldErr_ = nullptr;
 };
+
+// How many leading bytes of text end on a whole UTF-8 character: a sequence
+// cut off at the end stays out (malformed bytes count as whole).
+std::size_t WholeUtf8Length(const std::string& text);
 
 }  // namespace mxv
