@@ -81,6 +81,7 @@ fi
 # /dev/null: a server that ends between two programs now and then refuses the
 # next one, and services started by the first test would hold its output pipe
 # open until the end, so that CTest would wait for it.
+wineserver -k 2>/dev/null || true  # a server left from an earlier run
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wine wineboot </dev/null >/dev/null 2>&1
