@@ -1,7 +1,5 @@
 #include "platform/registry_store.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <string_view>
@@ -10,6 +8,7 @@
 #include "platform/app_error.h"
 #include "platform/cp1252.h"
 #include "platform/files.h"
+#include "platform/process_io.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -676,18 +675,6 @@ std::unique_ptr<RegistryKey> OpenIn(const std::string& file, int root, const std
   return std::make_unique<FileRegistryKey>(file, root, path, access);
 }
 
-// UTF-8, as every path in the program; on Windows the narrow environment is in
-// the system's code page, so the wide one is read.
-std::string FromEnvironment(const char* name) {
-#ifdef _WIN32
-  const std::wstring wideName(name, name + std::strlen(name));
-  const wchar_t* value = ::_wgetenv(wideName.c_str());
-  return value ? FromFsPath(fs::path(value)) : "";
-#else
-  const char* value = std::getenv(name);
-  return value ? value : "";
-#endif
-}
 
 }  // namespace
 
@@ -708,12 +695,12 @@ bool FileRegistryStore::DeleteKey(int root, const std::string& path) {
 }
 
 std::string RegistryFilePath() {
-  if (std::string path = FromEnvironment("MXV316_REGISTRY"); !path.empty()) return path;
-  std::string config = FromEnvironment("XDG_CONFIG_HOME");
+  if (std::string path = EnvironmentValue("MXV316_REGISTRY"); !path.empty()) return path;
+  std::string config = EnvironmentValue("XDG_CONFIG_HOME");
   // The base-directory rules ignore a relative configuration folder.
   if (!ToFsPath(config).is_absolute()) config.clear();
   if (config.empty()) {
-    const std::string home = FromEnvironment("HOME");
+    const std::string home = EnvironmentValue("HOME");
     if (!home.empty()) config = JoinPath(home, ".config");
   }
   if (config.empty()) return {};
@@ -724,7 +711,7 @@ std::unique_ptr<RegistryStore> OpenProgramRegistry() {
 #ifdef _WIN32
   // The registry file only when asked for by name: tests, and a program that
   // must leave the system registry alone.
-  if (FromEnvironment("MXV316_REGISTRY").empty()) return std::make_unique<SystemRegistryStore>();
+  if (EnvironmentValue("MXV316_REGISTRY").empty()) return std::make_unique<SystemRegistryStore>();
 #endif
   return std::make_unique<FileRegistryStore>(RegistryFilePath());
 }
