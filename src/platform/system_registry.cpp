@@ -6,32 +6,10 @@
 #include <vector>
 
 #include "platform/cp1252.h"
+#include "platform/wide_text.h"
 
 namespace mxv {
 namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                    nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) {
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  }
-  return out;
-}
-
-std::string Narrow(const wchar_t* text, std::size_t units) {
-  if (units == 0) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(units), nullptr, 0,
-                                    nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) {
-    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(units), out.data(), n, nullptr,
-                        nullptr);
-  }
-  return out;
-}
 
 bool IsText(std::uint32_t type) {
   return type == kRegString || type == kRegExpandString || type == kRegMultiString;
@@ -54,7 +32,7 @@ class SystemKey : public RegistryKey {
   SystemKey& operator=(const SystemKey&) = delete;
 
   std::optional<RegistryValue> QueryValue(const std::string& name) override {
-    const std::wstring wname = Wide(name);
+    const std::wstring wname = WideFromUtf8(name);
     DWORD type = 0;
     DWORD size = 0;
     if (RegQueryValueExW(key_, wname.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
@@ -73,7 +51,7 @@ class SystemKey : public RegistryKey {
       // One unit, one byte: an odd last byte is no whole unit and is dropped.
       std::wstring units(size / 2, L'\0');
       std::memcpy(units.data(), data.data(), units.size() * 2);
-      value.Data = Utf8ToCp1252(Narrow(units.data(), units.size()));
+      value.Data = Utf8ToCp1252(Utf8FromWide(units));
     } else {
       value.Data.assign(reinterpret_cast<const char*>(data.data()), size);
     }
@@ -81,9 +59,9 @@ class SystemKey : public RegistryKey {
   }
 
   bool SetValue(const std::string& name, const RegistryValue& value) override {
-    const std::wstring wname = Wide(name);
+    const std::wstring wname = WideFromUtf8(name);
     if (IsText(value.Type)) {
-      std::wstring units = Wide(Cp1252ToUtf8(value.Data));
+      std::wstring units = WideFromUtf8(Cp1252ToUtf8(value.Data));
       const auto bytes = static_cast<DWORD>(units.size() * 2);
       // The system counts a NUL that follows a text's last character as part of
       // the text; a unit that is no NUL after the data keeps the length as given.
@@ -97,14 +75,14 @@ class SystemKey : public RegistryKey {
   }
 
   bool DeleteValue(const std::string& name) override {
-    return RegDeleteValueW(key_, Wide(name).c_str()) == ERROR_SUCCESS;
+    return RegDeleteValueW(key_, WideFromUtf8(name).c_str()) == ERROR_SUCCESS;
   }
 
   std::unique_ptr<RegistryKey> CreateSubKey(const std::string& name,
                                             std::uint32_t access) override {
     HKEY created = nullptr;
-    if (RegCreateKeyExW(key_, Wide(name).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access,
-                        nullptr, &created, nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExW(key_, WideFromUtf8(name).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        access, nullptr, &created, nullptr) != ERROR_SUCCESS) {
       return nullptr;
     }
     return std::make_unique<SystemKey>(created);
@@ -120,7 +98,7 @@ std::unique_ptr<RegistryKey> SystemRegistryStore::OpenKey(int root, const std::s
                                                           std::uint32_t access) {
   if (!KnownRoot(root)) return nullptr;
   HKEY key = nullptr;
-  if (RegOpenKeyExW(RootKey(root), Wide(path).c_str(), 0, access, &key) != ERROR_SUCCESS)
+  if (RegOpenKeyExW(RootKey(root), WideFromUtf8(path).c_str(), 0, access, &key) != ERROR_SUCCESS)
     return nullptr;
   return std::make_unique<SystemKey>(key);
 }
@@ -128,7 +106,7 @@ std::unique_ptr<RegistryKey> SystemRegistryStore::OpenKey(int root, const std::s
 bool SystemRegistryStore::DeleteKey(int root, const std::string& path) {
   // An empty path would name the root itself, which is never deleted.
   if (!KnownRoot(root) || path.empty()) return false;
-  return RegDeleteKeyW(RootKey(root), Wide(path).c_str()) == ERROR_SUCCESS;
+  return RegDeleteKeyW(RootKey(root), WideFromUtf8(path).c_str()) == ERROR_SUCCESS;
 }
 
 }  // namespace mxv
