@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
   mxv::QtShell shell;
   mxv::FormOptions options;
   options.ProgramFolder = mxv::ResolveProgramFolder(args.Data, argc > 0 ? argv[0] : nullptr);
-  options.TempDir = mxv::GetTempDir();
+  const mxv::ScratchFolder scratch;
+  options.TempDir = scratch.Path();
   // The language chosen last time, and every choice kept for the next start.
   const std::shared_ptr<mxv::RegistryStore> registry = mxv::OpenProgramRegistry();
   options.ReadStoredLanguage = [registry] { return int{mxv::ReadStoredLanguage(*registry)}; };

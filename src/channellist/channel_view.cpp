@@ -35,7 +35,10 @@ void WriteChannelLine(int row, std::string& out, const ViewSource& source) {
   }
 }
 
-std::string TempStreamPath(const std::string& tempDir) { return tempDir + kTempStreamName; }
+// Without a scratch folder there is no scratch file: never one in the current folder.
+std::string TempStreamPath(const std::string& tempDir) {
+  return tempDir.empty() ? std::string() : tempDir + kTempStreamName;
+}
 
 void DeleteTempStream(const std::string& tempDir) {
   const std::string path = TempStreamPath(tempDir);

@@ -6,7 +6,6 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
-#include <random>
 
 #include "core/reference_data.h"
 #include "core/transponder_import.h"
@@ -74,34 +73,6 @@ class CliShell : public NullShell {
 
  private:
   std::ostream& err_;
-};
-
-// A private scratch folder of this run, so a command line run never touches
-// the scratch files of an open window.
-class RunScratch {
- public:
-  RunScratch() {
-    const std::string base = GetTempDir();
-    if (base.empty()) return;
-    std::random_device rd;
-    const std::string dir = JoinPath(base, "cli-" + std::to_string(rd()));
-    std::error_code ec;
-    if (std::filesystem::create_directory(ToFsPath(dir), ec) && IsPrivateFolder(dir)) {
-      folder_ = JoinPath(dir, "");
-    }
-  }
-  ~RunScratch() {
-    if (folder_.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(ToFsPath(folder_), ec);
-  }
-  RunScratch(const RunScratch&) = delete;
-  RunScratch& operator=(const RunScratch&) = delete;
-  // Without a private folder the scratch files go to the current folder.
-  const std::string& Folder() const { return folder_; }
-
- private:
-  std::string folder_;
 };
 
 struct Options {
@@ -221,7 +192,7 @@ class FormRun {
   FormRun(const Options& o, const char* argv0, std::ostream& err) : shell_(err) {
     FormOptions options;
     options.ProgramFolder = ResolveProgramFolder(o.Data, argv0);
-    options.TempDir = scratch_.Folder();
+    options.TempDir = scratch_.Path();
     options.Language = o.Language;
     // The stored language when --lang is not given; the command line never
     // stores one.
@@ -240,7 +211,9 @@ class FormRun {
   CliShell& Shell() { return shell_; }
 
  private:
-  RunScratch scratch_;
+  // A folder of this run's own, so a command line run never touches the
+  // scratch files of an open window.
+  ScratchFolder scratch_;
   CliShell shell_;
   std::unique_ptr<FrmMain> form_;
 };

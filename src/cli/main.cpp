@@ -1,3 +1,4 @@
+#include <cstring>
 #include <iostream>
 
 #include "cli/cli_app.h"
@@ -7,6 +8,12 @@
 int main(int argc, char** argv) {
   mxv::ReportFileSizeLimitAsError();
   // The view's LF line ends stay LF, and a console shows the UTF-8 as it is.
-  const mxv::RawStandardOutput rawOutput;
-  return mxv::RunCli(mxv::ProgramArguments(argc, argv), argv[0], std::cout, std::cerr);
+  mxv::RawStandardOutput rawOutput;
+  const int code = mxv::RunCli(mxv::ProgramArguments(argc, argv), argv[0], std::cout, std::cerr);
+  // Output that never arrived is no success: a full disk, a closed pipe.
+  if (const int error = rawOutput.OutputError()) {
+    std::cerr << "mxv316-cli: standard output: " << std::strerror(error) << "\n";
+    return mxv::kExitFailure;
+  }
+  return code;
 }

@@ -39,10 +39,18 @@ bool WildcardMatch(const std::string& pattern, const std::string& name);
 // Whole-file read as raw bytes; throws AppError (53, 70, 75).
 std::string ReadFileBytes(const std::string& path);
 
-// Writes bytes to a new file beside path and renames it over path only when
-// complete, so a failure leaves whatever was there before. A link to a file
-// replaces the file and keeps the link; a folder, pipe or device is refused.
-// Every failure text names path. Throws AppError.
+// Replaces the file at path with bytes, as a careful editor saves: a new file
+// beside it, readable by this user alone until complete, flushed to the disk,
+// given the old file's permission bits (without setuid, setgid and sticky) and
+// owner, then renamed over it; where a rename would lose something (a second
+// hard link, an owner or group this user cannot give, a folder that takes no
+// new file) the file is written in place, its old bytes restored on failure.
+// A file this user may not write is refused (70) and stays as it was. A link
+// to a file replaces the file and keeps the link, but a link another user
+// planted in a shared sticky folder is refused, as the kernel refuses to
+// follow it; a dangling link creates the file it names. A folder, pipe or
+// device is refused. Success means every byte reached the disk. Every failure
+// text names path. Throws AppError.
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
 
 // The refusal of a path that exists but is not a regular file (75).
@@ -75,10 +83,12 @@ class File {
   // As Open, but failures name shownName (the file the user chose).
   static File OpenAs(const std::string& path, const std::string& shownName, Mode mode,
                      bool noFollow = false);
+#ifdef _WIN32
   // A new, empty file beside target under an unused name (in tmpPath); an
   // existing file is never opened, truncated or removed. Failures name shownName.
   static File CreateBeside(const std::string& target, const std::string& shownName,
                            std::string& tmpPath);
+#endif
 
   bool IsOpen() const { return file_ != nullptr; }
   std::size_t Read(void* buffer, std::size_t count);
@@ -87,6 +97,8 @@ class File {
   void Seek(std::int64_t offset);
   std::int64_t Size();
   std::string ReadAll();
+  // What was written reaches the disk, not only the system's cache.
+  void Sync();
   void Close();
 
  private:

@@ -1,6 +1,7 @@
 #include "platform/process_io.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -13,6 +14,8 @@
 #include <shellapi.h>
 
 #include "platform/wide_text.h"
+#else
+#include <unistd.h>
 #endif
 
 namespace mxv {
@@ -28,6 +31,62 @@ std::size_t WholeUtf8Length(const std::string& text) {
   return n;
 }
 
+namespace {
+
+// Standard output as a file: the bytes go out as they are, and the first
+// failed write is kept, so the program can report it instead of success.
+class DescriptorBuffer : public CheckedOutputBuffer {
+ public:
+  explicit DescriptorBuffer(int fd) : fd_(fd) {}
+  ~DescriptorBuffer() override { sync(); }
+  int Error() const override { return error_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    pending_ += traits_type::to_char_type(c);
+    if (pending_.size() >= kChunk) Write();
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    pending_.append(s, static_cast<std::size_t>(n));
+    if (pending_.size() >= kChunk) Write();
+    return n;
+  }
+  int sync() override {
+    Write();
+    return error_ == 0 ? 0 : -1;
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 65536;
+
+  void Write() {
+    std::size_t done = 0;
+    while (error_ == 0 && done < pending_.size()) {
+#ifdef _WIN32
+      const int part = static_cast<int>(std::min<std::size_t>(pending_.size() - done, 1 << 20));
+      const int n = ::_write(fd_, pending_.data() + done, static_cast<unsigned>(part));
+#else
+      const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+#endif
+      if (n <= 0) {
+        error_ = n < 0 ? errno : ENOSPC;
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    pending_.clear();
+  }
+
+  int fd_;
+  int error_ = 0;
+  std::string pending_;
+};
+
+}  // namespace
+
 #ifdef _WIN32
 
 namespace {
@@ -36,10 +95,11 @@ namespace {
 // each write on its own, so a character split between two writes (as the C
 // run-time's unbuffered console output splits every one) shows as two
 // replacement characters.
-class ConsoleBuffer : public std::streambuf {
+class ConsoleBuffer : public CheckedOutputBuffer {
  public:
   explicit ConsoleBuffer(HANDLE console) : console_(console) {}
   ~ConsoleBuffer() override { Write(pending_.size()); }
+  int Error() const override { return error_; }
 
  protected:
   int_type overflow(int_type c) override {
@@ -68,14 +128,17 @@ class ConsoleBuffer : public std::streambuf {
     while (done < count) {
       DWORD written = 0;
       const DWORD part = static_cast<DWORD>(std::min<std::size_t>(count - done, 1 << 20));
-      if (!::WriteFile(console_, pending_.data() + done, part, &written, nullptr) || written == 0)
+      if (!::WriteFile(console_, pending_.data() + done, part, &written, nullptr) || written == 0) {
+        error_ = EIO;
         break;
+      }
       done += written;
     }
     pending_.erase(0, count);
   }
 
   HANDLE console_;
+  int error_ = 0;
   std::string pending_;
 };
 
@@ -113,15 +176,17 @@ RawStandardOutput::RawStandardOutput() {
   const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
   const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
   if (IsConsole(out)) {
-    outConsole_ = std::make_unique<ConsoleBuffer>(out);
-    oldOut_ = std::cout.rdbuf(outConsole_.get());
+    outBuffer_ = std::make_unique<ConsoleBuffer>(out);
+  } else {
+    outBuffer_ = std::make_unique<DescriptorBuffer>(::_fileno(stdout));
   }
+  oldOut_ = std::cout.rdbuf(outBuffer_.get());
   if (IsConsole(err)) {
     errConsole_ = std::make_unique<ConsoleBuffer>(err);
     oldErr_ = std::cerr.rdbuf(errConsole_.get());
   }
   const UINT old = ::GetConsoleOutputCP();
-  if ((outConsole_ || errConsole_) && old != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8)) {
+  if ((IsConsole(out) || errConsole_) && old != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8)) {
     oldConsoleCodePage_ = old;
   }
 }
@@ -131,7 +196,7 @@ RawStandardOutput::~RawStandardOutput() {
   std::cerr.flush();
   if (oldOut_) std::cout.rdbuf(oldOut_);
   if (oldErr_) std::cerr.rdbuf(oldErr_);
-  outConsole_.reset();  // writes what is left
+  outBuffer_.reset();  // writes what is left
   errConsole_.reset();
   std::fflush(stdout);
   std::fflush(stderr);
@@ -149,9 +214,23 @@ std::string EnvironmentValue(const char* name) {
   return value ? value : "";
 }
 
-RawStandardOutput::RawStandardOutput() = default;
-RawStandardOutput::~RawStandardOutput() = default;
+RawStandardOutput::RawStandardOutput() {
+  std::cout.flush();
+  std::fflush(stdout);
+  outBuffer_ = std::make_unique<DescriptorBuffer>(STDOUT_FILENO);
+  oldOut_ = std::cout.rdbuf(outBuffer_.get());
+}
+
+RawStandardOutput::~RawStandardOutput() {
+  std::cout.flush();
+  std::cout.rdbuf(oldOut_);
+}
 
 #endif
+
+int RawStandardOutput::OutputError() {
+  std::cout.flush();
+  return outBuffer_->Error();
+}
 
 }  // namespace mxv

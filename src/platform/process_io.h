@@ -15,6 +15,13 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // An environment variable's value as UTF-8; "" when it is not set.
 std::string EnvironmentValue(const char* name);
 
+// A stream buffer that keeps the first failure of its writes.
+class CheckedOutputBuffer : public std::streambuf {
+ public:
+  // The errno value of the first write that failed; 0 when all went out.
+  virtual int Error() const = 0;
+};
+
 // While it lives, std::cout and std::cerr pass the program's bytes as they are
 // (no LF to CR LF on Windows). A Windows console shows them as UTF-8: its
 // output code page is UTF-8 meanwhile, and it gets whole characters only,
@@ -27,9 +34,14 @@ class RawStandardOutput {
   RawStandardOutput(const RawStandardOutput&) = delete;
   RawStandardOutput& operator=(const RawStandardOutput&) = delete;
 
+  // Writes what std::cout holds and tells the errno value of the first write
+  // to standard output that failed (a full disk, a closed pipe), or 0.
+  int OutputError();
+
  private:
   unsigned oldConsoleCodePage_ = 0;  // 0: the console's code page was not changed
-  std::unique_ptr<std::streambuf> outConsole_, errConsole_;
+  std::unique_ptr<CheckedOutputBuffer> outBuffer_;
+  std::unique_ptr<std::streambuf> errConsole_;
   std::streambuf* oldOut_ = nullptr;
   std::streambuf* oldErr_ = nullptr;
 };

@@ -538,16 +538,13 @@ bool MayCreateIn(const fs::path& folder) {
 }
 #endif
 
-// The user may replace the file: it is writable (or missing) and its folder,
-// or the nearest folder that exists, lets a new file be created.
+// The user may replace the file: it is writable (a save changes it in place
+// where its folder takes no new file), or it is missing and its folder, or the
+// nearest folder that exists, lets a new file be created.
 bool CanWrite(const std::string& file) {
   std::error_code ec;
-  fs::path path = ToFsPath(file);
-  if (fs::exists(path, ec)) {
-    if (!MayWriteFile(path)) return false;
-    path = fs::canonical(path, ec);
-    if (ec) return false;
-  }
+  const fs::path path = ToFsPath(file);
+  if (fs::exists(path, ec)) return MayWriteFile(path);
   fs::path folder = path.parent_path();
   while (!folder.empty() && !fs::exists(folder, ec)) {
     if (folder.parent_path() == folder) return false;

@@ -50,7 +50,9 @@ MenuItem SeparatorEntry(const char* name) {
 FrmMain::FrmMain(Shell& shell, FormOptions options) : shell_(shell), options_(std::move(options)) {
   state_.ProgramFolder = options_.ProgramFolder;
   state_.TempDir = options_.TempDir;
-  store_ = std::make_unique<TransponderStore>(state_.TempDir + "Test.db");
+  // Without a scratch folder the store keeps its transponders in memory only.
+  store_ = std::make_unique<TransponderStore>(state_.TempDir.empty() ? std::string()
+                                                                     : state_.TempDir + "Test.db");
   catalogue_ = std::make_unique<TransponderCatalogue>(ChannellistsFolder(state_.ProgramFolder));
   BuildControls();
   BuildMenus();

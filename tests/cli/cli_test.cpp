@@ -372,6 +372,63 @@ TEST_F(CliTest, FileSizeLimitIsAFullDiskNotTheEnd) {
 }
 #endif
 
+#ifndef _WIN32
+// Output that never arrives is a failure, named on standard error: a full
+// disk, or a file size limit on the file standard output goes to.
+TEST_F(CliTest, AFailedWriteOfStandardOutputFails) {
+  program.Write("in.hex", EncodeDeviceFile(Plan()));
+  program.Write("source.conf",
+                "[CHANNEL]\n\tDELIVERY_SYSTEM = DVBS2\n\tFREQUENCY = 11362000\n"
+                "\tPOLARIZATION = HORIZONTAL\n\tSYMBOL_RATE = 22000000\n");
+  const std::vector<std::string> commands[] = {
+      {"view"}, {"view", File("in.hex")}, {"check", File("in.hex")},
+      {"import", "--dry-run", "--name", "Fresh", File("source.conf")}};
+  for (const auto& command : commands) {
+    std::vector<std::string> args{"--data", program.Path()};
+    args.insert(args.end(), command.begin(), command.end());
+    SCOPED_TRACE(command.front() + " " + command.back());
+    const ProgramRun full = RunProgram(MXV316_CLI_PATH, args, false, "/dev/full");
+    EXPECT_EQ(full.Code, kExitFailure);
+    EXPECT_TRUE(full.Err.ends_with("mxv316-cli: standard output: No space left on device\n"))
+        << full.Err;
+    const ProgramRun limited = RunProgram(MXV316_CLI_PATH, args, true, File("out.txt"));
+    EXPECT_EQ(limited.Code, kExitFailure);
+    EXPECT_TRUE(limited.Err.ends_with("mxv316-cli: standard output: File too large\n"))
+        << limited.Err;
+    // The same command with room for its output succeeds and says nothing of it.
+    const ProgramRun room = RunProgram(MXV316_CLI_PATH, args, false, File("out.txt"));
+    EXPECT_EQ(room.Code, kExitOk);
+    EXPECT_EQ(room.Err.find("standard output"), std::string::npos) << room.Err;
+    EXPECT_FALSE(program.Read("out.txt").empty());
+  }
+  EXPECT_FALSE(program.Exists("Channellists/Fresh.txt"));
+}
+
+// Without a private scratch folder the commands work on, and no scratch file
+// goes to the current folder instead.
+TEST_F(CliTest, NoScratchFolderMeansNoScratchFiles) {
+  DeviceFilePlan plan = Plan();
+  plan.SatelliteNames[0] = "Astra";
+  program.Write("in.hex", EncodeDeviceFile(plan));
+  const std::string here = program.Sub("here");
+  const fs::path before = fs::current_path();
+  fs::current_path(here);
+  ProgramRun r;
+  {
+    const test::ScopedEnv tmp("TMPDIR", program.Path() + "/absent");
+    const test::ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
+    r = RunProgram(MXV316_CLI_PATH, {"--data", program.Path(), "view", File("in.hex")});
+  }
+  fs::current_path(before);
+  EXPECT_EQ(r.Code, kExitOk) << r.Err;
+  // The satellite's transponders are offered from memory alone.
+  EXPECT_NE(r.Out.find("10744\tH\t22000\t5/6\tDVB-S\n\tProgramme One"), std::string::npos)
+      << r.Out << r.Err;
+  EXPECT_TRUE(fs::is_empty(here));
+}
+
+#endif
+
 // A folder, a pipe or a device is refused at once by every command.
 TEST_F(CliTest, PathsThatAreNotRegularFilesAreRefused) {
   fs::create_directory(File("folder.hex"));

@@ -57,19 +57,22 @@ inline std::string ReadAll(HANDLE pipe) {
 inline std::string ReadAll(int fd) {
   std::string bytes;
   char buf[4096];
-  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+    bytes.append(buf, static_cast<std::size_t>(n));
   return bytes;
 }
 #endif
 
 // Runs program with args (UTF-8), given 10 seconds. zeroFileSizeLimit (Linux
 // only) starts it under a file size limit of 0 bytes; its standard output and
-// error come through pipes, which no such limit holds back.
+// error come through pipes, which no such limit holds back. outFile (Linux
+// only) takes the program's standard output instead of the pipe, as "> file" does.
 inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                             bool zeroFileSizeLimit = false) {
+                             bool zeroFileSizeLimit = false, const std::string& outFile = {}) {
   ProgramRun run;
 #ifdef _WIN32
   (void)zeroFileSizeLimit;
+  (void)outFile;
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE outRead, outWrite, errRead, errWrite;
   if (!::CreatePipe(&outRead, &outWrite, &inherit, 0)) return run;
@@ -118,6 +121,11 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
   const pid_t child = ::fork();
   if (child == 0) {
     ::dup2(out[1], 1);
+    if (!outFile.empty()) {
+      const int file = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (file < 0) ::_exit(126);
+      ::dup2(file, 1);
+    }
     ::dup2(err[1], 2);
     const int nul = ::open("/dev/null", O_RDONLY);
     ::dup2(nul, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,16 @@
 
 #include "platform/wide_text.h"
 #else
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <thread>
 #endif
 
 namespace mxv {
@@ -78,7 +86,8 @@ TEST_F(FilesTest, ListingFoldsEveryWindows1252Letter) {
 // Only the long names count: Windows' own match of "*.txt" also takes a longer
 // extension through the 8.3 short name ("FILE~1.TXT" of "file.txtx").
 TEST_F(FilesTest, ListingMatchesTheLongNamesOnly) {
-  for (const char* name : {"a.txt", "file.txtx", "long name.html", "MXV316-22.ras.old"}) Touch(name);
+  for (const char* name : {"a.txt", "file.txtx", "long name.html", "MXV316-22.ras.old"})
+    Touch(name);
   const struct {
     const char* Pattern;
     Names Listed;
@@ -395,6 +404,95 @@ TEST_F(FilesTest, WriteThroughALinkReplacesTheFileAndKeepsTheLink) {
   EXPECT_TRUE(fs::is_symlink(folder_.Path() / "link.hex"));
   EXPECT_EQ(ReadBytes(folder_.Path() / "real.hex"), "new");
   EXPECT_EQ(ListDirectory(Folder(), "*.*"), (Names{"link.hex", "real.hex"}));
+}
+
+// A new file gets 0666 less the umask, as any program's; the old file's mode
+// counts without setuid, setgid and sticky.
+TEST_F(FilesTest, ModesOfNewAndReplacedFiles) {
+  const struct {
+    mode_t Umask;
+    std::optional<mode_t> Old;
+    mode_t After;
+  } cases[] = {{022, std::nullopt, 0644}, {077, std::nullopt, 0600}, {002, std::nullopt, 0664},
+               {022, 0600, 0600},         {077, 0664, 0664},         {022, 07755, 0755}};
+  const mode_t before = ::umask(022);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Umask) + " " + std::to_string(c.Old.value_or(0)));
+    const std::string path = folder_.File("plan.cfg");
+    RemoveFile(path);
+    if (c.Old) {
+      Touch("plan.cfg", "old");
+      ASSERT_EQ(::chmod(path.c_str(), *c.Old), 0);
+    }
+    ::umask(c.Umask);
+    WriteFileAtomically(path, "new");
+    ::umask(022);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.After);
+    EXPECT_EQ(ReadBytes(path), "new");
+  }
+  ::umask(before);
+}
+
+// A loop of links is a loop, and stays one.
+TEST_F(FilesTest, ALinkLoopIsReportedAsALoop) {
+  fs::create_symlink("b.cfg", folder_.File("a.cfg"));
+  fs::create_symlink("a.cfg", folder_.File("b.cfg"));
+  try {
+    WriteFileAtomically(folder_.File("a.cfg"), "x");
+    ADD_FAILURE() << "a loop was written";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.Number(), kErrPathAccess);
+    EXPECT_EQ(e.Description(), folder_.File("a.cfg") + ": Too many levels of symbolic links");
+  }
+  EXPECT_TRUE(fs::is_symlink(folder_.Path() / "a.cfg"));
+}
+
+// A save killed at any moment leaves the old or the new content whole, on both
+// ways of saving: a new file renamed over the old, and (for a file with a
+// second name) the file written in place.
+std::string Version(int n) {
+  char head[16];
+  std::snprintf(head, sizeof head, "v%08d:", n);
+  return head + std::string(378 - 10, static_cast<char>('a' + n % 26));
+}
+
+bool IsWholeVersion(const std::string& bytes) {
+  int n = 0;
+  return bytes.size() == 378 && std::sscanf(bytes.c_str(), "v%08d:", &n) == 1 &&
+         bytes == Version(n);
+}
+
+TEST_F(FilesTest, AKilledSaveLeavesOneWholeContent) {
+  std::mt19937 random(42);
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "in place" : "renamed");
+    const std::string path = folder_.File(inPlace ? "linked.hex" : "plan.hex");
+    WriteFileAtomically(path, Version(0));
+    if (inPlace) fs::create_hard_link(path, folder_.File("second.hex"));
+    for (int run = 0; run < 25; ++run) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        for (int n = 1;; ++n) WriteFileAtomically(path, Version(n));
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 5000));
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
+      EXPECT_TRUE(IsWholeVersion(ReadBytes(path))) << ReadBytes(path).substr(0, 12);
+      if (inPlace) {
+        EXPECT_EQ(ReadBytes(folder_.File("second.hex")), ReadBytes(path));
+      }
+    }
+  }
+  // What a killed save left beside the file was never anyone else's to read.
+  for (const auto& entry : fs::directory_iterator(folder_.Path())) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0);
+    if (entry.path().filename().string().find(".tmp") != std::string::npos) {
+      EXPECT_EQ(st.st_mode & 0777, 0600u) << entry.path();
+    }
+  }
 }
 
 // Under a file size limit the write fails as a full disk, names the chosen
