@@ -1,5 +1,8 @@
 // Feeds arbitrary bytes to the main form's load path: a file is either taken
-// over into the form or refused with AppError, never anything worse.
+// over into the form or refused with AppError, never anything worse. What was
+// taken over then goes every way the command line takes it: its view (view),
+// a device file and a project file (convert), and the RTF export (export); the
+// device file written loads again into the same plan.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +13,11 @@
 #include <random>
 #include <string>
 
+#ifndef _WIN32
+#include <stdlib.h>
+#endif
+
+#include "devicefile/device_file.h"
 #include "platform/app_error.h"
 #include "ui/frm_main.h"
 #include "ui/null_shell.h"
@@ -23,6 +31,26 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A fresh folder of this process alone (mode 0700 where the system has modes),
+// so that nothing the target writes meets a file another user planted.
+fs::path MakePrivateFolder(const char* stem) {
+#ifdef _WIN32
+  std::random_device rd;
+  const fs::path folder = fs::temp_directory_path() / (stem + std::to_string(rd()));
+  if (!fs::create_directory(folder)) std::abort();
+  return folder;
+#else
+  std::string name = (fs::temp_directory_path() / (std::string(stem) + "XXXXXX")).string();
+  if (::mkdtemp(name.data()) == nullptr) std::abort();
+  return name;
+#endif
+}
+
 std::string MapText(const std::string& firstLabel) {
   std::string text;
   for (int i = 0; i < 24; ++i) {
@@ -33,11 +61,11 @@ std::string MapText(const std::string& firstLabel) {
 }
 
 // A small program folder: two steps (sums 450 and 45, one row not applicable)
-// and two satellites, written once per run.
+// and two satellites, written once per run. The files the commands write go
+// to its folder "out".
 struct Fixture {
   Fixture() {
-    std::random_device rd;
-    folder = fs::temp_directory_path() / ("mxv316-load-fuzz-" + std::to_string(rd()));
+    folder = MakePrivateFolder("mxv316-load-fuzz-");
     WriteFile(folder / "MXV316.ras", "10,20,30,40,50,60,70,80,90,0\r\n");
     WriteFile(folder / "MXV316.map", MapText("1000"));
     WriteFile(folder / "Small.ras", "1,2,3,4,5,6,7,8,9,0\r\n");
@@ -45,6 +73,7 @@ struct Fixture {
     WriteFile(folder / "Channellists" / "Astra.txt", "");
     WriteFile(folder / "Channellists" / "Hotbird.txt", "");
     fs::create_directories(folder / "scratch");
+    fs::create_directories(folder / "out");
     mxv::FormOptions options;
     options.ProgramFolder = folder.string();
     options.TempDir = (folder / "scratch").string() + "/";
@@ -61,6 +90,60 @@ struct Fixture {
   std::unique_ptr<mxv::FrmMain> form;
 };
 
+// A command's failure is the program's own message, never anything worse.
+void RequireMessage(const mxv::AppError& e) {
+  if (e.Number() <= 0 || e.Description().empty()) std::abort();
+}
+
+// The slots as a device file keeps them.
+bool SameDeviceSlots(const mxv::ChannelTable& a, const mxv::ChannelTable& b) {
+  for (int s = 0; s < mxv::kSlotCount; ++s) {
+    if (a[s].Lnb != b[s].Lnb || a[s].IfFreq != b[s].IfFreq) return false;
+  }
+  return true;
+}
+
+// What the command line does with a loaded device file: the view, a device
+// file and a project file, the export.
+void TakeEveryWay(mxv::FrmMain& form, const fs::path& out) {
+  const mxv::ChannelTable loaded = form.State().Table;
+  form.RefreshChannelList();
+  if (form.Rtb.Text().empty()) std::abort();  // the header at least
+
+  const fs::path device = out / "plan.hex";
+  std::error_code ec;
+  fs::remove(device, ec);
+  bool written = false;
+  try {
+    form.WriteDeviceFile(device.string());
+    written = true;
+  } catch (const mxv::AppError& e) {
+    RequireMessage(e);
+  }
+
+  const fs::path project = out / "plan.cfg";
+  fs::remove(project, ec);
+  try {
+    form.SaveProjectFile(project.string());
+  } catch (const mxv::AppError& e) {
+    RequireMessage(e);
+  }
+  try {
+    form.ExportChannelList((out / "plan.rtf").string());
+  } catch (const mxv::AppError& e) {
+    RequireMessage(e);
+  }
+  if (form.State().Table != loaded) std::abort();  // none of this changes the plan
+
+  // Everything a device file was loaded from can be written, and what was
+  // written loads again into the same slots.
+  if (!written) std::abort();
+  const std::string bytes = ReadFile(device);
+  if (bytes.size() != mxv::kDeviceFileSize) std::abort();
+  form.LoadDeviceFile(bytes);
+  if (!SameDeviceSlots(form.State().Table, loaded)) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -70,6 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fixture.form->LoadDeviceFile(bytes);
   } catch (const mxv::AppError& e) {
     if (e.Description().empty()) std::abort();
+    return 0;
   }
+  TakeEveryWay(*fixture.form, fixture.folder / "out");
   return 0;
 }

@@ -1,6 +1,8 @@
 // Loads whatever bytes it is given as a project file into the main form, as
 // "Load Project" does after its dialog: it loads, or it refuses with an error,
-// never anything worse; a loaded plan can be saved again.
+// never anything worse. What was loaded then goes every way the command line
+// takes it: its view (view), a device file and a project file (convert), and
+// the RTF export (export); the project saved loads again the same.
 //
 // Input: the project file's bytes.
 
@@ -14,6 +16,11 @@
 #include <string>
 #include <string_view>
 
+#ifndef _WIN32
+#include <stdlib.h>
+#endif
+
+#include "devicefile/device_file.h"
 #include "platform/app_error.h"
 #include "ui/frm_main.h"
 #include "ui/null_shell.h"
@@ -28,23 +35,40 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
   if (!out) std::abort();  // the harness's own folder must be writable
 }
 
+// A fresh folder of this process alone (mode 0700 where the system has modes),
+// so that nothing the target writes meets a file another user planted.
+fs::path MakePrivateFolder(const char* stem) {
+#ifdef _WIN32
+  std::random_device rd;
+  const fs::path folder = fs::temp_directory_path() / (stem + std::to_string(rd()));
+  if (!fs::create_directory(folder)) std::abort();
+  return folder;
+#else
+  std::string name = (fs::temp_directory_path() / (std::string(stem) + "XXXXXX")).string();
+  if (::mkdtemp(name.data()) == nullptr) std::abort();
+  return name;
+#endif
+}
+
 // One program folder per process: two steps and two satellites, and one form
-// started on it; each run loads the input into an emptied plan.
+// started on it; each run loads the input into an emptied plan. The files the
+// commands write go to its folder "out".
 struct Setup {
   Setup() {
-    std::random_device rd;
-    root = fs::temp_directory_path() / ("mxv316-project-fuzz-" + std::to_string(rd()));
+    root = MakePrivateFolder("mxv316-project-fuzz-");
     fs::create_directories(root / "Channellists");
     fs::create_directories(root / "scratch");
+    fs::create_directories(root / "out");
     std::string map;
-    for (int i = 0; i < 24; ++i) map += "\"" + std::to_string(1000 + 50 * i) + "\"," +
-                                        std::to_string(i) + "\r\n";
+    for (int i = 0; i < 24; ++i)
+      map += "\"" + std::to_string(1000 + 50 * i) + "\"," + std::to_string(i) + "\r\n";
     for (const char* step : {"MXV316", "Other"}) {
       WriteFile(root / (std::string(step) + ".ras"), "10,20,30,40,50,60,70,80,90,0\r\n");
       WriteFile(root / (std::string(step) + ".map"), map);
     }
-    const std::string list = "10744\tH\t22000\r\n\tOne\r\n10773\tV\t22000\r\n11914\tH\t27500\r\n"
-                             "12051\tV\t27500\r\n";
+    const std::string list =
+        "10744\tH\t22000\r\n\tOne\r\n10773\tV\t22000\r\n11914\tH\t27500\r\n"
+        "12051\tV\t27500\r\n";
     WriteFile(root / "Channellists" / "Astra.txt", list);
     WriteFile(root / "Channellists" / "Eutelsat.txt", list);
     mxv::FormOptions options;
@@ -65,6 +89,41 @@ struct Setup {
   std::unique_ptr<mxv::FrmMain> form;
 };
 
+// A command's failure is the program's own message, never anything worse.
+void RequireMessage(const mxv::AppError& e) {
+  if (e.Number() <= 0 || e.Description().empty()) std::abort();
+}
+
+// What the command line does with a loaded project: the view as loaded and
+// after a refresh, a device file, the export.
+void TakeEveryWay(mxv::FrmMain& form, const fs::path& out) {
+  const mxv::ChannelTable loaded = form.State().Table;
+  // The view as loaded (the blocks alone, every row of this map shows one) and
+  // as refreshed (with its header).
+  if (form.Rtb.Text().empty()) std::abort();
+  form.RefreshChannelList();
+  if (form.Rtb.Text().empty()) std::abort();
+
+  const fs::path device = out / "plan.hex";
+  std::error_code ec;
+  fs::remove(device, ec);
+  try {
+    form.WriteDeviceFile(device.string());
+    if (fs::file_size(device) != mxv::kDeviceFileSize) std::abort();
+  } catch (const mxv::AppError& e) {
+    RequireMessage(e);
+    if (fs::exists(device)) std::abort();  // a refusal writes nothing
+  }
+
+  try {
+    form.ExportChannelList((out / "plan.rtf").string());
+  } catch (const mxv::AppError& e) {
+    RequireMessage(e);
+  }
+  // None of this changes the plan.
+  if (form.State().Table != loaded) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -80,9 +139,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (form.Ended()) std::abort();
+  TakeEveryWay(form, setup.root / "out");
   // What was loaded saves again and loads again the same.
   const mxv::ChannelTable loaded = form.State().Table;
-  const fs::path again = setup.root / "again.cfg";
+  const fs::path again = setup.root / "out" / "again.cfg";
   std::error_code ec;
   fs::remove(again, ec);
   form.SaveProjectFile(again.string());
@@ -90,7 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int s = 0; s < mxv::kSlotCount; ++s) {
     const mxv::ChannelEntry& a = loaded[s];
     const mxv::ChannelEntry& b = form.State().Table[s];
-    if (a.Lnb != b.Lnb || a.IfFreq != b.IfFreq || a.SatFreq != b.SatFreq || a.SatIndex != b.SatIndex)
+    if (a.Lnb != b.Lnb || a.IfFreq != b.IfFreq || a.SatFreq != b.SatFreq ||
+        a.SatIndex != b.SatIndex)
       std::abort();
   }
   return 0;

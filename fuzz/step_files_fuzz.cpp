@@ -1,5 +1,7 @@
-// Starts the main form on a program folder whose only frequency step comes from
-// the input: it starts, or it refuses with a message, never anything worse.
+// Starts the main form on a program folder whose default frequency step comes
+// from the input, beside one fixed step: it starts, or it refuses with a
+// message, never anything worse. A started form with a plan then has each
+// step chosen in turn, as the Frequency Step menu chooses it.
 //
 // Input: the bytes of MXV316.ras, the marker "@@map@@", the bytes of MXV316.map.
 // Without the marker the whole input is the .ras and the .map is missing.
@@ -13,6 +15,10 @@
 #include <random>
 #include <string>
 #include <string_view>
+
+#ifndef _WIN32
+#include <stdlib.h>
+#endif
 
 #include "core/reference_data.h"
 #include "ui/frm_main.h"
@@ -42,14 +48,35 @@ class RecordingShell : public mxv::NullShell {
   int Messages = 0;
 };
 
-// One program folder per process; each run rewrites the step's two files.
+// A fresh folder of this process alone (mode 0700 where the system has modes),
+// so that nothing the target writes meets a file another user planted.
+fs::path MakePrivateFolder(const char* stem) {
+#ifdef _WIN32
+  std::random_device rd;
+  const fs::path folder = fs::temp_directory_path() / (stem + std::to_string(rd()));
+  if (!fs::create_directory(folder)) std::abort();
+  return folder;
+#else
+  std::string name = (fs::temp_directory_path() / (std::string(stem) + "XXXXXX")).string();
+  if (::mkdtemp(name.data()) == nullptr) std::abort();
+  return name;
+#endif
+}
+
+// One program folder per process; each run rewrites the input step's two
+// files. The fixed step lists its rows in reverse slot order, one of them not
+// applicable.
 struct Folder {
   Folder() {
-    std::random_device rd;
-    root = fs::temp_directory_path() / ("mxv316-step-fuzz-" + std::to_string(rd()));
+    root = MakePrivateFolder("mxv316-step-fuzz-");
     fs::create_directories(root / "Channellists");
     fs::create_directories(root / "scratch");
-    WriteFile(root / "Channellists" / "Astra.txt", "");
+    WriteFile(root / "Channellists" / "Astra.txt", "10744\tH\t22000\r\n\tOne\r\n");
+    WriteFile(root / "Fixed.ras", "1,2,3,4,5,6,7,8,9,0\r\n");
+    std::string map = "\"Reserve\",23\r\n";
+    for (int i = 1; i < 24; ++i)
+      map += "\"" + std::to_string(1000 + 50 * i) + "\"," + std::to_string(23 - i) + "\r\n";
+    WriteFile(root / "Fixed.map", map);
   }
   ~Folder() {
     std::error_code ec;
@@ -60,14 +87,41 @@ struct Folder {
 
 void CheckStarted(const mxv::FrmMain& form) {
   const mxv::AppState& state = form.State();
-  if (state.Raster.size() != 1) std::abort();
-  const mxv::RasterRow& row = state.Raster[0];
-  int sum = 0;
-  for (int i = 0; i < 9; ++i) sum += row[i];
-  if (sum != row[9]) std::abort();
+  if (state.Raster.size() != 2) std::abort();
+  for (const mxv::RasterRow& row : state.Raster) {
+    int sum = 0;
+    for (int i = 0; i < 9; ++i) sum += row[i];
+    if (sum != row[9]) std::abort();
+  }
   for (const mxv::MapRow& mapRow : state.Map) {
     if (mapRow.Slot < 0 || mapRow.Slot >= mxv::kSlotCount) std::abort();
   }
+}
+
+// A plan in every slot: each input, a free slot and an input the converter
+// lacks, without and with a satellite.
+void FillPlan(mxv::FrmMain& form) {
+  for (int s = 0; s < mxv::kSlotCount; ++s) {
+    const int lnb = s % 8 == 7 ? 200 : s % 8;
+    form.State().Table[s] = mxv::ChannelEntry{static_cast<std::uint8_t>(lnb), 994, 10744,
+                                              static_cast<std::int16_t>(s % 3), 1};
+  }
+}
+
+// Chooses step k as its menu entry does: it is checked, its map is read, and
+// the slots under rows that take no channel are emptied.
+void ChooseStep(mxv::FrmMain& form, int k) {
+  form.mRMxv_Click(k);
+  if (form.Ended()) std::abort();  // both steps' files were read before
+  const mxv::AppState& state = form.State();
+  if (state.CurrentRasterIndex != k || !form.mRMxv[k].Checked) std::abort();
+  if (form.CurrentRasterName() != form.mRMxv[k].Caption) std::abort();
+  for (const mxv::MapRow& row : state.Map) {
+    if (row.Slot < 0 || row.Slot >= mxv::kSlotCount) std::abort();
+    const mxv::ChannelEntry& e = state.Table[row.Slot];
+    if (!mxv::IsApplicable(row) && (e.Lnb != 0 || e.IfFreq != 0 || e.SatFreq != 0)) std::abort();
+  }
+  if (form.Rtb.Text().empty()) std::abort();
 }
 
 }  // namespace
@@ -94,6 +148,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   mxv::FrmMain form(shell, options);
   if (form.Form_Load()) {
     CheckStarted(form);
+    const int steps = static_cast<int>(form.mRMxv.size());
+    FillPlan(form);
+    for (int k = 0; k < steps; ++k) ChooseStep(form, k);
+    FillPlan(form);
+    for (int k = steps - 1; k >= 0; --k) ChooseStep(form, k);
   } else if (shell.Messages == 0 || !form.Ended()) {
     std::abort();  // a refusal the user never hears of
   }

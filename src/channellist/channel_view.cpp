@@ -11,7 +11,9 @@ std::string ViewHeader(const std::string& fileInfoLabel, const std::string& file
 }
 
 void WriteChannelLine(int row, std::string& out, const ViewSource& source) {
+  if (row < 0 || row >= kSlotCount) return;
   const MapRow& mapRow = source.Map[row];
+  if (!SlotInRange(mapRow.Slot)) return;
   const ChannelEntry& e = source.Table[mapRow.Slot];
   const std::string n = std::to_string(row + 1);
   if (e.IfFreq <= 0 || e.Lnb == 0) {
@@ -20,8 +22,12 @@ void WriteChannelLine(int row, std::string& out, const ViewSource& source) {
   }
   const std::string prefix =
       "Ch" + n + " (" + mapRow.Label + "): LNB" + std::to_string(e.Lnb) + "   ";
-  const int lnbIndex = e.Lnb - 1;
-  if (e.SatIndex == 0) {
+  const int lnbIndex = LnbInputIndex(e.Lnb);
+  if (lnbIndex < 0) {
+    // An input the converter lacks (a project file may name one) has no
+    // satellite to show or describe: its number and IF only.
+    out += prefix + "\t(IF) " + std::to_string(e.IfFreq) + " MHz - \r\n";
+  } else if (e.SatIndex == 0) {
     out += prefix + source.ShownSatellite(lnbIndex) + "\t(IF) " + std::to_string(e.IfFreq) +
            " MHz - \r\n";
   } else if (e.SatIndex == 1) {

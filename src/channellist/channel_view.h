@@ -34,7 +34,8 @@ struct ViewSource {
 std::string ViewHeader(const std::string& fileInfoLabel, const std::string& fileInfoText,
                        const std::string& stepsLabel, const std::string& stepName);
 
-// Appends the block of display row `row` (0..23).
+// Appends the block of display row `row` (0..23); an entry whose LNB number
+// names no input of the converter shows that number and its IF alone.
 void WriteChannelLine(int row, std::string& out, const ViewSource& source);
 
 std::string TempStreamPath(const std::string& tempDir);

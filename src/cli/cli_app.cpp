@@ -367,7 +367,9 @@ int RunCheck(const Options& o, const char* argv0, std::ostream& out, std::ostrea
       out << "LNB" << int(item.Lnb) << " IF " << item.IfFreq << " MHz";
     }
     out << "\n";
-    if (!SatFreqFitsIf(item.IfFreq, c.BandIndexes[item.Lnb != 0 ? item.Lnb - 1 : 0])) {
+    // A free slot takes the first input's band, as the load does.
+    const int input = LnbInputIndex(item.Lnb);
+    if (!SatFreqFitsIf(item.IfFreq, c.BandIndexes[input >= 0 ? input : 0])) {
       problems.push_back("satellite frequency of slot " + std::to_string(s) + " out of range");
     }
   }

@@ -10,6 +10,10 @@
 
 namespace mxv {
 
+int LnbInputIndex(int lnb) { return lnb >= 1 && lnb <= kLnbInputs ? lnb - 1 : -1; }
+
+bool SlotInRange(int slot) { return slot >= 0 && slot < kSlotCount; }
+
 void ClearChannelTable(ChannelTable& table) { table.fill(ChannelEntry{}); }
 
 bool ChannelTableIsEmpty(const ChannelTable& table) {
@@ -29,6 +33,7 @@ std::string BandName(int bandIndex) {
 bool LnbEntriesFit(const ChannelTable& table, const ChannelMap& map, int lnb, int sat, int band) {
   if (sat == 0) return true;
   for (const MapRow& row : map) {
+    if (!SlotInRange(row.Slot)) continue;
     const ChannelEntry& e = table[row.Slot];
     if (e.Lnb == lnb + 1 && e.SatIndex != 0 && (e.SatIndex != sat || e.BandIndex != band))
       return false;
@@ -39,6 +44,7 @@ bool LnbEntriesFit(const ChannelTable& table, const ChannelMap& map, int lnb, in
 bool PurgeLnbEntries(ChannelTable& table, const ChannelMap& map, int lnb, int sat, int band) {
   if (sat < 0) return false;
   for (const MapRow& row : map) {
+    if (!SlotInRange(row.Slot)) continue;
     ChannelEntry& e = table[row.Slot];
     if (e.Lnb == lnb + 1 && (e.SatIndex != sat || e.BandIndex != band)) e = ChannelEntry{};
   }

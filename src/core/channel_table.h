@@ -29,6 +29,15 @@ inline constexpr int kHighBandOscillator = 10600;
 inline constexpr int kIfMin = 950;
 inline constexpr int kIfMax = 2200;
 
+// The converter's LNB inputs, numbered 1..6 in an entry's Lnb.
+inline constexpr int kLnbInputs = 6;
+
+// The input index 0..5 of an entry's LNB number; -1 for a free slot's 0 and for
+// any number the converter has no input for, which a project file may hold.
+int LnbInputIndex(int lnb);
+// Whether slot indexes a ChannelTable entry.
+bool SlotInRange(int slot);
+
 void ClearChannelTable(ChannelTable& table);
 bool ChannelTableIsEmpty(const ChannelTable& table);
 std::string BandName(int bandIndex);

@@ -81,18 +81,6 @@ std::string StampDigits(int stamp) {
   return digits;
 }
 
-void CheckPlan(const DeviceFilePlan& plan) {
-  if (plan.Stamp < 0 || plan.Stamp > kMaxFileStamp) {
-    throw std::invalid_argument("Device file stamp out of range 0..4095");
-  }
-  for (int band : plan.BandIndexes) {
-    if (band < 0 || band >= kBandCount) throw std::invalid_argument("Band index out of range 0..3");
-  }
-  for (const auto& channel : plan.Channels) {
-    if (channel.Lnb > kMaxLnb) throw std::invalid_argument("LNB number out of range 0..6");
-  }
-}
-
 std::string HeaderRecord(const DeviceFilePlan& plan) {
   std::string record = std::string(kHeaderText) + StampDigits(plan.Stamp) + std::string(kRevText);
   record +=
@@ -173,8 +161,30 @@ DecodeResult RefuseWord(std::size_t offset, int word) {
 
 }  // namespace
 
+std::string DevicePlanProblem(const DeviceFilePlan& plan) {
+  if (plan.Stamp < 0 || plan.Stamp > kMaxFileStamp) {
+    return "Invalid file stamp " + std::to_string(plan.Stamp) + ".";
+  }
+  for (int k = 0; k < kLnbInputCount; ++k) {
+    const int band = plan.BandIndexes[k];
+    if (band < 0 || band >= kBandCount) {
+      return "Invalid band index " + std::to_string(band) + " of LNB input " +
+             std::to_string(k + 1) + ".";
+    }
+  }
+  for (int slot = 0; slot < kChannelSlotCount; ++slot) {
+    const int lnb = plan.Channels[slot].Lnb;
+    if (lnb > kMaxLnb) {
+      return "Invalid LNB number " + std::to_string(lnb) + " in slot " + std::to_string(slot) + ".";
+    }
+  }
+  return {};
+}
+
 std::string EncodeDeviceFile(const DeviceFilePlan& plan) {
-  CheckPlan(plan);
+  if (const std::string problem = DevicePlanProblem(plan); !problem.empty()) {
+    throw std::invalid_argument(problem);
+  }
   const std::string header = HeaderRecord(plan);
   const std::string bands = BandRecord(plan);
   const std::string data = DataRecord(plan);

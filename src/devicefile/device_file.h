@@ -52,12 +52,18 @@ struct DeviceFilePlan {
   ProgramVersion Version;
 };
 
+// Why EncodeDeviceFile refuses the plan, as a fixed English text that names
+// the value and where it is (the first problem in file order), or empty when
+// the plan can be written.
+std::string DevicePlanProblem(const DeviceFilePlan& plan);
+
 // Returns exactly kDeviceFileSize bytes, checksum included. Names are written
 // as Windows-1252 (missing characters become "?"), cut or space-padded to 30
 // bytes. A negative step value or IF frequency is written as its two's
 // complement, which DecodeDeviceFile refuses.
-// Throws std::invalid_argument for a band index outside 0..3, an LNB above 6
-// or a stamp outside 0..4095: the result would not be a valid device file.
+// Throws std::invalid_argument, with DevicePlanProblem's text, for a stamp
+// outside 0..4095, a band index outside 0..3 or an LNB above 6: the result
+// would not be a valid device file.
 std::string EncodeDeviceFile(const DeviceFilePlan& plan);
 
 // Everything the reader takes from a file.

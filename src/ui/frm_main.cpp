@@ -272,8 +272,15 @@ std::string FrmMain::CurrentRasterName() const {
 }
 
 ViewSource FrmMain::MakeViewSource() {
-  return ViewSource{state_.Table, state_.Map, [this](int lnb) { return cbxSat[lnb].Text(); },
-                    [this](int lnb, int sat) { return cbxSat[lnb].Item(sat); }, *this};
+  // An index the inputs do not have shows no satellite.
+  const auto hasInput = [](int lnb) { return lnb >= 0 && lnb < kLnbCount; };
+  return ViewSource{
+      state_.Table, state_.Map,
+      [this, hasInput](int lnb) { return hasInput(lnb) ? cbxSat[lnb].Text() : std::string(); },
+      [this, hasInput](int lnb, int sat) {
+        return hasInput(lnb) ? cbxSat[lnb].Item(sat) : std::string();
+      },
+      *this};
 }
 
 // Makes the view text (header, then the 24 blocks), writes it to the scratch
@@ -314,7 +321,7 @@ std::string FrmMain::MakeViewBytes(bool fillOutputList, bool letEventsRun, bool 
     const MapRow& mapRow = state_.Map[row];
     if (fillOutputList) {
       if (IsUsable(mapRow)) cbxUCh.AddItem(OutputChannelItem(n++, mapRow));
-      if (!IsApplicable(mapRow)) {
+      if (!IsApplicable(mapRow) && SlotInRange(mapRow.Slot)) {
         ChannelEntry& e = state_.Table[mapRow.Slot];
         e.Lnb = 0;
         e.IfFreq = 0;

@@ -24,7 +24,7 @@ class TransponderStore;
 inline constexpr const char* kAppTitle = "MXV316_Configtool";
 inline constexpr int kMinWindowWidth = 11400;  // twips
 inline constexpr int kMinWindowHeight = 9000;  // twips
-inline constexpr int kLnbCount = 6;
+inline constexpr int kLnbCount = kLnbInputs;
 
 struct FormOptions {
   std::string ProgramFolder;

@@ -1,4 +1,5 @@
 // Writing and reading the converter's device data file from the main form.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -20,8 +21,9 @@ constexpr int kErrBadDeviceFile = 2025;
 int FirstSlotOutOfRange(const DeviceFileContent& content) {
   for (int s = 0; s < kSlotCount; ++s) {
     const DeviceChannelItem& item = content.Channels[s];
-    if (!SatFreqFitsIf(item.IfFreq, content.BandIndexes[item.Lnb != 0 ? item.Lnb - 1 : 0]))
-      return s;
+    // A free slot takes the first input's band, as the load does.
+    const int input = std::max(LnbInputIndex(item.Lnb), 0);
+    if (!SatFreqFitsIf(item.IfFreq, content.BandIndexes[input])) return s;
   }
   return -1;
 }
@@ -101,6 +103,11 @@ void FrmMain::mSave_Click() {
   try {
     if (Rtb.Text().empty()) {
       throw AppError(kErrEmptyList, "Main Form", "Channel list is empty. Data not saved.");
+    }
+    // A plan no device file can hold (a project file may name an input the
+    // converter lacks) is refused before the user picks a file for it.
+    if (const std::string problem = DevicePlanProblem(MakeDevicePlan(0)); !problem.empty()) {
+      throw AppError(kErrBadDeviceFile, "Main Form", problem);
     }
     cDlg.Filter = "*.hex (Data-Files)|*.hex|*.* (all Files)|*.*";
     cDlg.DialogTitle = GetMessageText(3104);
@@ -222,7 +229,7 @@ void FrmMain::LoadDeviceFile(const std::string& bytes) {
   }
   for (int s = 0; s < kSlotCount; ++s) {
     const DeviceChannelItem& item = content.Channels[s];
-    const int source = item.Lnb != 0 ? item.Lnb - 1 : 0;
+    const int source = std::max(LnbInputIndex(item.Lnb), 0);
     const int band = cbxSatBd[source].ListIndex();
     ChannelEntry& e = state_.Table[s];
     e.Lnb = item.Lnb;

@@ -43,7 +43,7 @@ void FrmMain::cmdAdd_Click() {
     const int k = cbxLnbSel.ListIndex();
     const int r = cbxUCh.ListIndex();
     // Without an LNB there is nothing to check.
-    if (k < 0) {
+    if (k < 0 || k >= kLnbCount) {
       Pointer = MousePointer::kDefault;
       return;
     }
@@ -60,7 +60,7 @@ void FrmMain::cmdAdd_Click() {
       return;
     }
     // Without an output channel the input is checked, but there is no slot to write.
-    if (r < 0) {
+    if (r < 0 || r >= kSlotCount || !SlotInRange(state_.Map[r].Slot)) {
       Pointer = MousePointer::kDefault;
       return;
     }
@@ -118,6 +118,7 @@ void FrmMain::PlaceCaretAtChannel(int row, int number) {
 }
 
 void FrmMain::RemoveRow(int row) {
+  if (row < 0 || row >= kSlotCount || !SlotInRange(state_.Map[row].Slot)) return;
   state_.FileInfoText = kChangedMark;
   state_.Table[state_.Map[row].Slot] = ChannelEntry{};
   RefreshChannelList();

@@ -36,7 +36,7 @@ void FrmMain::SetSatelliteSelection(int i, ComboBox& list, std::array<int, kLnbC
 
 void FrmMain::FillInputChoices() {
   const int lnb = cbxLnbSel.ListIndex();
-  if (lnb < 0) return;
+  if (lnb < 0 || lnb >= kLnbCount) return;
   const int sat = cbxSat[lnb].ListIndex();
   if (sat >= 2) catalogue_->LoadLnbTransponders(*store_, cbxSat[lnb].Item(sat));
   cmdAdd.Enabled = true;
@@ -79,11 +79,12 @@ void FrmMain::FillInputChoices() {
 
 void FrmMain::cbxUCh_Click() {
   const int k = cbxUCh.ListIndex();
-  if (k < 0) return;
+  if (k < 0 || k >= kSlotCount || !SlotInRange(state_.Map[k].Slot)) return;
   const ChannelEntry& e = state_.Table[state_.Map[k].Slot];
   txtInFreq.Caption = std::to_string(e.IfFreq);
-  const int lnb = e.Lnb >= 1 && e.Lnb <= kLnbCount ? e.Lnb - 1 : 0;
-  cbxLnbSel.SetListIndex(lnb);
+  // A free slot, and an input the converter lacks, select the first LNB.
+  const int lnb = LnbInputIndex(e.Lnb);
+  cbxLnbSel.SetListIndex(lnb >= 0 ? lnb : 0);
 }
 
 void FrmMain::txtInFreq_KeyPress(int& keyAscii) {
@@ -114,7 +115,8 @@ void FrmMain::Tmr_Timer() {
 // without the satellite, the transponder line and the tabs.
 std::string FrmMain::InfoPanelText(const std::string& frequency) {
   const int lnb = cbxLnbSel.ListIndex();
-  std::string d = DescribeTransponder(frequency, lnb >= 0 ? cbxSat[lnb].Text() : "");
+  std::string d =
+      DescribeTransponder(frequency, lnb >= 0 && lnb < kLnbCount ? cbxSat[lnb].Text() : "");
   const std::size_t firstLine = d.find("\r\n");
   d = firstLine == std::string::npos ? std::string() : d.substr(firstLine + 2);
   std::erase(d, '\t');

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "test_folder.h"
 #include "platform/files.h"
+#include "test_folder.h"
 
 namespace mxv {
 namespace {
@@ -50,16 +50,24 @@ class ChannelViewTest : public ::testing::Test {
   }
   ViewSource Source() {
     return ViewSource{
-        table_, map_, [this](int lnb) { return shown_[lnb]; },
-        [this](int, int sat) { return sat >= 0 && sat < 4 ? satellites_[sat] : std::string(); },
+        table_, map_, [this](int lnb) { return HasInput(lnb) ? shown_[lnb] : std::string(); },
+        [](int lnb, int sat) {
+          return HasInput(lnb) && sat >= 0 && sat < 4 ? kSatellites[sat] : std::string();
+        },
         describer_};
+  }
+  // The window has six inputs; asking it for another one is a fault.
+  static bool HasInput(int lnb) {
+    if (lnb >= 0 && lnb < 6) return true;
+    ADD_FAILURE() << "the view asked for LNB input index " << lnb;
+    return false;
   }
   ChannelEntry& SlotOfRow(int row) { return table_[map_[row].Slot]; }
 
   ChannelTable table_{};
   ChannelMap map_{};
   std::string shown_[6] = {"unused", "unused", "Astra", "user-defined", "unused", "unused"};
-  std::string satellites_[4] = {"unused", "user-defined", "Astra", "Hotbird"};
+  static constexpr const char* kSatellites[4] = {"unused", "user-defined", "Astra", "Hotbird"};
   FakeDescriber describer_;
 };
 
@@ -130,6 +138,39 @@ TEST_F(ChannelViewTest, WriteChannelLine) {
        "Reserve",
        {1, 1000, 10750, 2, 0},
        "Ch13 (Reserve): LNB1   Astra\t\t10750 H 27500 3/4\r\n\t\tProgramme\r\n"},
+      {"the last input",
+       2,
+       "1680",
+       {6, 1200, 10950, 0, 0},
+       "Ch3 (1680): LNB6   unused\t(IF) 1200 MHz - \r\n"},
+      // Numbers a project file may hold for an input the converter lacks: the
+      // number and the IF, no satellite, whatever the satellite index says.
+      {"input 7 without satellite",
+       2,
+       "1680",
+       {7, 1200, 10950, 0, 0},
+       "Ch3 (1680): LNB7   \t(IF) 1200 MHz - \r\n"},
+      {"input 255 user-defined",
+       0,
+       "1210",
+       {255, 1612, 11362, 1, 1},
+       "Ch1 (1210): LNB255   \t(IF) 1612 MHz - \r\n"},
+      {"input 50 catalogue satellite",
+       6,
+       "1234",
+       {50, 1100, 11950, 3, 2},
+       "Ch7 (1234): LNB50   \t(IF) 1100 MHz - \r\n"},
+      {"input 50 catalogue satellite under --",
+       6,
+       "--",
+       {50, 1100, 11950, 3, 2},
+       "Ch7 (--): LNB50   \t(IF) 1100 MHz - \r\n"},
+      {"input 7, IF 0", 10, "1500", {7, 0, 9750, 2, 0}, "Ch11: --\r\n\r\n"},
+      {"input 128, satellite index beyond the list",
+       6,
+       "1234",
+       {128, 1100, 11950, 300, 0},
+       "Ch7 (1234): LNB128   \t(IF) 1100 MHz - \r\n"},
   };
   for (const LineCase& c : cases) {
     table_ = {};
@@ -146,8 +187,21 @@ TEST_F(ChannelViewTest, DescriberIsAskedForTheSatelliteOfTheEntry) {
   SlotOfRow(2) = {2, 1200, 10950, 0, 0};
   map_[3].Label = "--";
   SlotOfRow(3) = {2, 1200, 10950, 2, 0};
-  for (int row = 0; row < 4; ++row) Line(row);
+  // Inputs the converter lacks have no satellite to describe.
+  SlotOfRow(4) = {7, 1100, 11950, 2, 0};
+  SlotOfRow(5) = {255, 1612, 11362, 1, 1};
+  for (int row = 0; row < 6; ++row) Line(row);
   EXPECT_EQ(describer_.asked, (std::vector<std::string>{"Hotbird@11950", "user-defined@11362"}));
+}
+
+TEST_F(ChannelViewTest, RowsAndSlotsOutsideTheTableWriteNothing) {
+  for (ChannelEntry& e : table_) e = {1, 1200, 10950, 0, 0};
+  EXPECT_EQ(Line(-1), "");
+  EXPECT_EQ(Line(kSlotCount), "");
+  for (const int slot : {-1, kSlotCount, 1000}) {
+    map_[3].Slot = slot;
+    EXPECT_EQ(Line(3), "") << slot;
+  }
 }
 
 TEST_F(ChannelViewTest, WorkedExample) {

@@ -608,5 +608,107 @@ TEST_F(CliTest, BundledDataViewAndRoundTrip) {
   }
 }
 
+// A project file may hold any LNB number 0..255 in a slot; the converter has
+// inputs 1..6 only. Every command reads such a file without harm, and a
+// device file, which holds inputs 1..6 only, is refused.
+struct LnbNumberCliCase {
+  const char* Name;
+  int Lnb;
+  bool Known;  // an input of the converter, or a free slot
+};
+
+class LnbNumberCliTest : public CliTest, public ::testing::WithParamInterface<LnbNumberCliCase> {
+ protected:
+  // Every input Astra on Horizontal Low, step MXV316; every slot holds lnb at
+  // IF 994 (10744 MHz, Astra's transponder), with the satellite indexes 0, 1
+  // and 2 in turn.
+  std::string Project(int lnb) const {
+    std::string f =
+        "[VERSION-CONTROL]\r\nConfigName=MXV316CONFIG\r\nMajorVersion=1\r\nMinorVersion=3\r\n"
+        "Revision=0\r\n[SATELLITE]\r\n";
+    for (int n = 0; n < 6; ++n) {
+      f += "Name_SAT_" + std::to_string(n) + "=Astra\r\nBand_SAT_" + std::to_string(n) + "=1\r\n";
+    }
+    f += "Raster=1\r\n[DATA]\r\n";
+    for (int s = 0; s < 24; ++s) {
+      const std::string n = std::to_string(s);
+      f += "LNB_" + n + "=" + std::to_string(lnb) + "\r\nFREQ_TP" + n + "=994\r\nSAT_TP" + n +
+           "=" + std::to_string(s % 3) + "\r\nSFREQ_TP" + n + "=10744\r\n";
+    }
+    return f;
+  }
+};
+
+TEST_P(LnbNumberCliTest, ViewConvertAndExport) {
+  const LnbNumberCliCase& c = GetParam();
+  const std::string lnb = std::to_string(c.Lnb);
+  program.Write("lnb.cfg", Project(c.Lnb));
+
+  std::string view;
+  for (int row = 0; row < 24; ++row) {
+    const std::string n = std::to_string(row + 1);
+    const std::string block = "Ch" + n + " (" + std::to_string(1000 + 50 * row) + "): LNB" + lnb;
+    if (c.Lnb == 0) {
+      view += "Ch" + n + ": --\n\n";
+    } else if (!c.Known) {
+      view += block + "   \t(IF) 994 MHz - \n";
+    } else if (row % 3 == 0) {
+      view += block + "   Astra\t(IF) 994 MHz - \n";
+    } else if (row % 3 == 1) {
+      view += block + "   --user defined-- Transponder frequency 10744 MHz --  Vertical Low\n";
+    } else {
+      view += block + "   Astra\t\t10744\tH\t22000\t5/6\tDVB-S\n\tProgramme One\n";
+    }
+  }
+  CliRun r = Cli({"view", File("lnb.cfg")});
+  EXPECT_EQ(r.Code, kExitOk) << r.Err;
+  EXPECT_EQ(r.Out, view);
+  // Only the inputs' own notes (no transponder of a band) may come.
+  EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Err.find("not found"), std::string::npos) << r.Err;
+  // The program itself, as the user starts it: it ends by itself, not by a signal.
+  const ProgramRun real = RunProgram(MXV316_CLI_PATH, {"--data", program.Path(), "view",
+                                                       File("lnb.cfg")});
+  EXPECT_EQ(real.Code, kExitOk) << real.Err;
+  EXPECT_EQ(real.Out, view);
+
+  // To a project file: the number as it was read.
+  r = Cli({"convert", File("lnb.cfg"), File("again.cfg")});
+  EXPECT_EQ(r.Code, kExitOk) << r.Err;
+  EXPECT_EQ(program.Read("again.cfg"), Project(c.Lnb));
+
+  // To a device file: inputs 1..6 only, as the device file reader takes them.
+  r = Cli({"convert", "--stamp", "815", File("lnb.cfg"), File("plan.hex")});
+  if (c.Known) {
+    EXPECT_EQ(r.Code, kExitOk) << r.Err;
+    EXPECT_EQ(program.Read("plan.hex").substr(48, 4), std::string("\0", 1) + static_cast<char>(c.Lnb) +
+                                                       std::string("\x03\xE2", 2));
+  } else {
+    EXPECT_EQ(r.Code, kExitFailure);
+    // The inputs' own notes may come first; the refusal ends it.
+    EXPECT_TRUE(("\n" + r.Err)
+                    .ends_with("\nSystem Error:  2025: Error in Main Form\nInvalid LNB number " +
+                               lnb + " in slot 0.\n"))
+        << r.Err;
+    EXPECT_FALSE(program.Exists("plan.hex"));
+  }
+
+  // The export: the view with the report header.
+  r = Cli({"export", File("lnb.cfg"), File("plan.rtf")});
+  EXPECT_EQ(r.Code, kExitOk) << r.Err;
+  const std::string rtf = program.Read("plan.rtf");
+  EXPECT_NE(rtf.find(c.Lnb == 0 ? std::string("Ch24: --") : "Ch24 (2150): LNB" + lnb + " "),
+            std::string::npos)
+      << rtf;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LnbNumberCliTest,
+                         ::testing::Values(LnbNumberCliCase{"Free", 0, true},
+                                           LnbNumberCliCase{"LastInput", 6, true},
+                                           LnbNumberCliCase{"FirstBeyond", 7, false},
+                                           LnbNumberCliCase{"Fifty", 50, false},
+                                           LnbNumberCliCase{"ByteMaximum", 255, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 }  // namespace
 }  // namespace mxv::testing

@@ -123,6 +123,14 @@ TEST(ChannelTableTest, BandName) {
   EXPECT_EQ(BandName(-1), "");
 }
 
+TEST(ChannelTableTest, LnbInputIndexKnowsOnlyTheSixInputs) {
+  const struct {
+    int lnb;
+    int index;
+  } cases[] = {{0, -1}, {1, 0}, {6, 5}, {7, -1}, {50, -1}, {255, -1}, {-1, -1}};
+  for (const auto& c : cases) EXPECT_EQ(LnbInputIndex(c.lnb), c.index) << c.lnb;
+}
+
 // A map whose rows show the slots in reverse, so row and slot never coincide.
 ChannelMap ReversedMap() {
   ChannelMap map{};
@@ -178,6 +186,17 @@ TEST_F(LnbEntriesTest, PurgeClearsEverythingElseOfThatLnb) {
   EXPECT_TRUE(PurgeLnbEntries(table_, map_, 2, 3, 0));
   for (int slot : {3, 5, 6, 9}) EXPECT_EQ(table_[slot], ChannelEntry{}) << "slot " << slot;
   for (int slot : {4, 12, 14}) EXPECT_EQ(table_[slot], before[slot]) << "slot " << slot;
+}
+
+// A row whose slot is outside the table shows nothing, so it can neither
+// clash nor be cleared.
+TEST_F(LnbEntriesTest, RowsWithoutASlotOfTheTableAreLeftOut) {
+  map_[20].Slot = kSlotCount;
+  map_[14].Slot = -1;
+  EXPECT_TRUE(LnbEntriesFit(table_, map_, 2, 2, 1));
+  const ChannelTable before = table_;
+  EXPECT_TRUE(PurgeLnbEntries(table_, map_, 2, 2, 1));
+  EXPECT_EQ(table_, before);
 }
 
 TEST_F(LnbEntriesTest, PurgeWithNegativeSatelliteDoesNothing) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -151,6 +152,56 @@ TEST(DeviceFileWriter, RefusesPlansNoReaderCouldLoad) {
   refuses([](DeviceFilePlan& p) { p.Channels[17].Lnb = 7; });
   refuses([](DeviceFilePlan& p) { p.Stamp = 4096; });
   refuses([](DeviceFilePlan& p) { p.Stamp = -1; });
+}
+
+// The refusal names the value and where it is, the first in file order, as
+// the reader's refusals do.
+TEST(DeviceFileWriter, PlanProblemNamesTheValueAndWhereItIs) {
+  const struct {
+    const char* what;
+    std::function<void(DeviceFilePlan&)> change;
+    std::string problem;
+  } cases[] = {
+      {"good plan", [](DeviceFilePlan&) {}, ""},
+      {"last input", [](DeviceFilePlan& p) { p.Channels[23].Lnb = 6; }, ""},
+      {"LNB 7", [](DeviceFilePlan& p) { p.Channels[17].Lnb = 7; },
+       "Invalid LNB number 7 in slot 17."},
+      {"LNB 255, free slot",
+       [](DeviceFilePlan& p) {
+         p.Channels[0] = {255, 0};
+       },
+       "Invalid LNB number 255 in slot 0."},
+      {"first of two",
+       [](DeviceFilePlan& p) {
+         p.Channels[20].Lnb = 50;
+         p.Channels[3].Lnb = 200;
+       },
+       "Invalid LNB number 200 in slot 3."},
+      {"band", [](DeviceFilePlan& p) { p.BandIndexes[3] = 4; },
+       "Invalid band index 4 of LNB input 4."},
+      {"band before LNB",
+       [](DeviceFilePlan& p) {
+         p.Channels[0].Lnb = 9;
+         p.BandIndexes[5] = -1;
+       },
+       "Invalid band index -1 of LNB input 6."},
+      {"stamp", [](DeviceFilePlan& p) { p.Stamp = 4096; }, "Invalid file stamp 4096."},
+  };
+  for (const auto& c : cases) {
+    DeviceFilePlan plan = ExamplePlan();
+    c.change(plan);
+    EXPECT_EQ(DevicePlanProblem(plan), c.problem) << c.what;
+    if (c.problem.empty()) {
+      EXPECT_EQ(EncodeDeviceFile(plan).size(), kDeviceFileSize) << c.what;
+      continue;
+    }
+    try {
+      EncodeDeviceFile(plan);
+      ADD_FAILURE() << c.what << ": encoded";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(std::string(e.what()), c.problem) << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "devicefile/device_file.h"
 #include "qt/menu_look.h"
 #include "qt/mirror_widgets.h"
+#include "qt/qt_shell.h"
 #include "qt_app.h"
 #include "ui/form_fixture.h"
 
@@ -464,6 +466,119 @@ TEST_F(MainWindowTest, AMinimisedWindowKeepsItsLayout) {
   ASSERT_TRUE(WaitFor([&] { return !window->isMinimized(); }));
   EXPECT_FALSE(Form().Minimized);
   EXPECT_EQ(Widget(Form().Pic)->geometry(), Expected(Form().Pic));
+}
+
+// The Qt shell of the program with only its modal dialogs answered, at the
+// outermost edge: a file dialog takes the next name, a message box is
+// recorded and answered OK or Yes.
+class AnsweringShell : public QtShell {
+ public:
+  std::deque<std::string> Files;
+  std::vector<std::string> Messages;
+  int FileDialogs = 0;
+
+  MsgAnswer MsgBox(const std::string& text, const std::string&, MsgIcon,
+                   MsgButtons buttons) override {
+    Messages.push_back(text);
+    return buttons == MsgButtons::kYesNo || buttons == MsgButtons::kYesNoCancel ? MsgAnswer::kYes
+                                                                                : MsgAnswer::kOk;
+  }
+  bool ShowOpen(DialogSettings& settings) override { return NextFile(settings); }
+  bool ShowSave(DialogSettings& settings) override { return NextFile(settings); }
+
+ private:
+  bool NextFile(DialogSettings& settings) {
+    ++FileDialogs;
+    if (Files.empty()) return false;
+    settings.FileName = Files.front();
+    Files.pop_front();
+    return true;
+  }
+};
+
+// A project file may hold LNB numbers the converter has no input for; the
+// window loads it through its menu, shows those entries by number, keeps them
+// in a saved project and refuses to write them into a device file.
+TEST(MainWindowProjectTest, LoadsAProjectWithInputsTheConverterLacks) {
+  testing::TestApplication();
+  const char* data = std::getenv("MXV316_TEST_DATA");
+  ASSERT_NE(data, nullptr) << "MXV316_TEST_DATA is not set";
+  TempFolder scratch;
+  TempFolder files;
+  AnsweringShell shell;
+  FormOptions options;
+  options.ProgramFolder = data;
+  options.TempDir = scratch.Sub("scratch");
+  options.Language = 1;
+  MainWindow window(shell, options);
+  shell.SetParentWidget(&window);
+  ASSERT_TRUE(window.Load());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  FrmMain& form = window.Form();
+
+  const int lnbs[] = {0, 6, 7, 50, 255};
+  std::string project =
+      "[VERSION-CONTROL]\r\nConfigName=MXV316CONFIG\r\nMajorVersion=1\r\nMinorVersion=3\r\n"
+      "[SATELLITE]\r\n";
+  for (int n = 0; n < 6; ++n) {
+    project +=
+        "Name_SAT_" + std::to_string(n) + "=unused\r\nBand_SAT_" + std::to_string(n) + "=0\r\n";
+  }
+  project += "Raster=" + std::to_string(form.State().CurrentRasterIndex) + "\r\n[DATA]\r\n";
+  for (int s = 0; s < 24; ++s) {
+    const std::string n = std::to_string(s);
+    const int lnb = lnbs[s % 5];
+    project += "LNB_" + n + "=" + std::to_string(lnb) + "\r\nFREQ_TP" + n + "=1200\r\nSAT_TP" + n +
+               "=" + std::to_string(lnb > 6 ? s % 3 : 0) + "\r\nSFREQ_TP" + n + "=10950\r\n";
+  }
+  files.Write("inputs.cfg", project);
+
+  shell.Files = {files.Path() + "/inputs.cfg"};
+  window.ActionFor(form.mLPrj)->trigger();
+  ASSERT_EQ(shell.Messages, std::vector<std::string>{form.GetMessageText(3013)});
+  for (int s = 0; s < 24; ++s) EXPECT_EQ(form.State().Table[s].Lnb, lnbs[s % 5]) << s;
+  const std::string view = window.ListView()->toPlainText().toStdString();
+  EXPECT_EQ(view, WithoutCr(form.Rtb.Text()));
+  for (const char* shown : {"LNB6   unused\t(IF) 1200 MHz - ", "LNB7   \t(IF) 1200 MHz - ",
+                            "LNB50   \t(IF) 1200 MHz - ", "LNB255   \t(IF) 1200 MHz - "}) {
+    EXPECT_NE(view.find(shown), std::string::npos) << shown;
+  }
+
+  // F5 redraws it with the header; every output channel can be chosen.
+  QTest::keyClick(window.ListView(), Qt::Key_F5);
+  EXPECT_TRUE(window.ListView()->toPlainText().startsWith("File information:"));
+  QComboBox* channels = window.ListFor(form.cbxUCh);
+  for (int k = channels->count() - 1; k >= 0; --k) {
+    channels->setCurrentIndex(k);
+    emit channels->activated(k);
+    EXPECT_EQ(form.cbxUCh.ListIndex(), k);
+  }
+  EXPECT_EQ(shell.Messages.size(), 1u) << shell.Messages.back();
+
+  // The device file would hold inputs the converter lacks: refused before the dialog.
+  shell.Files = {files.Path() + "/plan.hex"};
+  const int dialogs = shell.FileDialogs;
+  window.ActionFor(form.mSave)->trigger();
+  EXPECT_EQ(shell.FileDialogs, dialogs);
+  EXPECT_EQ(shell.Messages.back(),
+            "System Error:  2025: Error in Main Form\r\nInvalid LNB number 7 in slot 2.");
+  EXPECT_FALSE(files.Exists("plan.hex"));
+
+  // The project keeps the numbers as read; the export writes the view.
+  shell.Files = {files.Path() + "/again.cfg"};
+  window.ActionFor(form.mSPrj)->trigger();
+  EXPECT_EQ(shell.Messages.back(), form.GetMessageText(3015));
+  const std::string saved = files.Read("again.cfg");
+  for (int s = 0; s < 24; ++s) {
+    const std::string key =
+        "\r\nLNB_" + std::to_string(s) + "=" + std::to_string(lnbs[s % 5]) + "\r\n";
+    EXPECT_NE(saved.find(key), std::string::npos) << key;
+  }
+  shell.Files = {files.Path() + "/plan.rtf"};
+  window.ActionFor(form.mExp)->trigger();
+  EXPECT_EQ(shell.Messages.back(), form.GetMessageText(3010));
+  EXPECT_NE(files.Read("plan.rtf").find("LNB255 "), std::string::npos);
 }
 
 }  // namespace
