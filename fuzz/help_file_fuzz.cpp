@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "qt/help_file.h"
+#include "help/help_file.h"
+#include "platform/app_error.h"
 
 namespace {
 
@@ -59,7 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(ScratchPath(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  const auto file = mxv::HelpFile::Open(ScratchPath());
+  std::unique_ptr<mxv::HelpFile> file;
+  try {
+    file = mxv::HelpFile::Open(ScratchPath());
+  } catch (const mxv::AppError&) {
+    return 0;  // the scratch file itself failed, not the reader
+  }
   if (!file) return 0;
   (void)file->Title();
   const std::vector<std::string> names = file->FileNames();

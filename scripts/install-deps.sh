@@ -12,6 +12,7 @@ packages+=(libreoffice-writer-nogui)  # the export test reads the RTF document a
 packages+=(poppler-utils)  # pdftotext and pdfinfo, with which the print test reads its PDF
 packages+=(libexpat1-dev)  # expat, the XML parser of the satellites.xml import
 packages+=(dtv-scan-tables)  # public DVB-S scan tables, which the import test reads
+packages+=(time)  # GNU time, whose -v bench/memory.sh reads each reader's peak memory from
 packages+=(strace)  # the save test watches the mode a new file is made with
 missing=()
 for p in "${packages[@]}"; do

@@ -7,6 +7,7 @@
 #include "platform/app_error.h"
 #include "platform/cp1252.h"
 #include "platform/files.h"
+#include "platform/shown_text.h"
 
 namespace mxv {
 namespace {
@@ -16,14 +17,14 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
          s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::string Trim(std::string_view s) {
+std::string_view Trim(std::string_view s) {
   const auto first = s.find_first_not_of(" \t\r");
   if (first == std::string_view::npos) return {};
   const auto last = s.find_last_not_of(" \t\r");
-  return std::string(s.substr(first, last - first + 1));
+  return s.substr(first, last - first + 1);
 }
 
-bool ParseInt(const std::string& text, long* value) {
+bool ParseInt(std::string_view text, long* value) {
   const char* begin = text.data();
   const char* end = begin + text.size();
   if (begin != end && *begin == '+') ++begin;
@@ -31,35 +32,41 @@ bool ParseInt(const std::string& text, long* value) {
   return ec == std::errc() && ptr == end;
 }
 
-[[noreturn]] void Unusable(const char* kind, const std::string& path, int line,
+[[noreturn]] void Unusable(const char* kind, const std::string& path, std::size_t line,
                            const std::string& what) {
   std::string text = std::string(kind) + "-File unusable: " + path;
   if (line > 0) text += ", line " + std::to_string(line);
   throw ReferenceDataError(text + ": " + what + ".\r\nProgramm will be terminated.");
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t lf = text.find('\n', start);
-    if (lf == std::string::npos) {
-      if (start < text.size()) lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, lf - start));
-    start = lf + 1;
+// A satellite's name goes into one line of a project file and into a record
+// of the device file: a line break or other control character in it would
+// make lines and records of its own.
+bool HasControlCharacter(const std::string& name) {
+  for (const unsigned char c : name) {
+    if (c < 0x20 || c == 0x7F) return true;
   }
-  for (std::string& l : lines) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-  }
-  return lines;
+  return false;
 }
 
+// The next line at pos, without its line feed and a carriage return before
+// it; false at the end. A line is a view into the file's bytes: a file of
+// millions of lines costs no copy of each.
+bool NextLine(std::string_view bytes, std::size_t& pos, std::string_view& line) {
+  if (pos >= bytes.size()) return false;
+  std::size_t lf = bytes.find('\n', pos);
+  if (lf == std::string_view::npos) lf = bytes.size();
+  line = bytes.substr(pos, lf - pos);
+  pos = lf + 1;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return true;
+}
+
+// The file's Windows-1252 bytes; only the texts kept are converted.
 std::string ReadReference(const char* kind, const std::string& path, const char* missing) {
   if (!FileExists(path)) throw ReferenceDataError(missing);
   try {
-    return Cp1252ToUtf8(ReadFileBytes(path));
+    return ReadFileBytes(path);
   } catch (const AppError& e) {
     Unusable(kind, path, 0, e.Description());
   }
@@ -106,37 +113,38 @@ std::string MapPath(const std::string& programFolder, const std::string& stepNam
 }
 
 RasterRow ReadRasFile(const std::string& path) {
-  const std::vector<std::string> lines = SplitLines(ReadReference("RAS", path, kRasMissingMessage));
+  const std::string bytes = ReadReference("RAS", path, kRasMissingMessage);
   RasterRow row{};
   int count = 0;
-  int sum = 0;       // of positions 0..8, checked where it leaves 16 bits
-  int lastLine = 1;  // where the numbers ended, for a short file
-  for (std::size_t li = 0; li < lines.size() && count < 10; ++li) {
-    if (Trim(lines[li]).empty()) continue;
+  int sum = 0;               // of positions 0..8, checked where it leaves 16 bits
+  std::size_t lastLine = 1;  // where the numbers ended, for a short file
+  std::size_t pos = 0;
+  std::string_view line;
+  for (std::size_t lineNo = 1; count < 10 && NextLine(bytes, pos, line); ++lineNo) {
+    if (Trim(line).empty()) continue;
     std::size_t start = 0;
     while (count < 10) {
-      const std::size_t comma = lines[li].find(',', start);
-      const std::string item = Trim(std::string_view(lines[li]).substr(
-          start, comma == std::string::npos ? std::string::npos : comma - start));
+      const std::size_t comma = line.find(',', start);
+      const std::string_view item = Trim(line.substr(
+          start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
       long value = 0;
       if (!ParseInt(item, &value)) {
-        Unusable("RAS", path, static_cast<int>(li + 1), "\"" + item + "\" is not a whole number");
+        Unusable("RAS", path, lineNo, "\"" + ShownCp1252Text(item) + "\" is not a whole number");
       }
       if (value < std::numeric_limits<std::int16_t>::min() ||
           value > std::numeric_limits<std::int16_t>::max()) {
-        Unusable("RAS", path, static_cast<int>(li + 1),
-                 std::to_string(value) + " is outside the 16-bit range");
+        Unusable("RAS", path, lineNo, std::to_string(value) + " is outside the 16-bit range");
       }
       if (count < 9) {
         sum += static_cast<int>(value);
         if (sum < std::numeric_limits<std::int16_t>::min() ||
             sum > std::numeric_limits<std::int16_t>::max()) {
-          Unusable("RAS", path, static_cast<int>(li + 1), "the sum leaves the 16-bit range");
+          Unusable("RAS", path, lineNo, "the sum leaves the 16-bit range");
         }
       }
       row[count++] = static_cast<std::int16_t>(value);
-      lastLine = static_cast<int>(li + 1);
-      if (comma == std::string::npos) break;
+      lastLine = lineNo;
+      if (comma == std::string_view::npos) break;
       start = comma + 1;
     }
   }
@@ -150,35 +158,36 @@ RasterRow ReadRasFile(const std::string& path) {
 }
 
 ChannelMap ReadMapFile(const std::string& path) {
-  const std::vector<std::string> lines = SplitLines(ReadReference("MAP", path, kMapMissingMessage));
+  const std::string bytes = ReadReference("MAP", path, kMapMissingMessage);
   ChannelMap map{};
   int rows = 0;
-  int lastLine = 1;  // where the rows ended, for a short file
-  for (std::size_t li = 0; li < lines.size() && rows < kSlotCount; ++li) {
-    const std::string& line = lines[li];
+  std::size_t lastLine = 1;  // where the rows ended, for a short file
+  std::size_t next = 0;
+  std::string_view line;
+  for (std::size_t lineNo = 1; rows < kSlotCount && NextLine(bytes, next, line); ++lineNo) {
     if (Trim(line).empty()) continue;
-    const int lineNo = static_cast<int>(li + 1);
     std::size_t pos = line.find_first_not_of(" \t");
-    std::string label;
+    std::string_view label;
     std::size_t comma;
     if (line[pos] == '"') {
       const std::size_t close = line.find('"', pos + 1);
-      if (close == std::string::npos) Unusable("MAP", path, lineNo, "unterminated label");
+      if (close == std::string_view::npos) Unusable("MAP", path, lineNo, "unterminated label");
       label = line.substr(pos + 1, close - pos - 1);
       comma = line.find_first_not_of(" \t", close + 1);
-      if (comma == std::string::npos || line[comma] != ',')
+      if (comma == std::string_view::npos || line[comma] != ',')
         Unusable("MAP", path, lineNo, "comma expected after the label");
     } else {
       comma = line.find(',', pos);
-      if (comma == std::string::npos) Unusable("MAP", path, lineNo, "comma expected");
-      label = Trim(std::string_view(line).substr(pos, comma - pos));
+      if (comma == std::string_view::npos) Unusable("MAP", path, lineNo, "comma expected");
+      label = Trim(line.substr(pos, comma - pos));
     }
-    const std::string slotText = Trim(std::string_view(line).substr(comma + 1));
+    const std::string_view slotText = Trim(line.substr(comma + 1));
     long slot = -1;
     if (!ParseInt(slotText, &slot) || slot < 0 || slot >= kSlotCount) {
-      Unusable("MAP", path, lineNo, "slot \"" + slotText + "\" is not a number from 0 to 23");
+      Unusable("MAP", path, lineNo,
+               "slot \"" + ShownCp1252Text(slotText) + "\" is not a number from 0 to 23");
     }
-    map[rows++] = MapRow{label, static_cast<int>(slot)};
+    map[rows++] = MapRow{Cp1252ToUtf8(label), static_cast<int>(slot)};
     lastLine = lineNo;
   }
   if (rows < kSlotCount) {
@@ -196,7 +205,8 @@ std::string ChannellistsFolder(const std::string& programFolder) {
 std::vector<std::string> ReadSatelliteNames(const std::string& programFolder) {
   std::vector<std::string> names = {kUnused, kUserDefined};
   for (const std::string& file : ListDirectory(ChannellistsFolder(programFolder), "*.*")) {
-    if (EndsWith(file, ".txt")) names.push_back(file.substr(0, file.size() - 4));
+    if (EndsWith(file, ".txt") && !HasControlCharacter(file))
+      names.push_back(file.substr(0, file.size() - 4));
   }
   return names;
 }

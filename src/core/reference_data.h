@@ -64,7 +64,8 @@ RasterRow ReadRasFile(const std::string& path);
 // Reads a step's 24 map rows. Throws ReferenceDataError.
 ChannelMap ReadMapFile(const std::string& path);
 
-// "unused", "user-defined", then the "*.txt" files of Channellists.
+// "unused", "user-defined", then the "*.txt" files of Channellists, except
+// those whose name holds a control character (below 32, or 127).
 std::vector<std::string> ReadSatelliteNames(const std::string& programFolder);
 std::string ChannellistsFolder(const std::string& programFolder);
 

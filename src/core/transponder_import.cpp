@@ -3,17 +3,21 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdint>
-#include <charconv>
 #include <map>
 #include <memory>
 #include <utility>
 
 #include "platform/cp1252.h"
+#include "platform/shown_text.h"
 
 namespace mxv {
 namespace {
+
+// The longest file name, in bytes, that Linux file systems take.
+constexpr std::size_t kMaxFileNameBytes = 255;
 
 // One entry of a source before the checks: whatever the source said.
 struct RawTransponder {
@@ -22,8 +26,8 @@ struct RawTransponder {
   long long WhereLine = 0;
   std::string Where() const { return WherePrefix + std::to_string(WhereLine); }
   std::optional<long long> FrequencyKhz;
-  char Polarisation = 0;     // 'H', 'V', 'L', 'R' or 0 when missing or unknown
-  std::string SymbolRate;    // kS/s
+  char Polarisation = 0;   // 'H', 'V', 'L', 'R' or 0 when missing or unknown
+  std::string SymbolRate;  // kS/s
   std::string Fec;
   std::string SystemModulation;
 };
@@ -175,8 +179,8 @@ void FinishScanBlock(std::optional<ScanBlock>& block, Collector& collector) {
   raw.Fec = Upper(block->Fec);
   raw.SystemModulation = block->System.empty() ? std::string("DVB-S") : ScanSystem(block->System);
   raw.SystemModulation += ' ';
-  raw.SystemModulation += block->Modulation.empty() ? std::string("QPSK")
-                                                    : ScanModulation(block->Modulation);
+  raw.SystemModulation +=
+      block->Modulation.empty() ? std::string("QPSK") : ScanModulation(block->Modulation);
   collector.Add(raw);
   block.reset();
 }
@@ -283,7 +287,6 @@ struct ListLine {
   std::string_view Raw;  // without the line feed; a CR stays
   bool Transponder = false;
   std::pair<int, char> Key{};
-  bool Removed = false;
 };
 
 bool EndsWithCr(std::string_view s) { return !s.empty() && s.back() == '\r'; }
@@ -387,8 +390,8 @@ ImportSource ReadScanTable(std::string_view bytes) {
   ImportSource source;
   // A [CHANNEL] block takes some 150 bytes, and the Ku band holds at most 4,102
   // distinct transponders: no regrowth on the way, and no more than they need.
-  source.Transponders.reserve(
-      std::min<std::size_t>(bytes.size() / 128 + 1, (kImportHighestMhz - kImportLowestMhz + 1) * 2));
+  source.Transponders.reserve(std::min<std::size_t>(
+      bytes.size() / 128 + 1, (kImportHighestMhz - kImportLowestMhz + 1) * 2));
   Collector collector(source);
   std::optional<ScanBlock> block;
   bool anyBlock = false;
@@ -498,15 +501,20 @@ ImportSource ReadSatellitesXml(std::string_view bytes, const std::string& positi
 
 std::string ListNameProblem(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return "The list name is empty or not a name.";
+  // The name may come from the source file: the message shows only its start.
+  const std::string shown = "The list name \"" + ShownText(name) + "\"";
   if (Cp1252ToUtf8(Utf8ToCp1252(name)) != name) {
-    return "The list name \"" + name + "\" has characters that Windows-1252 lacks.";
+    return shown + " has characters that Windows-1252 lacks.";
   }
   for (unsigned char c : name) {
     if (c < 0x20 || c == 0x7F ||
         std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos) {
-      return "The list name \"" + name +
-             "\" holds a path separator or a character that a file name cannot hold.";
+      return shown + " holds a path separator or a character that a file name cannot hold.";
     }
+  }
+  // "NAME.txt" in UTF-8, as Linux names it, within the 255 bytes of a file name.
+  if (name.size() > kMaxFileNameBytes - 4) {
+    return shown + " is longer than a file name can be.";
   }
   return "";
 }
@@ -514,7 +522,6 @@ std::string ListNameProblem(const std::string& name) {
 MergeResult MergeTransponderList(const std::optional<std::string>& existing,
                                  const ImportSource& source, const MergeOptions& options) {
   MergeResult result;
-  std::vector<ListLine> lines;
   std::string newListComment;
   bool crlf = true;
   bool finalEol = true;
@@ -523,18 +530,26 @@ MergeResult MergeTransponderList(const std::optional<std::string>& existing,
     const auto firstLf = bytes.find('\n');
     crlf = firstLf != std::string::npos && firstLf > 0 && bytes[firstLf - 1] == '\r';
     finalEol = bytes.back() == '\n';
-    lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-      const auto end = std::min(bytes.find('\n', pos), bytes.size());
-      lines.push_back({std::string_view(bytes).substr(pos, end - pos)});
-      Classify(lines.back());
-      pos = end + 1;
-    }
   } else if (!existing) {
     newListComment = "# " + Utf8ToCp1252(options.NewListComment) + "\r";
-    lines.push_back({newListComment});
   }
+  // The list's lines, visited in order and never held: a list of millions of
+  // lines costs no entry for each. A new list has the comment line alone.
+  const auto forEachLine = [&](auto&& visit) {
+    if (!existing) {
+      visit(std::size_t{0}, ListLine{newListComment});
+      return;
+    }
+    const std::string_view bytes = *existing;
+    std::size_t pos = 0;
+    for (std::size_t i = 0; pos < bytes.size(); ++i) {
+      const auto end = std::min(bytes.find('\n', pos), bytes.size());
+      ListLine line{bytes.substr(pos, end - pos)};
+      Classify(line);
+      visit(i, line);
+      pos = end + 1;
+    }
+  };
 
   // The reader keeps one entry per frequency and polarisation; should a caller
   // hand in more, the last one wins.
@@ -542,89 +557,102 @@ MergeResult MergeTransponderList(const std::optional<std::string>& existing,
   for (const ImportedTransponder& t : source.Transponders) {
     if (const auto slot = KuSlots::Slot({t.FrequencyMhz, t.Polarisation})) wanted[*slot] = &t;
   }
+  const auto wantedFor = [&](const ListLine& line) -> const ImportedTransponder* {
+    if (!line.Transponder) return nullptr;
+    const auto slot = KuSlots::Slot(line.Key);
+    return slot ? wanted[*slot] : nullptr;
+  };
+  // Whether a line goes: a pruned transponder line and the description lines
+  // after it. Called for every line in order.
+  bool removing = false;
+  const auto removed = [&](const ListLine& line) {
+    if (line.Transponder) {
+      removing = options.Prune && wantedFor(line) == nullptr;
+    } else if (!line.Raw.starts_with('\t')) {
+      removing = false;
+    }
+    return removing;
+  };
+
+  std::size_t lineCount = 0;
   std::vector<bool> matched(KuSlots::kCount);
-  std::vector<const ImportedTransponder*> refresh(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (!lines[i].Transponder) continue;
-    const auto slot = KuSlots::Slot(lines[i].Key);
-    if (slot && wanted[*slot]) {
-      refresh[i] = wanted[*slot];
-      if (!matched[*slot]) ++result.Updated;
-      matched[*slot] = true;
+  forEachLine([&](std::size_t, const ListLine& line) {
+    ++lineCount;
+    if (!line.Transponder) return;
+    if (wantedFor(line)) {
+      const std::size_t slot = *KuSlots::Slot(line.Key);
+      if (!matched[slot]) ++result.Updated;
+      matched[slot] = true;
     } else if (options.Prune) {
       ++result.Pruned;
-      lines[i].Removed = true;
-      for (std::size_t j = i + 1; j < lines.size() && lines[j].Raw.starts_with('\t'); ++j) {
-        lines[j].Removed = true;
-      }
     } else {
       ++result.Kept;
     }
-  }
+  });
 
   // New lines go before the first remaining transponder line that sorts after
   // them, else after the last transponder line and its description lines.
-  std::size_t afterLast = lines.size();
-  for (std::size_t i = lines.size(); i-- > 0;) {
-    if (lines[i].Transponder && !lines[i].Removed) {
-      afterLast = i + 1;
-      while (afterLast < lines.size() && lines[afterLast].Raw.starts_with('\t')) ++afterLast;
-      break;
-    }
-  }
-  // Remaining transponder lines by key; firstAfter[j] is the earliest line of
-  // those from j on, so the place of a new line is one binary search away.
-  std::vector<std::pair<std::pair<int, char>, std::size_t>> byKey;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].Transponder && !lines[i].Removed) byKey.push_back({lines[i].Key, i});
-  }
-  std::sort(byKey.begin(), byKey.end());
-  std::vector<std::size_t> firstAfter(byKey.size() + 1, afterLast);
-  for (std::size_t j = byKey.size(); j-- > 0;) {
-    firstAfter[j] = std::min(firstAfter[j + 1], byKey[j].second);
-  }
-  // (line index, transponder): the new line goes ahead of that line. Made in key
-  // order, so a stable sort by line keeps new lines in key order at each place.
-  std::vector<std::pair<std::size_t, const ImportedTransponder*>> inserts;
+  // Visited in line order, the first remaining line above a new key is its
+  // place; the new keys still without one are always those from some key on.
+  struct Insert {
+    std::size_t At = 0;  // the new line goes ahead of that line
+    const ImportedTransponder* Transponder = nullptr;
+  };
+  std::vector<Insert> inserts;
+  std::vector<std::pair<int, char>> newKeys;
   for (std::size_t slot = 0; slot < KuSlots::kCount; ++slot) {
     if (!wanted[slot] || matched[slot]) continue;
-    const auto key = KuSlots::Key(slot);
-    const auto j = std::upper_bound(byKey.begin(), byKey.end(), key,
-                                    [](const auto& k, const auto& e) { return k < e.first; }) -
-                   byKey.begin();
-    const std::size_t at = j < static_cast<std::ptrdiff_t>(byKey.size())
-                               ? firstAfter[static_cast<std::size_t>(j)]
-                               : afterLast;
-    inserts.push_back({at, wanted[slot]});
+    inserts.push_back({lineCount, wanted[slot]});
+    newKeys.push_back(KuSlots::Key(slot));
     ++result.Added;
   }
-  std::stable_sort(inserts.begin(), inserts.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::size_t placed = 0;
+  std::size_t afterLast = lineCount;
+  bool inLastRun = false;  // within the description lines of a remaining transponder line
+  removing = false;
+  forEachLine([&](std::size_t i, const ListLine& line) {
+    const bool gone = removed(line);
+    if (line.Transponder && !gone) {
+      for (; placed < newKeys.size() && newKeys[placed] < line.Key; ++placed)
+        inserts[placed].At = i;
+      afterLast = i + 1;
+      inLastRun = true;
+    } else if (inLastRun && line.Raw.starts_with('\t')) {
+      afterLast = i + 1;
+    } else {
+      inLastRun = false;
+    }
+  });
+  for (; placed < inserts.size(); ++placed) inserts[placed].At = afterLast;
 
   // The bytes, written once: kept lines as they are, refreshed lines with their
-  // new columns, new lines in their places.
+  // new columns, new lines in their places (in line order, as made).
   std::string& out = result.ListBytes;
-  out.reserve((existing ? existing->size() : 0) + newListComment.size() +
-              inserts.size() * 48 + 64);
+  out.reserve((existing ? existing->size() : 0) + newListComment.size() + inserts.size() * 48 + 64);
   bool first = true;
   const auto lineEnd = [&] {
     if (!first) out += '\n';
     first = false;
   };
   auto next = inserts.begin();
-  for (std::size_t i = 0; i <= lines.size(); ++i) {
-    for (; next != inserts.end() && next->first == i; ++next) {
+  const auto insertUpTo = [&](std::size_t i) {
+    for (; next != inserts.end() && next->At == i; ++next) {
       lineEnd();
-      AppendNew(out, *next->second, crlf);
+      AppendNew(out, *next->Transponder, crlf);
     }
-    if (i == lines.size() || lines[i].Removed) continue;
+  };
+  removing = false;
+  forEachLine([&](std::size_t i, const ListLine& line) {
+    insertUpTo(i);
+    if (removed(line)) return;
     lineEnd();
-    if (refresh[i]) {
-      AppendRefreshed(out, lines[i].Raw, *refresh[i]);
+    if (const ImportedTransponder* t = wantedFor(line)) {
+      AppendRefreshed(out, line.Raw, *t);
     } else {
-      out.append(lines[i].Raw);
+      out.append(line.Raw);
     }
-  }
+  });
+  insertUpTo(lineCount);
   if (!first && finalEol) out += '\n';
 
   result.Skipped = static_cast<int>(source.Skipped.size());

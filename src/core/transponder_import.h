@@ -56,7 +56,8 @@ ImportSource ReadSatellitesXml(std::string_view bytes, const std::string& positi
 // Tenths of a degree east (west negative) of a position text; nullopt when it is none.
 std::optional<int> ParseOrbitalPosition(const std::string& position);
 
-// "" when name (UTF-8) can name a list file in Channellists, else why not.
+// "" when name (UTF-8) can name a list file in Channellists, else why not
+// (the name cut short, as messages show a text from a file).
 std::string ListNameProblem(const std::string& name);
 
 struct MergeOptions {

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
@@ -16,7 +15,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/app_error.h"
 #include "platform/cp1252.h"
+#include "platform/shown_text.h"
 
 namespace mxv {
 namespace {
@@ -28,6 +29,7 @@ const QString kNoteScheme = QStringLiteral("note");
 // name; Czech shows the English texts, as the window does.
 struct ViewerTexts {
   const char* NotFound;    // %1 the file
+  const char* NotAFile;    // %1 the file
   const char* Unreadable;  // %1 the file
   const char* NoPage;      // %1 the page, %2 the file
   const char* NoStartPage;
@@ -37,6 +39,7 @@ struct ViewerTexts {
 };
 
 constexpr ViewerTexts kEnglishTexts{"The help file %1 was not found.",
+                                    "The help file %1 is a folder, pipe or device, not a file.",
                                     "The help file %1 could not be read.",
                                     "The page %1 is not in the help file %2.",
                                     "The help file %1 holds no page.",
@@ -44,6 +47,8 @@ constexpr ViewerTexts kEnglishTexts{"The help file %1 was not found.",
                                     "Back",
                                     "Forward"};
 constexpr ViewerTexts kGermanTexts{"Die Hilfedatei %1 wurde nicht gefunden.",
+                                   "Die Hilfedatei %1 ist ein Ordner, eine Pipe oder ein Gerät, "
+                                   "keine Datei.",
                                    "Die Hilfedatei %1 kann nicht gelesen werden.",
                                    "Die Seite %1 ist nicht in der Hilfedatei %2.",
                                    "Die Hilfedatei %1 enthält keine Seite.",
@@ -58,6 +63,10 @@ const ViewerTexts& TextsFor(const std::string& helpFile) {
 }
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// A text from the help file (a title, a link) as the window shows it: cut
+// short, as every text from a file is.
+QString Shown(const std::string& utf8) { return QString::fromStdString(ShownText(utf8)); }
 
 // Pages are Windows-1252, as their <meta> line says; one that declares UTF-8
 // is taken as that.
@@ -166,7 +175,11 @@ HelpWindow::~HelpWindow() = default;
 
 bool HelpWindow::OpenFile() {
   if (file_) return true;
-  file_ = HelpFile::Open(QFile::encodeName(QString::fromStdString(path_)).toStdString());
+  try {
+    file_ = HelpFile::Open(path_);
+  } catch (const AppError&) {
+    // Missing, refused, or no file at all: ShowOpenFailure tells which.
+  }
   browser_->SetHelpFile(file_.get());
   contentsAction_->setEnabled(file_ != nullptr);
   FillContents();
@@ -190,11 +203,21 @@ void HelpWindow::FillContents() {
   tree_->setVisible(!entries.empty());
 }
 
+void HelpWindow::ShowOpenFailure() {
+  const ViewerTexts& texts = TextsFor(path_);
+  const QString file = QString::fromStdString(path_);
+  const QFileInfo info(file);
+  const char* text = !info.exists()   ? texts.NotFound
+                     : !info.isFile() ? texts.NotAFile
+                                      : texts.Unreadable;
+  ShowNote(Text(text).arg(file));
+}
+
 void HelpWindow::ShowContents() {
   const ViewerTexts& texts = TextsFor(path_);
   const QString file = QString::fromStdString(path_);
   if (!OpenFile()) {
-    ShowNote(Text(QFileInfo::exists(file) ? texts.Unreadable : texts.NotFound).arg(file));
+    ShowOpenFailure();
     return;
   }
   const std::string page = Cp1252ToUtf8(file_->DefaultTopic());
@@ -209,7 +232,7 @@ void HelpWindow::ShowTopic(const std::string& topic) {
   const ViewerTexts& texts = TextsFor(path_);
   const QString file = QString::fromStdString(path_);
   if (!OpenFile()) {
-    ShowNote(Text(QFileInfo::exists(file) ? texts.Unreadable : texts.NotFound).arg(file));
+    ShowOpenFailure();
     return;
   }
   const std::string page = ResolveHelpPath("/", topic);
@@ -266,8 +289,7 @@ void HelpWindow::FollowLink(const QUrl& link) {
   if (file_ && file_->Contains(Utf8ToCp1252(page))) {
     ShowPage(page, fragment);
   } else {
-    ShowNote(Text(TextsFor(path_).NoPage)
-                 .arg(QString::fromStdString(page), QString::fromStdString(path_)));
+    ShowNote(Text(TextsFor(path_).NoPage).arg(Shown(page), QString::fromStdString(path_)));
   }
 }
 
@@ -290,9 +312,9 @@ void HelpWindow::SelectContentsEntry(const std::string& page) {
 }
 
 void HelpWindow::UpdateTitle() {
-  QString fileTitle = file_ ? QString::fromStdString(file_->Title()) : QString();
+  QString fileTitle = file_ ? Shown(file_->Title()) : QString();
   if (fileTitle.isEmpty()) fileTitle = QFileInfo(QString::fromStdString(path_)).fileName();
-  const QString pageTitle = browser_->documentTitle();
+  const QString pageTitle = Shown(browser_->documentTitle().toStdString());
   setWindowTitle(pageTitle.isEmpty() || pageTitle == fileTitle
                      ? fileTitle
                      : pageTitle + QStringLiteral(" - ") + fileTitle);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "qt/help_file.h"
+#include "help/help_file.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -59,6 +59,8 @@ class HelpWindow : public QWidget {
  private:
   // Opens the file when it is not open yet (it may have appeared since).
   bool OpenFile();
+  // The note for a help file that did not open: missing, no file, or unreadable.
+  void ShowOpenFailure();
   void FillContents();
   void ShowPage(const std::string& page, const QString& fragment = {});
   void ShowNote(const QString& text);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -166,6 +167,43 @@ TEST_F(ReferenceDataTest, UnusableMapFileNamesFileAndLine) {
   }
 }
 
+// A token of any length in a damaged step file: the message shows its start
+// only, 200 characters and "…", so that it stays short enough to read and draw.
+TEST_F(ReferenceDataTest, LongTokenGivesAMessageOfBoundedLength) {
+  const std::string ellipsis = "\xE2\x80\xA6";
+  const std::string megabyte(1 << 20, '7');
+  std::string accented;  // é: one byte in Windows-1252, two in the message
+  for (int i = 0; i < 200; ++i) accented += "\xC3\xA9";
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string bytes;
+    std::string shown;  // the token as the message quotes it
+  };
+  const std::vector<Case> cases = {
+      {"number too long for 16 bits", "S.ras", megabyte + ",1,2,3,4,5,6,7,8,9\r\n",
+       std::string(200, '7') + ellipsis},
+      {"word among the numbers", "S.ras", "10," + std::string(1 << 20, 'x') + ",30\r\n",
+       std::string(200, 'x') + ellipsis},
+      {"Windows-1252 letters", "S.ras", "10,20\r\n" + std::string(1 << 20, '\xE9') + "\r\n",
+       accented + ellipsis},
+      {"token of exactly 200 characters", "S.ras", std::string(200, 'y') + "\r\n",
+       std::string(200, 'y')},
+      {"slot too long", "S.map", MapText({{3, "\"1030\"," + megabyte}}),
+       std::string(200, '7') + ellipsis},
+      {"slot of Windows-1252 letters", "S.map",
+       MapText({{0, "\"1000\"," + std::string(300, '\xE9')}}), accented + ellipsis},
+  };
+  for (const Case& c : cases) {
+    const std::string path = Write(c.file, c.bytes);
+    const bool ras = std::string(c.file) == "S.ras";
+    const std::string message =
+        ErrorOf([&] { ras ? (void)ReadRasFile(path) : (void)ReadMapFile(path); });
+    EXPECT_NE(message.find("\"" + c.shown + "\""), std::string::npos) << c.what;
+    EXPECT_LT(message.size(), path.size() + 600) << c.what;
+  }
+}
+
 TEST_F(ReferenceDataTest, MissingMapFileMessage) {
   EXPECT_EQ(ErrorOf([&] { ReadMapFile(folder_.File("absent.map")); }),
             "MAP-File not found.\r\nProgramm will be terminated.");
@@ -217,6 +255,41 @@ TEST_F(ReferenceDataTest, SatelliteNamesFromChannellists) {
   EXPECT_EQ(ReadSatelliteNames(Folder()),
             (Names{"unused", "user-defined", "Astra 19.2E", "eutelsat", "Hotbird"}));
 }
+
+#ifndef _WIN32
+// A name goes into one line of a project file: a list whose name holds a line
+// break or another control character would write lines of its own there, so
+// it is not offered. Windows file names cannot hold such characters.
+TEST_F(ReferenceDataTest, SatelliteNamesWithControlCharactersAreLeftOut) {
+  const fs::path lists = folder_.Path() / "Channellists";
+  fs::create_directory(lists);
+  const struct {
+    std::string file;
+    bool offered;
+  } cases[] = {
+      {"X\n[DATA]\nLNB_0=6\nY.txt", false},
+      {"Carriage\rReturn.txt", false},
+      {"Tab\tName.txt", false},
+      {std::string("Nul") + '\x01' + ".txt", false},
+      {"Escape\x1B.txt", false},
+      {"Delete\x7F.txt", false},
+      {"Unit\x1F.txt", false},
+      {"Astra 19.2E.txt", true},
+      {"T\xC3\xBCrksat 42E.txt", true},  // UTF-8 text is no control character
+      {"Tilde~.txt", true},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(lists / test::Utf8Path(c.file), "10744\tH\t22000\r\n");
+    ASSERT_TRUE(fs::exists(lists / test::Utf8Path(c.file))) << c.file;
+  }
+  const Names names = ReadSatelliteNames(Folder());
+  for (const auto& c : cases) {
+    const std::string name = c.file.substr(0, c.file.size() - 4);
+    EXPECT_EQ(std::count(names.begin(), names.end(), name), c.offered ? 1 : 0) << c.file;
+  }
+  EXPECT_EQ(names.size(), 5u);
+}
+#endif
 
 TEST_F(ReferenceDataTest, SatelliteNamesWithoutChannellists) {
   EXPECT_EQ(ReadSatelliteNames(Folder()), (Names{"unused", "user-defined"}));

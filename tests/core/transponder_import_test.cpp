@@ -57,9 +57,9 @@ TEST(ReadScanTableTest, MissingOrEmptyColumnsTakeTheDefaults) {
       "[CHANNEL]\nfrequency=11100000\npolarization=v\ndelivery_system=\nmodulation=\n"
       "inner_fec=auto\nsymbol_rate=\n"
       "[CHANNEL]\nFREQUENCY = 1\nFREQUENCY = 11200000\nPOLARIZATION = V\nMODULATION = APSK/16\n");
-  EXPECT_EQ(Lines(s), (std::vector<std::string>{"11000 H \t\tDVB-S QPSK",
-                                                "11100 V \tAUTO\tDVB-S QPSK",
-                                                "11200 V \t\tDVB-S 16APSK"}));
+  EXPECT_EQ(Lines(s),
+            (std::vector<std::string>{"11000 H \t\tDVB-S QPSK", "11100 V \tAUTO\tDVB-S QPSK",
+                                      "11200 V \t\tDVB-S 16APSK"}));
 }
 
 struct SkipCase {
@@ -185,6 +185,43 @@ TEST(ReadSatellitesXmlTest, EntityExpansionIsBounded) {
   EXPECT_THROW(ReadSatellitesXml(xml, "19.2E"), ImportError);
 }
 
+// Sources whose tokens are a megabyte long: the report lines and the refusals
+// name where and why, never the token.
+TEST(ImportSourceTest, LongTokensGiveReportsAndMessagesOfBoundedLength) {
+  const std::string mega(1 << 20, '9');
+  const std::string word(1 << 20, 'w');
+  struct Case {
+    const char* What;
+    std::string Bytes;
+    const char* Position;  // satellites.xml: the --sat position; nullptr for a scan table
+  };
+  const std::vector<Case> cases = {
+      {"scan table frequency", ScanBlock(mega, "HORIZONTAL"), nullptr},
+      {"scan table polarisation", ScanBlock("11362000", word), nullptr},
+      {"scan table key and value", "[CHANNEL]\n\t" + word + " = " + word + "\n", nullptr},
+      {"scan table block name", "[" + word + "]\n\tFREQUENCY = 11362000\n", nullptr},
+      {"satellites.xml frequency",
+       "<satellites><sat name=\"S\" position=\"192\"><transponder frequency=\"" + mega +
+           "\" polarization=\"0\"/></sat></satellites>",
+       "19.2E"},
+      {"satellites.xml position",
+       "<satellites><sat name=\"S\" position=\"" + mega + "\"/></satellites>", "19.2E"},
+      {"satellites.xml broken in a long attribute",
+       "<satellites><sat name=\"" + word + "<\"/></satellites>", "19.2E"},
+  };
+  for (const Case& c : cases) {
+    try {
+      const ImportSource source =
+          c.Position ? ReadSatellitesXml(c.Bytes, c.Position) : ReadScanTable(c.Bytes);
+      for (const std::string& line : source.Skipped) EXPECT_LT(line.size(), 200u) << c.What;
+      const MergeResult merged = MergeTransponderList(std::nullopt, source, {});
+      for (const std::string& line : merged.Report) EXPECT_LT(line.size(), 200u) << c.What;
+    } catch (const ImportError& e) {
+      EXPECT_LT(std::string(e.what()).size(), 200u) << c.What;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // List names
 
@@ -198,6 +235,41 @@ TEST(ListNameProblemTest, Table) {
                           "d\xC5\xBA",
                           "bad\xFF"}) {
     EXPECT_NE(ListNameProblem(bad), "") << bad;
+  }
+}
+
+// A name from a satellites.xml may be of any length: one too long for a file
+// name is refused, and every refusal shows only the start of the name.
+TEST(ListNameProblemTest, LongNamesAndBoundedMessages) {
+  const std::string ellipsis = "\xE2\x80\xA6";
+  std::string umlauts;  // ü: two bytes in UTF-8
+  for (int i = 0; i < 126; ++i) umlauts += "\xC3\xBC";
+  const std::string xml =
+      "<satellites><sat name=\"" + std::string(1 << 20, 'S') + "\" position=\"192\"/></satellites>";
+  struct Case {
+    const char* What;
+    std::string Name;
+    bool Refused;
+    std::string Shown;  // the name as the refusal quotes it
+  };
+  const std::vector<Case> cases = {
+      {"251 bytes, the longest", std::string(251, 'a'), false, ""},
+      {"252 bytes", std::string(252, 'a'), true, std::string(200, 'a') + ellipsis},
+      {"126 two-byte letters", umlauts, true,
+       umlauts.substr(0, 2 * 126) /* 126 characters: whole */},
+      {"a megabyte from satellites.xml", ReadSatellitesXml(xml, "19.2E").SatelliteName, true,
+       std::string(200, 'S') + ellipsis},
+      {"long, with a separator", std::string(100000, 'a') + "/", true,
+       std::string(200, 'a') + ellipsis},
+      {"long, with a character Windows-1252 lacks", std::string(100000, 'b') + "\xE2\x98\x83", true,
+       std::string(200, 'b') + ellipsis},
+  };
+  for (const Case& c : cases) {
+    const std::string problem = ListNameProblem(c.Name);
+    EXPECT_EQ(!problem.empty(), c.Refused) << c.What;
+    if (!c.Refused) continue;
+    EXPECT_NE(problem.find("\"" + c.Shown + "\""), std::string::npos) << c.What;
+    EXPECT_LT(problem.size(), 4 * 200u + 100u) << c.What;
   }
 }
 

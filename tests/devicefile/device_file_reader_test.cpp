@@ -210,8 +210,10 @@ TEST(DeviceFileReader, NameBytesComeBackAsUtf8) {
 
 TEST(DeviceFileReader, RefusesAnyOtherSize) {
   const std::string good = EncodeDeviceFile(ExamplePlan());
-  for (const std::string& bytes : {std::string(), good.substr(0, 377), good + '\n',
-                                   std::string(377, '\0'), std::string(379, '\0')}) {
+  // A megabyte too: the message names its size, never its bytes.
+  for (const std::string& bytes :
+       {std::string(), good.substr(0, 377), good + '\n', std::string(377, '\0'),
+        std::string(379, '\0'), std::string(1 << 20, 'x')}) {
     const DecodeResult result = DecodeDeviceFile(bytes);
     EXPECT_EQ(result.Problem, DeviceFileProblem::kWrongSize);
     EXPECT_EQ(result.Value, static_cast<int>(bytes.size()));

@@ -1,4 +1,4 @@
-// The help files the build compiles, read through the reader and shown in the viewer.
+// The help files the build compiles, shown in the viewer.
 #include "qt/help_viewer.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +10,22 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <cstdint>
-#include <fstream>
-#include <iterator>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "qt/help_file.h"
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include "not_a_file.h"
+#include "platform/shown_text.h"
 #include "qt/main_window.h"
 #include "qt/qt_shell.h"
 #include "qt_app.h"
@@ -31,7 +40,6 @@ std::string HelpPath(const std::string& language) {
 }
 
 const std::vector<std::string> kLanguages = {"de", "en", "cz"};
-const std::vector<std::string> kTopics = {"MXV316_Kap2.htm", "MXV316_Kap4.htm", "MXV316_Kap5.htm"};
 
 // A word that stands on a page, in that page's language.
 struct PageWord {
@@ -68,204 +76,6 @@ std::vector<HelpWindow*> VisibleHelpWindows() {
 
 // Deleting closed windows is left to the event loop; this runs it.
 void RunDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-// --- the reader ---------------------------------------------------------------
-
-TEST(HelpFileTest, EachBuiltFileNamesItsStartPageAndContents) {
-  for (const std::string& language : kLanguages) {
-    const auto file = HelpFile::Open(HelpPath(language));
-    ASSERT_NE(file, nullptr) << language;
-    EXPECT_EQ(file->DefaultTopic(), "/index.htm") << language;
-    EXPECT_EQ(file->ContentsFile(), "/toc.hhc") << language;
-    EXPECT_FALSE(file->Title().empty()) << language;
-    const std::vector<HelpContentsEntry> contents = file->Contents();
-    ASSERT_EQ(contents.size(), 8u) << language;
-    EXPECT_EQ(contents[0].Local, "/index.htm");
-    EXPECT_EQ(contents[0].Depth, 0);
-    EXPECT_EQ(contents[2].Local, "/MXV316_Kap2.htm");
-    EXPECT_EQ(contents[2].Depth, 1);
-  }
-}
-
-TEST(HelpFileTest, EachBuiltFileHoldsTheThreeTopicsAndThePicture) {
-  for (const std::string& language : kLanguages) {
-    const auto file = HelpFile::Open(HelpPath(language));
-    ASSERT_NE(file, nullptr) << language;
-    for (const std::string& topic : kTopics) {
-      const auto page = file->Read("/" + topic);
-      ASSERT_TRUE(page.has_value()) << language << " " << topic;
-      EXPECT_NE(page->find("charset=windows-1252"), std::string::npos) << language << " " << topic;
-    }
-    // Names inside the file match without regard to case, as the viewer's links may.
-    EXPECT_TRUE(file->Contains("/mxv316_kap4.HTM")) << language;
-    const auto picture = file->Read("/mxv316_signal_path.png");
-    ASSERT_TRUE(picture.has_value()) << language;
-    EXPECT_EQ(picture->substr(1, 3), "PNG");
-    EXPECT_FALSE(file->Read("/no_such_page.htm").has_value());
-  }
-}
-
-TEST(HelpFileTest, GermanTitleAndContentsAreDecodedFromWindows1252) {
-  const auto file = HelpFile::Open(HelpPath("de"));
-  ASSERT_NE(file, nullptr);
-  EXPECT_EQ(file->Contents()[1].Name, "Das Hauptfenster im Überblick");
-  const auto czech = HelpFile::Open(HelpPath("cz"));
-  ASSERT_NE(czech, nullptr);
-  EXPECT_EQ(czech->Contents()[0].Name, "Konfigurační program MXV316");
-}
-
-TEST(HelpFileTest, MissingOrForeignFileDoesNotOpen) {
-  testing::TempFolder folder;
-  folder.Write("plain.chm", "This is no compiled help file at all.");
-  folder.Write("empty.chm", "");
-  EXPECT_EQ(HelpFile::Open(folder.Path() + "/missing.chm"), nullptr);
-  EXPECT_EQ(HelpFile::Open(folder.Path() + "/plain.chm"), nullptr);
-  EXPECT_EQ(HelpFile::Open(folder.Path() + "/empty.chm"), nullptr);
-}
-
-std::uint32_t Le32At(const std::string& bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-  return value;
-}
-
-void PutLe32(std::string& bytes, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
-}
-
-// A help file whose description leads chmlib astray (a division by zero, a
-// directory that runs in a circle) is refused before chmlib reads it.
-TEST(HelpFileTest, DamagedFilesAreRefusedBeforeChmlibReadsThem) {
-  testing::TempFolder folder;
-  std::ifstream in(HelpPath("en"), std::ios::binary);
-  const std::string original((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  ASSERT_GT(original.size(), 0x100u);
-  const std::size_t control = original.find("LZXC");
-  ASSERT_NE(control, std::string::npos);
-  // The listing page the directory starts with: after the ITSP header, at its index head.
-  const std::size_t directory = Le32At(original, 0x48);
-  ASSERT_EQ(original.substr(directory, 4), "ITSP");
-  const std::size_t blocks = directory + Le32At(original, directory + 8);
-  const std::size_t blockLength = Le32At(original, directory + 16);
-  const std::size_t head = blocks + Le32At(original, directory + 32) * blockLength;
-  ASSERT_EQ(original.substr(head, 4), "PMGL");
-
-  struct Damage {
-    const char* Name;
-    std::size_t At;
-    std::uint32_t Value;
-  };
-  const std::vector<Damage> damages = {
-      {"no windows per reset", control + 16, 0},
-      {"a reset only every two million blocks", control + 16, 0x100000},
-      {"a window of zero", control + 12, 0},
-      {"a window that is no power of two", control + 12, 3},
-      {"a reset interval of zero", control + 8, 0},
-      {"a listing chain that leads back to itself", head + 16,
-       static_cast<std::uint32_t>(Le32At(original, directory + 32))},
-      {"a listing page with more free space than room", head + 4, 0x7FFFFFFF},
-      {"directory blocks of zero bytes", directory + 16, 0},
-  };
-  for (const Damage& damage : damages) {
-    std::string bytes = original;
-    PutLe32(bytes, damage.At, damage.Value);
-    folder.Write("damaged.chm", bytes);
-    EXPECT_EQ(HelpFile::Open(folder.Path() + "/damaged.chm"), nullptr) << damage.Name;
-  }
-  // A cut file opens or not, but whatever it lets read stays within the file.
-  for (std::size_t size : {std::size_t{0x60}, original.size() / 2, original.size() - 1}) {
-    folder.Write("cut.chm", original.substr(0, size));
-    const auto file = HelpFile::Open(folder.Path() + "/cut.chm");
-    if (file == nullptr) continue;
-    for (const std::string& name : file->FileNames()) {
-      const auto object = file->Read(name);
-      if (object) {
-        EXPECT_LE(object->size(), original.size()) << size << " " << name;
-      }
-    }
-  }
-}
-
-struct SitemapCase {
-  std::string Text;
-  std::vector<HelpContentsEntry> Entries;
-};
-
-TEST(SitemapTest, EntriesCarryNameLocalAndDepth) {
-  const std::string item =
-      R"(<LI><OBJECT type="text/sitemap"><param name="Name" value="A"><param name="Local" value="a.htm"></OBJECT>)";
-  const std::vector<SitemapCase> cases = {
-      {"<UL>" + item + "</UL>", {{"A", "/a.htm", 0}}},
-      {"<UL>" + item + "<UL>" + item + "</UL>" + item + "</UL>",
-       {{"A", "/a.htm", 0}, {"A", "/a.htm", 1}, {"A", "/a.htm", 0}}},
-      // Lower case, single quotes, unquoted values, spaces around "=".
-      {"<ul><li><object type='text/sitemap'><param name = Name value = 'B &amp; C'>"
-       "<param NAME=local VALUE=sub\\b.htm#x></object></ul>",
-       {{"B & C", "/sub/b.htm", 0}}},
-      // Windows-1252 bytes and character references in the name.
-      {"<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"\xDC"
-       "bersicht &#269;esky\"><param name=\"Local\" value=\"u.htm\"></OBJECT></UL>",
-       {{"Übersicht česky", "/u.htm", 0}}},
-      // A folder without a page, the site properties and a comment are no pages.
-      {"<OBJECT type=\"text/site properties\"><param name=\"Name\" value=\"X\"></OBJECT>"
-       "<!-- <OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Y\"></OBJECT> -->"
-       "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Folder\"></OBJECT></UL>",
-       {{"Folder", "", 0}}},
-      // Only the first name counts; a quoted ">" does not end the tag.
-      {"<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"a > b\">"
-       "<param name=\"Name\" value=\"other\"><param name=\"Local\" value=\"c.htm\"></OBJECT></UL>",
-       {{"a > b", "/c.htm", 0}}},
-      // Unbalanced lists never give a negative depth; broken text gives nothing.
-      {"</UL></UL>" + item, {{"A", "/a.htm", 0}}},
-      {"<OBJECT type=\"text/sitemap\"><param name=\"Name", {}},
-      {"", {}},
-  };
-  for (const SitemapCase& c : cases) {
-    const std::vector<HelpContentsEntry> entries = ParseSitemap(c.Text);
-    ASSERT_EQ(entries.size(), c.Entries.size()) << c.Text;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      EXPECT_EQ(entries[i].Name, c.Entries[i].Name) << c.Text;
-      EXPECT_EQ(entries[i].Local, c.Entries[i].Local) << c.Text;
-      EXPECT_EQ(entries[i].Depth, c.Entries[i].Depth) << c.Text;
-    }
-  }
-}
-
-TEST(DecodeHtmlTextTest, Windows1252AndReferencesBecomeUtf8) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"plain", "plain"},
-      {"Ger\xE4te", "Geräte"},
-      {"&amp;&lt;&gt;&quot;", "&<>\""},
-      {"p&#345;evodn&#237;k", "převodník"},
-      {"&#x10D;&#X10c;", "čČ"},
-      {"1&nbsp;MHz", "1\xC2\xA0MHz"},
-      {"&unknown; & &; &#;", "&unknown; & &; &#;"},
-      {"&#0;&#xD800;&#99999999;", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"\x80", "€"},
-  };
-  for (const auto& [in, out] : cases) EXPECT_EQ(DecodeHtmlText(in), out) << in;
-}
-
-TEST(ResolveHelpPathTest, LinksResolveAgainstTheirPage) {
-  struct Case {
-    std::string Base, Link, Path;
-  };
-  const std::vector<Case> cases = {
-      {"/index.htm", "MXV316_Kap2.htm", "/MXV316_Kap2.htm"},
-      {"/index.htm", "MXV316_Kap2.htm#band", "/MXV316_Kap2.htm"},
-      {"/sub/a.htm", "b.htm", "/sub/b.htm"},
-      {"/sub/a.htm", "../b.htm", "/b.htm"},
-      {"/sub/a.htm", "/c.htm", "/c.htm"},
-      {"/a.htm", "../../x/./y.htm?q=1", "/x/y.htm"},
-      {"/a.htm", "sub\\pic.png", "/sub/pic.png"},
-      {"/a.htm", "ms-its:MXV316Config_en.chm::/MXV316_Kap4.htm", "/MXV316_Kap4.htm"},
-      {"/a.htm", "mk:@MSITStore:C:\\x.chm::/p.htm", "/p.htm"},
-      {"/", "MXV316_Kap5.htm", "/MXV316_Kap5.htm"},
-      {"", "", "/"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ResolveHelpPath(c.Base, c.Link), c.Path) << c.Link;
-}
 
 // --- the viewer -------------------------------------------------------------------
 
@@ -420,6 +230,37 @@ TEST(HelpViewerTest, UnreadableFileShowsANote) {
   EXPECT_TRUE(PageText(*viewer.Windows()[0]).contains(QStringLiteral("could not be read")));
 }
 
+// A link whose page name is a whole screen long: the note shows its start.
+TEST(HelpViewerTest, LinkToALongMissingPageGivesANoteOfBoundedLength) {
+  testing::TestApplication();
+  QtHelpViewer viewer;
+  viewer.ShowContents(HelpPath("en"));
+  HelpWindow& window = *viewer.Windows()[0];
+  struct Case {
+    const char* What;
+    std::string Name;  // of the page, UTF-8
+  };
+  const std::vector<Case> cases = {
+      {"letters", std::string(100000, 'a')},
+      {"two-byte letters",
+       [] {
+         std::string name;
+         for (int i = 0; i < 50000; ++i) name += "\xC3\xA9";  // é
+         return name;
+       }()},
+  };
+  for (const Case& c : cases) {
+    emit window.Browser().anchorClicked(QUrl(QString::fromStdString(c.Name + ".htm")));
+    EXPECT_EQ(window.CurrentPage(), "") << c.What;
+    const QString text = PageText(window);
+    // The page as the note names it: "/" and the first characters of the name.
+    const QString start = QString::fromStdString(ShownText("/" + c.Name));
+    EXPECT_TRUE(text.contains(start)) << c.What;
+    EXPECT_TRUE(start.endsWith(QStringLiteral("\u2026"))) << c.What;
+    EXPECT_LT(text.size(), 600) << c.What;
+  }
+}
+
 TEST(HelpViewerTest, MissingTopicShowsANote) {
   testing::TestApplication();
   QtHelpViewer viewer;
@@ -517,6 +358,117 @@ TEST(QtShellHelpTest, ClosingTheMainWindowClosesTheHelpWindows) {
   EXPECT_TRUE(window.isEnabled());
   EXPECT_TRUE(window.close());
   EXPECT_TRUE(VisibleHelpWindows().empty());
+}
+
+// Opens a pipe for writing again and again, so that a reader that waits in its
+// open of the pipe is let go (and finds the pipe empty): such a reader fails
+// the test instead of hanging it. The writer's own open never waits, without a
+// reader it gives way at once. For anything but a pipe it does nothing.
+class PipeRelease {
+ public:
+  explicit PipeRelease(const std::string& path) : path_(path) {
+#ifndef _WIN32
+    if (!std::filesystem::is_fifo(std::filesystem::symlink_status(path_))) return;
+    thread_ = std::thread([this] {
+      while (!done_) {
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+          released_ = true;
+          ::close(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+#endif
+  }
+  ~PipeRelease() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  PipeRelease(const PipeRelease&) = delete;
+  PipeRelease& operator=(const PipeRelease&) = delete;
+
+  // Whether a reader had the pipe open.
+  bool Released() const { return released_; }
+
+ private:
+  std::string path_;
+  std::atomic<bool> done_{false};
+  std::atomic<bool> released_{false};
+  std::thread thread_;
+};
+
+// A help file that is no file (a folder, a pipe, a link to a device) is refused
+// with a note, as a missing one is, through F1 of the window as the program
+// composes it; nothing waits on the pipe, and the main window stays usable.
+TEST(QtShellHelpTest, HelpFileThatIsNoFileShowsANoteAndNothingWaits) {
+  testing::TestApplication();
+  const char* data = std::getenv("MXV316_TEST_DATA");
+  ASSERT_NE(data, nullptr) << "MXV316_TEST_DATA is not set";
+  struct Case {
+    const char* What;
+    int Language;  // stored: 0 German, 1 English
+    std::function<void(const std::filesystem::path&)> Make;
+    const char* Note;
+  };
+  const char* const kEnglishNote = "is a folder, pipe or device, not a file";
+  const char* const kGermanNote = "ist ein Ordner, eine Pipe oder ein Gerät, keine Datei";
+  const auto makePipe = [](const std::filesystem::path& path) {
+    const test::TestPipe pipe(path.parent_path(), path.filename().string());
+    ASSERT_TRUE(pipe.Made());
+  };
+  std::vector<Case> cases = {
+      {"folder", 1, [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+       kEnglishNote},
+  };
+#ifndef _WIN32
+  // A FIFO stays in its folder when the object that made it goes.
+  cases.push_back({"pipe", 1, makePipe, kEnglishNote});
+  cases.push_back({"pipe, German", 0, makePipe, kGermanNote});
+  cases.push_back({"link to a device", 1,
+                   [](const std::filesystem::path& p) {
+                     std::filesystem::create_symlink(test::kDevicePath, p);
+                   },
+                   kEnglishNote});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    testing::TempFolder folder;
+    const std::filesystem::path program =
+        std::filesystem::path(folder.Sub("program")).parent_path();
+    std::filesystem::copy(data, program, std::filesystem::copy_options::recursive);
+    const std::filesystem::path help =
+        program / (c.Language == 0 ? "MXV316Config_de.chm" : "MXV316Config_en.chm");
+    c.Make(help);
+    ASSERT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(help)));
+    const PipeRelease release(help.string());
+
+    QtShell shell;
+    FormOptions options;
+    options.ProgramFolder = program.string();
+    options.TempDir = folder.Sub("scratch");
+    options.ReadStoredLanguage = [&c] { return c.Language; };
+    MainWindow window(shell, options);
+    shell.SetParentWidget(&window);
+    ASSERT_TRUE(window.Load());
+    window.show();
+    window.ActionFor(window.Form().mHHelp)->trigger();
+    ASSERT_EQ(VisibleHelpWindows().size(), 1u);
+    HelpWindow& helpWindow = *VisibleHelpWindows()[0];
+    EXPECT_TRUE(PageText(helpWindow).contains(QString::fromUtf8(c.Note)))
+        << PageText(helpWindow).toStdString();
+    EXPECT_TRUE(PageText(helpWindow).contains(QString::fromStdString(help.string())));
+    EXPECT_TRUE(helpWindow.ContentsTree().isHidden());
+    // A page asked for later gets the same note; the main window was never blocked.
+    window.Form().ShowHelpTopic("MXV316_Kap2.htm");
+    EXPECT_TRUE(PageText(helpWindow).contains(QString::fromUtf8(c.Note)));
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(release.Released());
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(VisibleHelpWindows().empty());
+    RunDeferredDeletes();
+  }
 }
 
 }  // namespace

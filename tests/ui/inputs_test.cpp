@@ -382,6 +382,35 @@ TEST_F(InfoPanelTest, TheSameFrequencyIsDescribedOnlyOnce) {
   EXPECT_EQ(form->txtPrgInf.Caption, "Das Erste\r\nM\u00FCnchen TV\r\n");
 }
 
+// A frequency column of any length in a list: the input list offers its first
+// 20 characters, as the store keeps them, and the message about a frequency
+// the look-up cannot find is no longer than that.
+TEST_F(InfoPanelTest, ALongFrequencyColumnGivesAMessageOfBoundedLength) {
+  struct Case {
+    const char* What;
+    std::string Column;  // of the list's one transponder line
+    std::string Shown;   // the entry of the input list
+  };
+  std::string pointed;
+  for (int i = 0; i < 100000; ++i) pointed += "1.2";
+  const std::vector<Case> cases = {
+      {"a megabyte of digits", std::string(1 << 20, '7'), std::string(20, '7')},
+      {"digits between points", pointed, "12121212121212121212"},
+  };
+  for (const Case& c : cases) {
+    AddSatellite("Hotbird", c.Column + "\tH\t22000\r\n");
+    SetLnb(0, kSatHotbird, kHorizontalHigh);
+    shell.Messages.clear();
+    ASSERT_EQ(form->cbxInFreq.Items(), Items{c.Shown}) << c.What;
+    form->cbxInFreq.SetListIndex(0);
+    Tick(true);
+    ASSERT_EQ(shell.Messages.size(), 1u) << c.What;
+    EXPECT_EQ(shell.Messages[0].Text, "Frequency " + c.Shown + " MHz not found - retry!") << c.What;
+    SetLnb(0, kSatAstra, kVerticalLow);
+    form->cbxInFreq_GotFocus();
+  }
+}
+
 TEST_F(InfoPanelTest, AFrequencyTheLookUpCannotFindSwitchesToFreeEntry) {
   // "10714,5" is listed as 107145, but its first six characters hold 10714.
   Pick(form->cbxSatBd[0], kHorizontalHigh);

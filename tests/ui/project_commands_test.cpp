@@ -311,7 +311,25 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         RefusalCase{
             "SlotValueOutOfRange", [](std::string f) { return Replace(f, "LNB_1=0", "LNB_1=256"); },
-            "6 : Error in  MXV316_Configtool\r\nOverflow\r\nLoading settings canceled.", nullptr}),
+            "6 : Error in  MXV316_Configtool\r\nOverflow\r\nLoading settings canceled.", nullptr},
+        // Values of any length: the messages never quote them.
+        RefusalCase{"ConfigNameOfAMegabyte",
+                    [](std::string f) {
+                      return Replace(f, "=MXV316CONFIG", "=" + std::string(1 << 20, 'M'));
+                    },
+                    kWrongFormat, nullptr},
+        RefusalCase{"MinorVersionAWordOfAMegabyte",
+                    [](std::string f) {
+                      return Replace(f, "MinorVersion=3",
+                                     "MinorVersion=" + std::string(1 << 20, 'x'));
+                    },
+                    kLoadTypeMismatch, nullptr},
+        RefusalCase{"SlotValueOfAMegabyteOfDigits",
+                    [](std::string f) {
+                      return Replace(f, "LNB_1=0", "LNB_1=" + std::string(1 << 20, '9'));
+                    },
+                    "6 : Error in  MXV316_Configtool\r\nOverflow\r\nLoading settings canceled.",
+                    nullptr}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ProjectCommandTest, WhatTheLoadToleratesAndHowItReadsTheStep) {
@@ -384,6 +402,187 @@ TEST_F(ProjectCommandTest, OpenProjectFileWithoutTheDialog) {
   EXPECT_EQ(shell.LastText(), kWrongFormat);
   EXPECT_TRUE(ChannelTableIsEmpty(form->State().Table));
 }
+
+// The example's inputs and step, and a DATA section whose slot s holds
+// lnbOfSlot(s) at IF 994 (10744 MHz, Astra's first transponder), with the
+// satellite indexes 0, 1 and 2 in turn.
+std::string ProjectWithLnbs(const std::function<int(int)>& lnbOfSlot) {
+  const std::string example = ExampleFile();
+  std::string f = example.substr(0, example.find("[DATA]\r\n") + 8);
+  for (int s = 0; s < 24; ++s) {
+    const std::string n = std::to_string(s);
+    f += "LNB_" + n + "=" + std::to_string(lnbOfSlot(s)) + "\r\nFREQ_TP" + n + "=994\r\nSAT_TP" +
+         n + "=" + std::to_string(s % 3) + "\r\nSFREQ_TP" + n + "=10744\r\n";
+  }
+  return f;
+}
+
+// The blocks of a view whose every slot holds an input the converter lacks.
+std::string UnknownInputBlocks(int lnb) {
+  std::string text;
+  for (int row = 0; row < 24; ++row) {
+    text += "Ch" + std::to_string(row + 1) + " (" + std::to_string(1000 + 50 * row) + "): LNB" +
+            std::to_string(lnb) + "   \t(IF) 994 MHz - \r\n";
+  }
+  return text;
+}
+
+// A project file may hold any LNB number 0..255 in a slot: the load stores
+// it as read, the converter has inputs 1..6 only.
+struct LnbNumberCase {
+  const char* Name;
+  int Lnb;
+  bool Known;  // an input of the converter, or a free slot
+};
+
+class LnbNumberTest : public ProjectCommandTest,
+                      public ::testing::WithParamInterface<LnbNumberCase> {};
+
+TEST_P(LnbNumberTest, LoadsShowsSavesAndExportsWithoutHarm) {
+  const LnbNumberCase& c = GetParam();
+  program.Write("lnb.cfg", ProjectWithLnbs([&c](int) { return c.Lnb; }));
+  Open(Path("lnb.cfg"));
+  ASSERT_EQ(shell.Messages.size(), 1u) << shell.LastText();
+  EXPECT_EQ(shell.LastText(), "Settings loaded successfull.");
+  for (int s = 0; s < 24; ++s) EXPECT_EQ(form->State().Table[s].Lnb, c.Lnb) << s;
+
+  // The view: an input the converter lacks shows its number and IF alone.
+  const std::string view = ViewText();
+  if (c.Lnb == 0) {
+    EXPECT_EQ(view.rfind("Ch1: --\r\n\r\nCh2: --\r\n", 0), 0u) << view;
+  } else if (c.Known) {
+    const std::string n = std::to_string(c.Lnb);
+    EXPECT_EQ(view.rfind("Ch1 (1000): LNB" + n + "   unused\t(IF) 994 MHz - \r\n", 0), 0u) << view;
+    EXPECT_NE(view.find("Ch2 (1050): LNB" + n + "   --user defined-- Transponder frequency 10744"),
+              std::string::npos);
+    EXPECT_NE(view.find("Ch3 (1100): LNB" + n + "   Astra\t\t10744\tH\t22000"), std::string::npos);
+  } else {
+    EXPECT_EQ(view, UnknownInputBlocks(c.Lnb));
+  }
+  form->RefreshChannelList();
+  const std::string refreshed = ViewText();
+  ASSERT_NE(refreshed.find(std::string(77, '-') + "\r\n"), std::string::npos);
+  if (!c.Known) {
+    EXPECT_TRUE(refreshed.ends_with(UnknownInputBlocks(c.Lnb))) << refreshed;
+  }
+
+  // Choosing each output channel picks its input, or the first for none.
+  ASSERT_EQ(form->cbxUCh.ListIndex(), 0);
+  for (int k = form->cbxUCh.ListCount() - 1; k >= 0; --k) {
+    form->cbxUCh.SetListIndex(k);
+    EXPECT_EQ(form->cbxLnbSel.ListIndex(), c.Lnb >= 1 && c.Lnb <= 6 ? c.Lnb - 1 : 0) << k;
+    EXPECT_EQ(form->txtInFreq.Caption, "994");
+  }
+
+  // The project keeps the number as read.
+  Save(Path("again.cfg"));
+  EXPECT_EQ(shell.LastText(), "Settings saved successfull.");
+  const std::string saved = program.Read("again.cfg");
+  for (int s = 0; s < 24; ++s) {
+    const std::string key = "\r\nLNB_" + std::to_string(s) + "=" + std::to_string(c.Lnb) + "\r\n";
+    EXPECT_NE(saved.find(key), std::string::npos) << key;
+  }
+
+  // A device file holds inputs 1..6 only: refused before the dialog, as the
+  // reader refuses such a file.
+  shell.Messages.clear();
+  const std::size_t dialogs = shell.Dialogs.size();
+  shell.Files = {Path("plan.hex")};
+  form->mSave_Click();
+  ASSERT_EQ(shell.Messages.size(), 1u);
+  if (c.Known) {
+    EXPECT_EQ(shell.LastText(), "Data saved successfull.");
+    EXPECT_EQ(program.Read("plan.hex")[49], static_cast<char>(c.Lnb));
+  } else {
+    EXPECT_EQ(shell.LastText(), "System Error:  2025: Error in Main Form\r\nInvalid LNB number " +
+                                    std::to_string(c.Lnb) + " in slot 0.");
+    EXPECT_EQ(shell.Messages[0].Icon, MsgIcon::kError);
+    EXPECT_EQ(shell.Messages[0].Caption, ErrorCaption());
+    EXPECT_EQ(shell.Dialogs.size(), dialogs);
+    EXPECT_FALSE(program.Exists("plan.hex"));
+    EXPECT_EQ(form->State().LastFileName, "");
+    EXPECT_EQ(form->Pointer, MousePointer::kDefault);
+    // Without the dialog, as the command line writes, the same refusal.
+    try {
+      form->WriteDeviceFile(Path("plan.hex"));
+      ADD_FAILURE() << "written";
+    } catch (const AppError& e) {
+      EXPECT_EQ(e.Number(), 2025);
+      EXPECT_EQ(e.Description(), "Invalid LNB number " + std::to_string(c.Lnb) + " in slot 0.");
+    }
+    EXPECT_FALSE(program.Exists("plan.hex"));
+  }
+
+  // The export writes the view as it is.
+  shell.Messages.clear();
+  shell.Files = {Path("plan.rtf")};
+  form->mExp_Click();
+  EXPECT_EQ(shell.LastText(), "Channel list saved successfull.");
+  if (c.Lnb != 0) {
+    EXPECT_NE(program.Read("plan.rtf").find("LNB" + std::to_string(c.Lnb) + " "),
+              std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LnbNumberTest,
+                         ::testing::Values(LnbNumberCase{"Free", 0, true},
+                                           LnbNumberCase{"LastInput", 6, true},
+                                           LnbNumberCase{"FirstBeyond", 7, false},
+                                           LnbNumberCase{"Fifty", 50, false},
+                                           LnbNumberCase{"ByteMaximum", 255, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Every number a slot can hold, in every slot: 24 numbers per file.
+TEST_F(ProjectCommandTest, EveryLnbNumberInEverySlotLoadsAndSavesAgain) {
+  for (int first = 0; first < 256; first += 24) {
+    SCOPED_TRACE(first);
+    const auto lnbOfSlot = [first](int s) { return (first + s) % 256; };
+    ClearChannelTable(form->State().Table);
+    shell.Messages.clear();
+    program.Write("sweep.cfg", ProjectWithLnbs(lnbOfSlot));
+    Open(Path("sweep.cfg"));
+    ASSERT_EQ(shell.LastText(), "Settings loaded successfull.");
+    form->RefreshChannelList();
+    for (int s = 0; s < 24; ++s) {
+      const int lnb = lnbOfSlot(s);
+      EXPECT_EQ(form->State().Table[s].Lnb, lnb);
+      if (lnb > 6) {
+        EXPECT_NE(ViewText().find("): LNB" + std::to_string(lnb) + "   \t(IF) 994 MHz - \r\n"),
+                  std::string::npos)
+            << lnb;
+      }
+    }
+    form->SaveProjectFile(Path("sweep-again.cfg"));
+    EXPECT_EQ(program.Read("sweep-again.cfg"), program.Read("sweep.cfg"));
+    // Each file holds some number above 6.
+    bool refused = false;
+    try {
+      form->WriteDeviceFile(Path("sweep.hex"));
+    } catch (const AppError& e) {
+      refused = e.Number() == 2025;
+    }
+    EXPECT_TRUE(refused);
+    form->ExportChannelList(Path("sweep.rtf"));
+  }
+}
+
+#ifndef _WIN32
+// A list whose name holds a line break is not offered, so Save Project
+// cannot write a line of the name's own; the saved file loads again.
+TEST_F(ProjectCommandTest, AListNamedWithALineBreakIsNoSatellite) {
+  AddSatellite("X\n[DATA]\nLNB_0=6\nY", kTransponders);
+  ASSERT_TRUE(Load());
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(form->cbxSat[k].Items(),
+              (std::vector<std::string>{"unused", "user-defined", "Astra", "Eutelsat"}));
+  }
+  MakeExampleState();
+  Save(Path());
+  EXPECT_EQ(program.Read("site.cfg"), ExampleFile());
+  Open(Path());
+  EXPECT_EQ(shell.LastText(), "Settings loaded successfull.");
+}
+#endif
 
 }  // namespace
 }  // namespace mxv::testing

@@ -29,8 +29,11 @@ class HelpFile {
   // comes near it, and a damaged length must not allocate gigabytes.
   static constexpr std::size_t kMaxObjectSize = 8u << 20;
 
-  // The help file at that path (in the system's code page), or nullptr when
-  // it is missing or no CHM archive.
+  // The help file at that path (UTF-8, as the program names files), or
+  // nullptr when its bytes are no CHM archive. Throws AppError when it cannot
+  // be read as a file: missing (53), refused (70), or a folder, pipe or device
+  // (75), which is refused before it is opened, as every reader does, so that
+  // nothing waits on a pipe.
   static std::unique_ptr<HelpFile> Open(const std::string& path);
   ~HelpFile();
   HelpFile(const HelpFile&) = delete;

@@ -1,14 +1,21 @@
-#include "qt/help_file.h"
+#include "help/help_file.h"
 
 #include <chm_lib.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <utility>
 
+#include "platform/app_error.h"
 #include "platform/cp1252.h"
+#include "platform/files.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/wide_text.h"
+#endif
 
 namespace mxv {
 namespace {
@@ -348,26 +355,24 @@ constexpr std::uint64_t kMaxDirectoryBlock = 1u << 16;
 
 class ArchiveBytes {
  public:
-  explicit ArchiveBytes(const std::string& path) : in_(path, std::ios::binary) {
-    if (in_) {
-      in_.seekg(0, std::ios::end);
-      size_ = static_cast<std::uint64_t>(std::max<std::streamoff>(0, in_.tellg()));
-    }
-  }
+  explicit ArchiveBytes(File& file)
+      : file_(file), size_(static_cast<std::uint64_t>(std::max<std::int64_t>(0, file.Size()))) {}
   // Exactly length bytes at offset, or nothing.
   std::optional<std::string> At(std::uint64_t offset, std::uint64_t length) {
-    if (!in_ || offset > size_ || length > size_ - offset) return std::nullopt;
+    if (offset > size_ || length > size_ - offset) return std::nullopt;
     std::string bytes(static_cast<std::size_t>(length), '\0');
-    in_.clear();
-    in_.seekg(static_cast<std::streamoff>(offset));
-    in_.read(bytes.data(), static_cast<std::streamsize>(length));
-    if (static_cast<std::uint64_t>(in_.gcount()) != length) return std::nullopt;
+    try {
+      file_.Seek(static_cast<std::int64_t>(offset));
+      if (file_.Read(bytes.data(), bytes.size()) != bytes.size()) return std::nullopt;
+    } catch (const AppError&) {
+      return std::nullopt;
+    }
     return bytes;
   }
 
  private:
-  std::ifstream in_;
-  std::uint64_t size_ = 0;
+  File& file_;
+  std::uint64_t size_;
 };
 
 // chmlib's variable-length number: seven bits a byte, high bit set on all
@@ -539,8 +544,8 @@ std::optional<std::vector<ListingEntry>> WalkDirectory(ArchiveBytes& bytes,
 // description of the compressed section lies outside it, and every control
 // data chmlib may take describes a window it can divide by, as chmlib does
 // while it opens the file.
-bool ArchiveHoldsTogether(const std::string& path) {
-  ArchiveBytes bytes(path);
+bool ArchiveHoldsTogether(File& file) {
+  ArchiveBytes bytes(file);
   const std::optional<Directory> directory = ReadDirectoryHeader(bytes);
   if (!directory) return false;
   const std::optional<std::vector<ListingEntry>> entries = WalkDirectory(bytes, *directory);
@@ -561,11 +566,32 @@ bool ArchiveHoldsTogether(const std::string& path) {
   return true;
 }
 
+// The path as chmlib opens it: the system's code page on Windows, the bytes
+// themselves elsewhere.
+std::string SystemPath(const std::string& path) {
+#ifdef _WIN32
+  const std::wstring wide = WideFromUtf8(path);
+  const int length = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                                           nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(std::max(length, 0)), '\0');
+  ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(),
+                        length, nullptr, nullptr);
+  return narrow;
+#else
+  return path;
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<HelpFile> HelpFile::Open(const std::string& path) {
-  if (!ArchiveHoldsTogether(path)) return nullptr;
-  chmFile* file = chm_open(path.c_str());
+  {
+    // The platform's open refuses a folder, pipe or device before it opens
+    // anything; chmlib, which opens by name, only gets a file checked here.
+    File archive = File::Open(path, File::Mode::kRead);
+    if (!ArchiveHoldsTogether(archive)) return nullptr;
+  }
+  chmFile* file = chm_open(SystemPath(path).c_str());
   if (file == nullptr) return nullptr;
   std::unique_ptr<HelpFile> help(new HelpFile(file));
   help->compressedLength_ = CheckCompressedSection(file);
