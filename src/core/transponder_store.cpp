@@ -57,6 +57,17 @@ const std::string& TransponderStore::Image() const {
 
 std::string TransponderStore::Entry(TransponderGroup g, std::int32_t index) const {
   CheckIndex(index);
+  if (columnsValid_) {
+    const Column& column = columns_[static_cast<std::size_t>(g)];
+    const auto n = static_cast<std::size_t>(index);
+    if (n >= column.Ends.size()) return {};
+    const std::size_t begin = n == 0 ? 0 : column.Ends[n - 1];
+    const std::string_view field =
+        std::string_view(column.Bytes).substr(begin, column.Ends[n] - begin);
+    // As in a record: a field that starts with a zero byte reads as never written.
+    if (!field.empty() && field[0] == '\0') return {};
+    return Cp1252ToUtf8(field);
+  }
   const std::string& image = Image();
   const std::int64_t start = index * kRecordSize;
   if (start + kRecordSize > static_cast<std::int64_t>(image.size())) return {};
@@ -70,6 +81,13 @@ std::string TransponderStore::Entry(TransponderGroup g, std::int32_t index) cons
 
 void TransponderStore::SetEntry(TransponderGroup g, std::int32_t index, const std::string& text) {
   CheckIndex(index);
+  if (columnsValid_) {
+    // A single record changes: the copy becomes records again.
+    image_ = ImageOfColumns();
+    imageValid_ = true;
+    columns_ = {};
+    columnsValid_ = false;
+  }
   const std::int64_t start = index * kRecordSize;
   char record[kRecordSize] = {};
   try {
@@ -97,6 +115,9 @@ void TransponderStore::SetEntry(TransponderGroup g, std::int32_t index, const st
 }
 
 std::int32_t TransponderStore::Count(TransponderGroup g) const {
+  // Every stored entry was written, an empty one as spaces.
+  if (columnsValid_)
+    return static_cast<std::int32_t>(columns_[static_cast<std::size_t>(g)].Ends.size());
   const std::string& image = Image();
   const std::int64_t records = static_cast<std::int64_t>(image.size()) / kRecordSize;
   const std::int64_t offset = FieldOffset(g);
@@ -108,43 +129,84 @@ std::int32_t TransponderStore::Count(TransponderGroup g) const {
 }
 
 std::int32_t TransponderStore::ListCount() const {
+  if (columnsValid_) {
+    std::size_t records = 0;
+    for (const Column& column : columns_) records = std::max(records, column.Ends.size());
+    return static_cast<std::int32_t>(records);
+  }
   return static_cast<std::int32_t>(static_cast<std::int64_t>(Image().size()) / kRecordSize);
 }
 
 void TransponderStore::Clear() {
   RemoveFile(path_);
   image_.clear();
+  columns_ = {};
+  columnsValid_ = false;
   // A file that could not be removed is read again rather than assumed gone.
   imageValid_ = !FileExists(path_);
 }
 
-void TransponderStore::StoreGroups(const TransponderGroups& groups) {
-  std::size_t records = 0;
-  for (const auto& group : groups) records = std::max(records, group.size());
-  Clear();
-  if (records == 0) return;
-
+std::string TransponderStore::ImageOfColumns() const {
+  const auto records = static_cast<std::size_t>(ListCount());
   std::string bytes(records * kRecordSize, '\0');
   for (std::size_t n = 0; n < records; ++n) {
     char* record = bytes.data() + n * kRecordSize;
     PutIndex(record, static_cast<std::int32_t>(n));
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-      if (n >= groups[g].size()) continue;
-      const std::string field = FieldBytes(groups[g][n]);
-      std::memcpy(record + FieldOffset(static_cast<TransponderGroup>(g)), field.data(), kFieldSize);
+    for (std::size_t g = 0; g < columns_.size(); ++g) {
+      const Column& column = columns_[g];
+      if (n >= column.Ends.size()) continue;
+      const std::size_t begin = n == 0 ? 0 : column.Ends[n - 1];
+      char* field = record + FieldOffset(static_cast<TransponderGroup>(g));
+      std::memset(field, ' ', kFieldSize);
+      std::memcpy(field, column.Bytes.data() + begin, column.Ends[n] - begin);
     }
   }
+  return bytes;
+}
+
+void TransponderStore::StoreGroups(const TransponderGroups& groups) {
+  Clear();
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    Column& column = columns_[g];
+    column.Ends.reserve(groups[g].size());
+    for (const std::string& text : groups[g]) {
+      std::string field = FieldBytes(text);
+      field.erase(field.find_last_not_of(' ') + 1);
+      column.Bytes += field;
+      column.Ends.push_back(static_cast<std::uint32_t>(column.Bytes.size()));
+    }
+  }
+  columnsValid_ = true;
+  const auto records = static_cast<std::size_t>(ListCount());
+  if (records == 0) return;
+
+  // The file is written a slice of records at a time: the whole of it may be
+  // many times the list it comes from.
+  constexpr std::size_t kSliceRecords = 4096;
   try {
     File file = File::Open(path_, File::Mode::kWriteTruncate, /*noFollow=*/true);
-    file.Write(bytes);
+    std::string slice;
+    for (std::size_t first = 0; first < records; first += kSliceRecords) {
+      const std::size_t count = std::min(kSliceRecords, records - first);
+      slice.assign(count * kRecordSize, '\0');
+      for (std::size_t n = first; n < first + count; ++n) {
+        char* record = slice.data() + (n - first) * kRecordSize;
+        PutIndex(record, static_cast<std::int32_t>(n));
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+          if (n >= groups[g].size()) continue;
+          const std::string field = FieldBytes(groups[g][n]);
+          std::memcpy(record + FieldOffset(static_cast<TransponderGroup>(g)), field.data(),
+                      kFieldSize);
+        }
+      }
+      file.Write(slice);
+    }
     file.Close();
   } catch (const AppError&) {
     // The scratch file only mirrors the groups: a full or refused temporary
     // folder must not keep a satellite's transponders from being offered.
     RemoveFile(path_);
   }
-  image_ = std::move(bytes);
-  imageValid_ = true;
 }
 
 }  // namespace mxv

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/transponder_catalogue.h"
 
@@ -13,8 +15,10 @@ namespace mxv {
 // a field of zero bytes is an entry that was never written.
 //
 // The file lives in the private scratch folder and only its store writes it, so
-// the store keeps a copy of the bytes it last wrote or read and answers reads and
-// counts from that copy; every write goes to the file at once.
+// the store answers reads and counts from a copy of what it last stored or read;
+// every write goes to the file at once. A whole list stored at once is kept as
+// its fields alone (a record is mostly padding: a list of short lines would take
+// many times its size), the records of a file as its bytes.
 class TransponderStore {
  public:
   static constexpr std::int64_t kRecordSize = 84;
@@ -64,9 +68,21 @@ class TransponderStore {
   std::int32_t AnzTP_H22() const { return Count(TransponderGroup::kH22); }
 
  private:
+  // One group's fields as stored: the Windows-1252 bytes of entry n, trailing
+  // spaces removed, end at Ends[n].
+  struct Column {
+    std::string Bytes;
+    std::vector<std::uint32_t> Ends;
+  };
+
   const std::string& Image() const;
+  // The records the columns stand for, made when a single entry changes.
+  std::string ImageOfColumns() const;
 
   std::string path_;
+  // What StoreGroups stored; valid only when columnsValid_ (then image_ is not).
+  std::array<Column, kTransponderGroupCount> columns_;
+  bool columnsValid_ = false;
   // The file's bytes as last written or read; valid only when imageValid_.
   mutable std::string image_;
   mutable bool imageValid_ = false;

@@ -187,6 +187,19 @@ TEST_P(StoreGroupsTest, SameBytesAsEntryByEntry) {
     }
   }
   EXPECT_EQ(batch.ListCount(), oneByOne.ListCount());
+
+  // One entry changed after the whole list: the rest of its record and of the
+  // list stays as stored.
+  batch.SetTp_H22(1, "edited");
+  oneByOne.SetTp_H22(1, "edited");
+  EXPECT_EQ(ReadBytes(folder.File("batch.db")), ReadBytes(folder.File("one.db")));
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const auto group = static_cast<TransponderGroup>(g);
+    ASSERT_EQ(batch.Count(group), oneByOne.Count(group));
+    for (std::int32_t n = 0; n < batch.Count(group); ++n) {
+      EXPECT_EQ(batch.Entry(group, n), oneByOne.Entry(group, n));
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -200,7 +213,16 @@ INSTANTIATE_TEST_SUITE_P(
                         {{{"123456789012345678901234567890", "short"},
                           {"\xC3\x84\xC3\x96\xC3\x9C \xE2\x82\xAC 0123456789abcdefgh"},
                           {"", "   ", "x"},
-                          {}}}}),
+                          {}}}},
+        // The file is written in slices of records: a list longer than one.
+        StoreGroupsCase{"LongerThanOneSliceOfRecords",
+                        [] {
+                          TransponderGroups groups;
+                          for (int n = 0; n < 5000; ++n) groups[0].push_back(std::to_string(n));
+                          for (int n = 0; n < 4097; ++n)
+                            groups[3].push_back("H" + std::to_string(n));
+                          return groups;
+                        }()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransponderStoreTest, StoringNoEntriesLeavesNoFile) {
