@@ -470,6 +470,7 @@ TEST_F(FilesTest, AKilledSaveLeavesOneWholeContent) {
     SCOPED_TRACE(inPlace ? "in place" : "renamed");
     const std::string path = folder_.File(inPlace ? "linked.hex" : "plan.hex");
     WriteFileAtomically(path, Version(0));
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     if (inPlace) fs::create_hard_link(path, folder_.File("second.hex"));
     for (int run = 0; run < 25; ++run) {
       const pid_t child = ::fork();
@@ -485,13 +486,13 @@ TEST_F(FilesTest, AKilledSaveLeavesOneWholeContent) {
       }
     }
   }
-  // What a killed save left beside the file was never anyone else's to read.
+  // What a killed save left beside the file is never more open than the file:
+  // private while it is written, the file's own mode just before the rename.
   for (const auto& entry : fs::directory_iterator(folder_.Path())) {
+    if (entry.path().filename().string().find(".tmp") == std::string::npos) continue;
     struct stat st {};
     ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0);
-    if (entry.path().filename().string().find(".tmp") != std::string::npos) {
-      EXPECT_EQ(st.st_mode & 0777, 0600u) << entry.path();
-    }
+    EXPECT_EQ(st.st_mode & 0777 & ~0640u, 0u) << entry.path();
   }
 }
 
