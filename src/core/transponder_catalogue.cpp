@@ -78,18 +78,21 @@ void SortLine(std::string_view line, TransponderGroups& groups) {
   const std::size_t tab2 = line.find('\t', tab1 + 1);
   const std::string_view column2 = line.substr(
       tab1 + 1, tab2 == std::string_view::npos ? std::string_view::npos : tab2 - tab1 - 1);
-  std::string cleaned;
+  // The digits alone; as they are ASCII, the same in Windows-1252 and UTF-8.
+  std::string cleaned(column1.size(), '\0');
+  std::size_t digits = 0;
   std::uint64_t frequency = 0;
   for (const char c : column1) {
     if (c == ',' || c == '.') continue;
     if (c < '0' || c > '9') return;
-    cleaned.push_back(c);
+    cleaned[digits++] = c;
     // Saturate: any long number is simply above the band limit.
     if (frequency < kBandLimit * 10) frequency = frequency * 10 + static_cast<unsigned>(c - '0');
   }
-  if (cleaned.empty()) return;
+  if (digits == 0) return;
+  cleaned.resize(digits);
   const std::optional<TransponderGroup> group = GroupOf(frequency, column2);
-  if (group) groups[static_cast<std::size_t>(*group)].push_back(Cp1252ToUtf8(cleaned));
+  if (group) groups[static_cast<std::size_t>(*group)].push_back(std::move(cleaned));
 }
 
 // The look-up key of up to six digits; leading zeros count, so "0123" and "123"
@@ -104,8 +107,7 @@ std::optional<std::uint32_t> LookupKey(std::string_view digits) {
 std::string ReadListBytes(const std::string& path, bool& exists) {
   exists = true;
   try {
-    File file = File::Open(path, File::Mode::kRead);
-    return file.ReadAll();
+    return ReadFileBytes(path);
   } catch (const AppError& e) {
     // Removed since it was looked at: a missing list is an empty one.
     if (e.Number() != kErrFileNotFound) throw;

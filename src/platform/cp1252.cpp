@@ -52,14 +52,23 @@ char32_t NextCodePoint(std::string_view s, std::size_t& pos) {
   return cp < kShortest[extra] ? 0xFFFD : cp;
 }
 
+// The end of the run of ASCII bytes from pos on: they are the same in both.
+std::size_t AsciiRunEnd(std::string_view s, std::size_t pos) {
+  while (pos < s.size() && static_cast<unsigned char>(s[pos]) < 0x80) ++pos;
+  return pos;
+}
+
 }  // namespace
 
 std::string Cp1252ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    AppendUtf8(out, b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b);
+  for (std::size_t pos = 0; pos < bytes.size(); ++pos) {
+    const std::size_t run = AsciiRunEnd(bytes, pos);
+    out.append(bytes, pos, run - pos);
+    if (run == bytes.size()) break;
+    const auto b = static_cast<unsigned char>(bytes[pos = run]);
+    AppendUtf8(out, b < 0xA0 ? kHigh[b - 0x80] : b);
   }
   return out;
 }
@@ -69,6 +78,9 @@ std::string Utf8ToCp1252(std::string_view utf8) {
   out.reserve(utf8.size());
   std::size_t pos = 0;
   while (pos < utf8.size()) {
+    const std::size_t run = AsciiRunEnd(utf8, pos);
+    out.append(utf8, pos, run - pos);
+    if ((pos = run) == utf8.size()) break;
     out += static_cast<char>(ByteOf(NextCodePoint(utf8, pos)));
   }
   return out;

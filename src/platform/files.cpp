@@ -689,6 +689,10 @@ std::int64_t File::Size() {
 
 std::string File::ReadAll() {
   std::string out;
+  // Room for the whole file at once: a growing string would copy megabytes
+  // again and again. The size is a hint; a file that grows is read to its end.
+  const std::int64_t size = Size();
+  if (size > 0) out.reserve(static_cast<std::size_t>(size));
   char buf[65536];
   std::size_t n;
   while ((n = Read(buf, sizeof buf)) > 0) out.append(buf, n);

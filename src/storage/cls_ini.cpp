@@ -5,7 +5,7 @@
 #include "platform/app_error.h"
 #include "platform/classic_number.h"
 #include "platform/cp1252.h"
-#include "platform/profile_file.h"
+#include "platform/files.h"
 
 namespace mxv {
 namespace {
@@ -41,9 +41,28 @@ void FillOneBased(const std::vector<std::string>& pieces, std::vector<std::strin
 
 }  // namespace
 
+void clsIni::SetPath(const std::string& sPath) {
+  if (sPath != path_) copy_.reset();
+  path_ = sPath;
+}
+
+ProfileText* clsIni::Copy() const {
+  if (!copy_) {
+    try {
+      copy_.emplace(LoadProfileFile(path_));
+    } catch (const AppError&) {
+      // A file that cannot be read reads as empty, is never replaced, and is
+      // tried again at the next access.
+      return nullptr;
+    }
+  }
+  return &*copy_;
+}
+
 std::string clsIni::Value() const {
+  const ProfileText* text = Copy();
   const std::optional<std::string> value =
-      ReadProfileFile(path_).Read(Utf8ToCp1252(section_), Utf8ToCp1252(key_));
+      text ? text->Read(Utf8ToCp1252(section_), Utf8ToCp1252(key_)) : std::nullopt;
   std::string bytes = value ? *value : Utf8ToCp1252(default_);
   if (bytes.size() > kValueLength) bytes.resize(kValueLength);
   return Cp1252ToUtf8(bytes);
@@ -52,43 +71,50 @@ std::string clsIni::Value() const {
 void clsIni::SetValue(const std::string& sValue) {
   std::string value = sValue;
   std::erase(value, '\0');
-  Change(key_, &value);
+  Change([&](ProfileText& p) {
+    p.Write(Utf8ToCp1252(section_), Utf8ToCp1252(key_), Utf8ToCp1252(value));
+  });
 }
 
-void clsIni::DeleteKey() { Change(key_, nullptr); }
+void clsIni::DeleteKey() {
+  Change([&](ProfileText& p) { p.DeleteKey(Utf8ToCp1252(section_), Utf8ToCp1252(key_)); });
+}
 
 void clsIni::DeleteSection() {
-  try {
-    ChangeProfileFile(path_, [&](ProfileText& p) { p.DeleteSection(Utf8ToCp1252(section_)); });
-    lastReturnCode_ = 1;
-  } catch (const AppError&) {
-    lastReturnCode_ = 0;
-  }
+  Change([&](ProfileText& p) { p.DeleteSection(Utf8ToCp1252(section_)); });
 }
 
-void clsIni::Change(const std::string& key, const std::string* value) {
+void clsIni::Change(const std::function<void(ProfileText&)>& change) {
+  ProfileText* text = Copy();
+  if (!text) {
+    lastReturnCode_ = 0;
+    return;
+  }
+  const std::uint64_t before = text->Revision();
   try {
-    ChangeProfileFile(path_, [&](ProfileText& p) {
-      if (value) {
-        p.Write(Utf8ToCp1252(section_), Utf8ToCp1252(key), Utf8ToCp1252(*value));
-      } else {
-        p.DeleteKey(Utf8ToCp1252(section_), Utf8ToCp1252(key));
-      }
-    });
+    change(*text);
+    // A change that changes nothing writes nothing.
+    if (text->Revision() != before) WriteFileAtomically(path_, text->Bytes());
     lastReturnCode_ = 1;
   } catch (const AppError&) {
     // The profile functions report a refused write only through this code.
+    // The file holds what it held, so the copy is read from it again.
+    copy_.reset();
     lastReturnCode_ = 0;
   }
 }
 
 std::string clsIni::INISection() const {
-  return NulList(ReadProfileFile(path_).Keys(Utf8ToCp1252(section_)));
+  const ProfileText* text = Copy();
+  return NulList(text ? text->Keys(Utf8ToCp1252(section_)) : std::vector<std::string>());
 }
 
 void clsIni::SetINISection(const std::string& /*sSection*/) { DeleteSection(); }
 
-std::string clsIni::Sections() const { return NulList(ReadProfileFile(path_).Sections()); }
+std::string clsIni::Sections() const {
+  const ProfileText* text = Copy();
+  return NulList(text ? text->Sections() : std::vector<std::string>());
+}
 
 void clsIni::EnumerateCurrentSection(std::vector<std::string>& sKey, std::int32_t& iCount) const {
   FillOneBased(SplitAtNul(INISection(), false), sKey, iCount);

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/profile_file.h"
 
 namespace mxv {
 
@@ -28,12 +32,15 @@ class WindowGeometry {
 };
 
 // Reads and writes single keys of a profile file: set Path, Section and Key,
-// then read or write Value. Every access goes to the file by name; nothing is
-// kept open or cached. Texts are UTF-8 here and Windows-1252 in the file.
+// then read or write Value. The file is read once, at the first access, and
+// kept as this instance's copy until Path names another file; each command
+// makes its own instance and drops it at its end. A write changes the copy and
+// replaces the file at once; when that fails the file keeps what it held and
+// the copy is read again. Texts are UTF-8 here and Windows-1252 in the file.
 class clsIni {
  public:
   const std::string& Path() const { return path_; }
-  void SetPath(const std::string& sPath) { path_ = sPath; }
+  void SetPath(const std::string& sPath);
   const std::string& Section() const { return section_; }
   void SetSection(const std::string& sSection) { section_ = sSection; }
   const std::string& Key() const { return key_; }
@@ -66,9 +73,12 @@ class clsIni {
   void LoadFormPosition(WindowGeometry& frmThis, std::int32_t lMinWidth, std::int32_t lMinHeight);
 
  private:
-  void Change(const std::string& key, const std::string* value);
+  // The copy of the file; nullptr when it exists but cannot be read.
+  ProfileText* Copy() const;
+  void Change(const std::function<void(ProfileText&)>& change);
 
   std::string path_;
+  mutable std::optional<ProfileText> copy_;
   std::string section_;
   std::string key_;
   std::string default_;

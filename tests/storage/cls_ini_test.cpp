@@ -42,11 +42,82 @@ TEST_F(ClsIniTest, WritesCreateReplaceAndKeepTheRest) {
   EXPECT_TRUE(ini.Success());
   EXPECT_EQ(ReadBytes(path_), "[DATA]\r\nLNB_0=1\r\n");
 
+  // Another program's content, met by the next command's own instance.
   WriteBytes(path_, "[DATA]\r\nLNB_0=1\r\nMine=keep\r\n[Other]\r\nx=y\r\n");
-  ini.SetValue("4");
+  clsIni next = At("DATA", "LNB_0");
+  next.SetValue("4");
   EXPECT_EQ(ReadBytes(path_), "[DATA]\r\nLNB_0=4\r\nMine=keep\r\n[Other]\r\nx=y\r\n");
   EXPECT_EQ(At("data", "lnb_0").Value(), "4");
   EXPECT_EQ(At("DATA", "Missing").Value(), "");
+}
+
+// One instance reads its file once: it answers from its copy, also when the
+// file has gone, until Path names another file.
+TEST_F(ClsIniTest, AnInstanceReadsItsFileOnce) {
+  WriteBytes(path_, "[DATA]\r\nLNB_0=1\r\nLNB_1=2\r\n");
+  const std::string other = folder_.File("other.cfg");
+  WriteBytes(other, "[DATA]\r\nLNB_0=9\r\n");
+  clsIni ini = At("DATA", "LNB_0");
+  EXPECT_EQ(ini.Value(), "1");
+  std::filesystem::remove(path_);
+  ini.SetKey("LNB_1");
+  EXPECT_EQ(ini.Value(), "2");
+  EXPECT_EQ(ini.Sections(), std::string("DATA\0", 5));
+
+  ini.SetPath(other);
+  ini.SetKey("LNB_0");
+  EXPECT_EQ(ini.Value(), "9");
+  ini.SetPath(path_);  // gone now
+  EXPECT_EQ(ini.Value(), "");
+  EXPECT_FALSE(std::filesystem::exists(path_));
+}
+
+// Each write goes through the copy to the file at once, as the profile
+// functions write; later reads see it.
+TEST_F(ClsIniTest, WritesReachTheFileAtOnceThroughTheCopy) {
+  WriteBytes(path_, "; mine\r\n[DATA]\r\nLNB_0=1\r\n");
+  clsIni ini = At("DATA", "LNB_0");
+  EXPECT_EQ(ini.Value(), "1");
+  ini.SetValue("4");
+  EXPECT_EQ(ReadBytes(path_), "; mine\r\n[DATA]\r\nLNB_0=4\r\n");
+  ini.SetSection("SATELLITE");
+  ini.SetKey("Name_SAT_0");
+  ini.SetValue("Astra");
+  EXPECT_EQ(ReadBytes(path_), "; mine\r\n[DATA]\r\nLNB_0=4\r\n[SATELLITE]\r\nName_SAT_0=Astra\r\n");
+  EXPECT_EQ(ini.Value(), "Astra");
+  ini.SetSection("DATA");
+  ini.DeleteSection();
+  EXPECT_EQ(ReadBytes(path_), "; mine\r\n[SATELLITE]\r\nName_SAT_0=Astra\r\n");
+  EXPECT_TRUE(ini.Success());
+}
+
+// A write the profile file cannot keep fails as a refused write does: zero in
+// the return code, the file byte for byte as it was, and the instance reads
+// what the file holds.
+TEST_F(ClsIniTest, AWriteWithALineBreakIsRefused) {
+  const std::string file = "[DATA]\r\nLNB_0=1\r\n";
+  const struct {
+    const char* Name;
+    std::string Section, Key, Value;
+  } cases[] = {
+      {"Value", "DATA", "LNB_0", "7\r\nLNB_1=8"},
+      {"NewKey", "DATA", "LNB\n1", "7"},
+      {"NewSection", "SAT\rELLITE", "Name_SAT_0", "Astra"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteBytes(path_, file);
+    clsIni ini = At(c.Section, c.Key);
+    ini.SetValue(c.Value);
+    EXPECT_EQ(ini.LastReturnCode(), 0);
+    EXPECT_EQ(ReadBytes(path_), file);
+    ini.SetSection("DATA");
+    ini.SetKey("LNB_0");
+    EXPECT_EQ(ini.Value(), "1");
+    ini.SetValue("2");
+    EXPECT_TRUE(ini.Success());
+    EXPECT_EQ(ReadBytes(path_), "[DATA]\r\nLNB_0=2\r\n");
+  }
 }
 
 TEST_F(ClsIniTest, AReadIsCutAt254Characters) {

@@ -228,6 +228,34 @@ TEST_F(ProjectCommandTest, TheSavesSystemFailureText) {
   EXPECT_EQ(form->State().LastFileName, "");
 }
 
+// A satellite name with a line break would end its line in the project file
+// and make lines of its own: the save says so and the old file stays byte for
+// byte. (The satellite lists never offer such a name; the selector's entry is
+// renamed here.)
+TEST_F(ProjectCommandTest, ASatelliteNameWithALineBreakFailsTheSave) {
+  const std::string names[] = {"Astra\nNorth", "Astra\r", "Astra\r\nRaster=1"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    MakeExampleState();
+    const std::string old = "; the installer's notes\r\n" + ExampleFile();
+    program.Write("site.cfg", old);
+    form->cbxSat[0].SetItem(kAstra, name);
+    shell.Answers = {MsgAnswer::kYes};
+    Save(Path());
+    ASSERT_EQ(shell.Messages.size(), 2u);
+    EXPECT_EQ(shell.Messages[1].Text,
+              "5: Error in Profile\r\nThe value of key \"Name_SAT_0\" in section \"SATELLITE\" "
+              "holds a line break, which a profile file cannot keep.Saving settings canceled.");
+    EXPECT_EQ(shell.Messages[1].Caption, ErrorCaption());
+    EXPECT_EQ(shell.Messages[1].Icon, MsgIcon::kInformation);
+    EXPECT_EQ(program.Read("site.cfg"), old);
+    EXPECT_EQ(form->State().LastFileName, "");
+    EXPECT_EQ(form->Pointer, MousePointer::kDefault);
+    form->cbxSat[0].SetItem(kAstra, "Astra");
+    shell.Messages.clear();
+  }
+}
+
 // Refusals: each shows its exact message and leaves what was read before.
 struct RefusalCase {
   const char* Name;
