@@ -64,12 +64,21 @@ class RegistryKey {
                                                     std::uint32_t access) = 0;
 };
 
+// Calls of one reading or saving of a setting, which belong together. While
+// one lives, its store may answer them from one reading of its content; every
+// change still reaches the store at once. Dropped, it ends.
+class RegistrySession {
+ public:
+  virtual ~RegistrySession() = default;
+};
+
 // The registry as the program sees it: keys addressed by root number and a
 // backslash-separated path. A system registry and the registry file below
 // both implement it.
 class RegistryStore {
  public:
   virtual ~RegistryStore() = default;
+  virtual std::unique_ptr<RegistrySession> StartSession() = 0;
   // Null when the root number is unknown, the key is missing or the rights
   // asked for are refused. An empty path opens the root itself.
   virtual std::unique_ptr<RegistryKey> OpenKey(int root, const std::string& path,
@@ -83,13 +92,16 @@ class RegistryStore {
 // ("Name"="text", "Name"=dword:0000002a, "Name"=hex:1a,05, "Name"=hex(n):...),
 // Windows-1252, CR LF line ends on write, LF accepted on read.
 //
-// Nothing is cached: every call reads the file again and every change replaces
-// it in one step. A missing file is an empty registry in which only the roots
-// exist. The file reads as the registry editor would import it: a key exists
-// when it or one of its sub-keys has a key line, a key named twice is one key,
-// and of a value named twice in a key the last one counts. Lines that cannot be
-// read (and comments) are skipped when reading and kept as they stand, in their
-// key, when the file is rewritten.
+// Every call reads the file again, except within a session, whose calls are
+// answered from the file as its first call read it; every change reads the
+// file afresh and replaces it in one step. Reading costs time in proportion to
+// the file: the key lines are indexed once per reading, and a key's values as
+// the names asked for need them. A missing file is an empty registry in which
+// only the roots exist. The file reads as the registry editor would import it:
+// a key exists when it or one of its sub-keys has a key line, a key named twice
+// is one key, and of a value named twice in a key the last one counts. Lines
+// that cannot be read (and comments) are skipped when reading and kept as they
+// stand, in their key, when the file is rewritten.
 //
 // A store the user cannot write (read-only file, or a folder where no file can
 // be created), a file that cannot be read, or one that does not begin with
@@ -98,16 +110,22 @@ class RegistryStore {
 // written.
 class FileRegistryStore : public RegistryStore {
  public:
-  explicit FileRegistryStore(std::string path) : path_(std::move(path)) {}
+  explicit FileRegistryStore(std::string path);
+  ~FileRegistryStore() override;
 
+  std::unique_ptr<RegistrySession> StartSession() override;
   std::unique_ptr<RegistryKey> OpenKey(int root, const std::string& path,
                                        std::uint32_t access) override;
   bool DeleteKey(int root, const std::string& path) override;
 
-  const std::string& Path() const { return path_; }
+  const std::string& Path() const;
+
+  // The file's path and, within a session, the file as read; shared with the
+  // keys opened, which may outlive the store.
+  struct State;
 
  private:
-  std::string path_;
+  std::shared_ptr<State> state_;
 };
 
 // The registry file of this user: the environment variable MXV316_REGISTRY when

@@ -94,6 +94,10 @@ class SystemKey : public RegistryKey {
 
 }  // namespace
 
+std::unique_ptr<RegistrySession> SystemRegistryStore::StartSession() {
+  return std::make_unique<RegistrySession>();
+}
+
 std::unique_ptr<RegistryKey> SystemRegistryStore::OpenKey(int root, const std::string& path,
                                                           std::uint32_t access) {
   if (!KnownRoot(root)) return nullptr;

@@ -14,6 +14,8 @@ namespace mxv {
 // that need it, and a user may lack the right to change a key at all.
 class SystemRegistryStore : public RegistryStore {
  public:
+  // The system keeps the registry itself: every call asks it.
+  std::unique_ptr<RegistrySession> StartSession() override;
   std::unique_ptr<RegistryKey> OpenKey(int root, const std::string& path,
                                        std::uint32_t access) override;
   bool DeleteKey(int root, const std::string& path) override;

@@ -47,6 +47,8 @@ std::int32_t ByteCount(const std::string& utf8) {
 }  // namespace
 
 std::int16_t ReadStoredLanguage(RegistryStore& store) {
+  // Its three look-ups are one reading of the store.
+  const std::unique_ptr<RegistrySession> session = store.StartSession();
   if (RegistryKeyExists(store, kHkeyLocalMachine, SettingsKeyPath) &&
       RegistryValueExists(store, kHkeyLocalMachine, SettingsKeyPath, kLanguageValue)) {
     const std::optional<std::int64_t> index = WholeNumber(StoredLanguageText(store));
@@ -59,6 +61,7 @@ std::int16_t ReadStoredLanguage(RegistryStore& store) {
 }
 
 void SaveLanguage(RegistryStore& store, std::int16_t index) {
+  const std::unique_ptr<RegistrySession> session = store.StartSession();
   if (RegistryKeyExists(store, kHkeyLocalMachine, SettingsKeyPath)) {
     // A key that exists without the value is left alone.
     if (!RegistryValueExists(store, kHkeyLocalMachine, SettingsKeyPath, kLanguageValue)) return;

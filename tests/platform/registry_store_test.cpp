@@ -312,6 +312,155 @@ TEST_F(RegistryStoreTest, EveryCallReadsTheFileAgain) {
   EXPECT_EQ(Read(), kHead + kTestKey + "\"V\"=\"2\"\r\n\"W\"=\"3\"\r\n\r\n");
 }
 
+// Within a session the calls are answered from the file as the first of them
+// read it; a change still reads the file afresh, so another program's change
+// is never lost, and the session's later calls see the file as changed.
+TEST_F(RegistryStoreTest, ASessionReadsTheFileOnce) {
+  Write(kHead + kTestKey + "\"V\"=\"1\"\r\n\r\n");
+  {
+    const std::unique_ptr<RegistrySession> outer = store_.StartSession();
+    EXPECT_EQ(Query("SOFTWARE\\Test", "V"), Value(kRegString, "1"));
+    {
+      const std::unique_ptr<RegistrySession> inner = store_.StartSession();
+      Write(kHead + kTestKey + "\"V\"=\"2\"\r\n\r\n");  // another program
+      EXPECT_EQ(Query("SOFTWARE\\Test", "V"), Value(kRegString, "1"));
+    }
+    EXPECT_EQ(Query("SOFTWARE\\Test", "V"), Value(kRegString, "1"));  // the outer one goes on
+    ASSERT_TRUE(Set("SOFTWARE\\Test", "W", Value(kRegString, "3")));
+    EXPECT_EQ(Read(), kHead + kTestKey + "\"V\"=\"2\"\r\n\"W\"=\"3\"\r\n\r\n");
+    EXPECT_EQ(Query("SOFTWARE\\Test", "V"), Value(kRegString, "2"));
+    EXPECT_EQ(Query("SOFTWARE\\Test", "W"), Value(kRegString, "3"));
+    Write(kHead);  // another program removes the key
+    EXPECT_TRUE(Exists("SOFTWARE\\Test"));
+  }
+  EXPECT_FALSE(Exists("SOFTWARE\\Test"));
+  // A key opened in a session outlives it and reads the file again.
+  Write(kHead + kTestKey + "\"V\"=\"4\"\r\n\r\n");
+  std::unique_ptr<RegistryKey> key;
+  {
+    const std::unique_ptr<RegistrySession> session = store_.StartSession();
+    key = store_.OpenKey(kHkeyLocalMachine, "SOFTWARE\\Test", kAllRights);
+    ASSERT_TRUE(key);
+  }
+  Write(kHead + kTestKey + "\"V\"=\"5\"\r\n\r\n");
+  EXPECT_EQ(key->QueryValue("V"), Value(kRegString, "5"));
+}
+
+// Values are looked for by their names' rarest letters, from the lines that
+// hold them: every name is still found as the registry editor reads it.
+TEST_F(RegistryStoreTest, EveryValueIsFoundAmongMany) {
+  using namespace std::string_literals;
+  std::string file = kHead +
+                     "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n\"Language\"=\"other key\"\r\n\r\n" +
+                     kTestKey + "\"Note\"=\"Language Lounge\"\r\n";
+  for (int i = 0; i < 200; ++i) {
+    file += "\"Value" + std::to_string(i) + "\"=\"text " + std::to_string(i) + "\"\r\n";
+  }
+  file +=
+      "\"Language\"=\"1\"\r\n"
+      "\"LANGUAGE\"=\"2\"\r\n"  // named again: this one counts
+      "\"Lang\"=dword:xyz\r\n"  // no value
+      "@=\"default\"\r\n"
+      "\"Qu\\\"ote\"=\"q\"\r\n"
+      "\"Zed\"=dword:0000002a\r\n"
+      "\"Jay\"=hex:01,02\r\n"
+      "\"Kay\"=\"k\"\r\n"
+      "\"Why\"=\"y\"\r\n"
+      "\"Ex\"=\"x\"\r\n"
+      "\r\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Test\\Sub]\r\n\"Kay\"=\"sub\"\r\n\r\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Test]\r\n\"Late\"=\"after the sub-key\"\r\n\r\n";
+  Write(file);
+  const struct {
+    const char* Name;
+    std::optional<RegistryValue> Expected;
+  } cases[] = {
+      {"language", Value(kRegString, "2")},
+      {"Note", Value(kRegString, "Language Lounge")},
+      {"Value0", Value(kRegString, "text 0")},
+      {"value199", Value(kRegString, "text 199")},
+      {"Value200", std::nullopt},
+      {"Lang", std::nullopt},
+      {"Lounge", std::nullopt},
+      {"", Value(kRegString, "default")},
+      {"qu\"ote", Value(kRegString, "q")},
+      {"Zed", Value(kRegDword, "\x2a\0\0\0"s)},
+      {"JAY", Value(kRegBinary, "\x01\x02")},
+      {"Kay", Value(kRegString, "k")},
+      {"Why", Value(kRegString, "y")},
+      {"Ex", Value(kRegString, "x")},
+      {"Late", Value(kRegString, "after the sub-key")},
+  };
+  // In one session, so that the letters looked for add up, and each alone.
+  {
+    const std::unique_ptr<RegistrySession> session = store_.StartSession();
+    for (const auto& c : cases) {
+      EXPECT_EQ(Query("SOFTWARE\\Test", c.Name), c.Expected) << "in a session: " << c.Name;
+    }
+  }
+  for (const auto& c : cases) EXPECT_EQ(Query("SOFTWARE\\Test", c.Name), c.Expected) << c.Name;
+  EXPECT_EQ(Query("SOFTWARE\\Other", "Language"), Value(kRegString, "other key"));
+  EXPECT_EQ(Query("SOFTWARE\\Test\\Sub", "Kay"), Value(kRegString, "sub"));
+  EXPECT_FALSE(Query("SOFTWARE", "Language"));
+}
+
+struct SetCase {
+  const char* Name;
+  std::string File;
+  const char* Key;
+  const char* Value;
+  std::string Data;
+  std::string After;
+};
+
+// A value set into a file as the program writes it changes its one line; any
+// other file is written again whole in that form. Both give what the registry
+// editor's export of the same registry would be.
+TEST_F(RegistryStoreTest, ASetValueWritesTheExportFormat) {
+  const std::string a = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\A]\r\n";
+  const std::string b = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\B]\r\n";
+  const SetCase cases[] = {
+      {"ReplacedInItsLine",
+       kHead + a + "\"V\"=\"1\"\r\n\"W\"=\"2\"\r\n\r\n" + b + "\"V\"=\"3\"\r\n\r\n", "SOFTWARE\\A",
+       "V", "10", kHead + a + "\"V\"=\"10\"\r\n\"W\"=\"2\"\r\n\r\n" + b + "\"V\"=\"3\"\r\n\r\n"},
+      {"SpelledAsItStood", kHead + a + "\"Lang\"=\"1\"\r\n\r\n", "SOFTWARE\\a", "LANG", "2",
+       kHead + a + "\"Lang\"=\"2\"\r\n\r\n"},
+      {"AddedAfterTheKeysLastValue", kHead + a + "\"V\"=\"1\"\r\n\r\n" + b + "\r\n", "SOFTWARE\\A",
+       "New", "a \"q\" b\\c",
+       kHead + a + "\"V\"=\"1\"\r\n\"New\"=\"a \\\"q\\\" b\\\\c\"\r\n\r\n" + b + "\r\n"},
+      {"AddedToAnEmptyKey", kHead + a + "\r\n" + b + "\r\n", "SOFTWARE\\B", "V", "x",
+       kHead + a + "\r\n" + b + "\"V\"=\"x\"\r\n\r\n"},
+      {"EscapedTextsStay", kHead + a + "\"P\"=\"C:\\\\x \\\"y\\\"\"\r\n\"V\"=\"1\"\r\n\r\n",
+       "SOFTWARE\\A", "V", "2", kHead + a + "\"P\"=\"C:\\\\x \\\"y\\\"\"\r\n\"V\"=\"2\"\r\n\r\n"},
+      {"LfLineEnds", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\A]\n\"V\"=\"1\"\n", "SOFTWARE\\A",
+       "V", "2", kHead + a + "\"V\"=\"2\"\r\n\r\n"},
+      {"BlanksAndSpacing", kHead + a + "  \"V\" = \"1\"  \r\n\"W\"=\"2\"\r\n\r\n", "SOFTWARE\\A",
+       "W", "3", kHead + a + "\"V\"=\"1\"\r\n\"W\"=\"3\"\r\n\r\n"},
+      {"RootInSmallLetters", kHead + "[hkey_local_machine\\SOFTWARE\\A]\r\n\"V\"=\"1\"\r\n\r\n",
+       "SOFTWARE\\A", "V", "2", kHead + a + "\"V\"=\"2\"\r\n\r\n"},
+      {"NamedTwiceInAnotherKey",
+       kHead + a + "\"V\"=\"1\"\r\n\r\n" + b + "\"V\"=\"1\"\r\n\"v\"=\"2\"\r\n\r\n", "SOFTWARE\\A",
+       "V", "3", kHead + a + "\"V\"=\"3\"\r\n\r\n" + b + "\"V\"=\"2\"\r\n\r\n"},
+      {"KeyNamedTwice", kHead + a + "\"V\"=\"1\"\r\n\r\n" + b + "\r\n" + a + "\"W\"=\"2\"\r\n\r\n",
+       "SOFTWARE\\B", "X", "3",
+       kHead + a + "\"V\"=\"1\"\r\n\"W\"=\"2\"\r\n\r\n" + b + "\"X\"=\"3\"\r\n\r\n"},
+      {"OtherValueForms", kHead + a + "\"D\"=DWORD:0000002A\r\n@=\"d\"\r\n\r\n", "SOFTWARE\\A", "V",
+       "1", kHead + a + "\"D\"=dword:0000002a\r\n@=\"d\"\r\n\"V\"=\"1\"\r\n\r\n"},
+      {"NoBlankLineAtTheEnd", kHead + a + "\"V\"=\"1\"\r\n", "SOFTWARE\\A", "V", "2",
+       kHead + a + "\"V\"=\"2\"\r\n\r\n"},
+      {"KeyOnlyThroughItsSubKey", kHead + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\A\\S]\r\n\r\n",
+       "SOFTWARE\\A", "V", "1",
+       kHead + a + "\"V\"=\"1\"\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\A\\S]\r\n\r\n"},
+  };
+  for (const SetCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Write(c.File);
+    ASSERT_TRUE(Set(c.Key, c.Value, Value(kRegString, c.Data)));
+    EXPECT_EQ(Read(), c.After);
+    EXPECT_EQ(Query(c.Key, c.Value), Value(kRegString, c.Data));
+  }
+}
+
 // Lines the store cannot read, in every place they may stand. They count for
 // nothing and are written back where they stood.
 TEST_F(RegistryStoreTest, UnreadableLinesAreSkippedAndKept) {

@@ -48,6 +48,12 @@ class RecordingStore : public RegistryStore {
  public:
   explicit RecordingStore(RegistryStore& inner) : inner_(inner) {}
 
+  std::unique_ptr<RegistrySession> StartSession() override {
+    ++sessions_;
+    return inner_.StartSession();
+  }
+  int Sessions() const { return sessions_; }
+
   std::unique_ptr<RegistryKey> OpenKey(int root, const std::string& path,
                                        std::uint32_t access) override {
     auto key = inner_.OpenKey(root, path, access);
@@ -99,6 +105,7 @@ class RecordingStore : public RegistryStore {
 
   RegistryStore& inner_;
   Calls calls_;
+  int sessions_ = 0;
 };
 
 class ModRegistryTest : public ::testing::Test {
@@ -141,6 +148,22 @@ TEST_F(ModRegistryTest, NoKeyReadsEnglishAndTheFirstSelectionCreatesTheKeyInTwoS
   EXPECT_EQ(Language(), (RegistryValue{kRegString, "1"}));  // length 1, no NUL
   EXPECT_EQ(Read(), Stored("\"Language\"=\"1\""));
   EXPECT_EQ(ReadStoredLanguage(store_), 1);
+}
+
+// Reading the stored language, and storing one, are a session of the store
+// each: their look-ups are answered from one reading of it, and the session
+// ends with the call.
+TEST_F(ModRegistryTest, ReadingAndStoringAreASessionEach) {
+  Write(Stored("\"Language\"=\"2\""));
+  EXPECT_EQ(ReadStoredLanguage(store_), 2);
+  EXPECT_EQ(store_.Sessions(), 1);
+  Write(Stored("\"Language\"=\"0\""));  // another program
+  EXPECT_EQ(ReadStoredLanguage(store_), 0);
+  SaveLanguage(store_, 1);
+  EXPECT_EQ(store_.Sessions(), 3);
+  EXPECT_EQ(Read(), Stored("\"Language\"=\"1\""));
+  Write(Stored("\"Language\"=\"2\""));
+  EXPECT_EQ(ReadStoredLanguage(store_), 2);
 }
 
 TEST_F(ModRegistryTest, TheFirstSelectionStoresTheChosenIndex) {
