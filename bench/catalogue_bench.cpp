@@ -3,7 +3,9 @@
 //                            written, one group read entry by entry into the input list;
 //   BM_RefreshChannelList    the main form's view refresh with all 24 slots on catalogue
 //                            transponders spread through the list (index already built);
-//   BM_PlainRead             reading the list's bytes and counting its lines.
+//   BM_PlainRead             reading the list's bytes and counting its lines;
+//   BM_LoadAndFillRatio      the first and the last in turn, with their ratio, which
+//                            is also printed at the end (at most 2).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "core/transponder_catalogue.h"
 #include "core/transponder_store.h"
 #include "platform/files.h"
@@ -88,24 +91,47 @@ const BenchList& List() {
   return list;
 }
 
+const std::string kLoadAndFill = "Catalogue load and fill";
+
+void LoadAndFill(const BenchList& list, mxv::TransponderStore& store,
+                 std::vector<std::string>& inputList) {
+  // A new catalogue has no index yet: the list is read as after a satellite change.
+  mxv::TransponderCatalogue catalogue(list.Lists.string());
+  catalogue.LoadLnbTransponders(store, kSatellite);
+  const std::int32_t count = store.AnzTP_H22();
+  inputList.resize(static_cast<std::size_t>(count));
+  for (std::int32_t k = 0; k < count; ++k)
+    inputList[static_cast<std::size_t>(k)] = store.tTp_H22(k);
+  benchmark::DoNotOptimize(inputList.data());
+}
+
+std::size_t PlainRead(const BenchList& list) {
+  const std::string bytes = mxv::ReadFileBytes(list.ListPath);
+  const auto lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+  benchmark::DoNotOptimize(lines);
+  return lines;
+}
+
 void BM_LoadAndFillInputList(benchmark::State& state) {
   const BenchList& list = List();
   mxv::TransponderStore store(list.StorePath);
   std::vector<std::string> inputList;
-  for (auto _ : state) {
-    // A new catalogue has no index yet: the list is read as after a satellite change.
-    mxv::TransponderCatalogue catalogue(list.Lists.string());
-    catalogue.LoadLnbTransponders(store, kSatellite);
-    const std::int32_t count = store.AnzTP_H22();
-    inputList.resize(static_cast<std::size_t>(count));
-    for (std::int32_t k = 0; k < count; ++k)
-      inputList[static_cast<std::size_t>(k)] = store.tTp_H22(k);
-    benchmark::DoNotOptimize(inputList.data());
-  }
+  for (auto _ : state) LoadAndFill(list, store, inputList);
   state.counters["entries"] = static_cast<double>(inputList.size());
   store.Clear();
 }
 BENCHMARK(BM_LoadAndFillInputList)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAndFillRatio(benchmark::State& state) {
+  const BenchList& list = List();
+  mxv::TransponderStore store(list.StorePath);
+  std::vector<std::string> inputList;
+  mxv::bench::TimeInTurn(
+      state, kLoadAndFill, [&] { LoadAndFill(list, store, inputList); }, [&] { PlainRead(list); });
+  state.counters["entries"] = static_cast<double>(inputList.size());
+  store.Clear();
+}
+BENCHMARK(BM_LoadAndFillRatio)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RefreshChannelList(benchmark::State& state) {
   const BenchList& list = List();
@@ -141,13 +167,17 @@ BENCHMARK(BM_RefreshChannelList)->Unit(benchmark::kMillisecond);
 void BM_PlainRead(benchmark::State& state) {
   const BenchList& list = List();
   std::size_t lines = 0;
-  for (auto _ : state) {
-    const std::string bytes = mxv::ReadFileBytes(list.ListPath);
-    lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-    benchmark::DoNotOptimize(lines);
-  }
+  for (auto _ : state) lines = PlainRead(list);
   state.counters["lines"] = static_cast<double>(lines);
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  if (!mxv::bench::RunBenchmarks(argc, argv)) return 1;
+  if (const auto* r = mxv::bench::Find(kLoadAndFill)) {
+    mxv::bench::PrintRatio(*r, "a plain read of the list", 2);
+  }
+  return 0;
+}
