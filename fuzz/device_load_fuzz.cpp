@@ -10,15 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
-
-#ifndef _WIN32
-#include <stdlib.h>
-#endif
 
 #include "devicefile/device_file.h"
 #include "platform/app_error.h"
+#include "platform/files.h"
+#include "platform/temp_dir.h"
 #include "ui/frm_main.h"
 #include "ui/null_shell.h"
 
@@ -36,19 +33,12 @@ std::string ReadFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A fresh folder of this process alone (mode 0700 where the system has modes),
-// so that nothing the target writes meets a file another user planted.
-fs::path MakePrivateFolder(const char* stem) {
-#ifdef _WIN32
-  std::random_device rd;
-  const fs::path folder = fs::temp_directory_path() / (stem + std::to_string(rd()));
-  if (!fs::create_directory(folder)) std::abort();
-  return folder;
-#else
-  std::string name = (fs::temp_directory_path() / (std::string(stem) + "XXXXXX")).string();
-  if (::mkdtemp(name.data()) == nullptr) std::abort();
-  return name;
-#endif
+// The process's own scratch folder (mode 0700, removed at exit), so that
+// nothing the target writes meets a file another user planted.
+fs::path MakePrivateFolder() {
+  static const mxv::ScratchFolder scratch;
+  if (scratch.Path().empty()) std::abort();
+  return mxv::ToFsPath(scratch.Path());
 }
 
 std::string MapText(const std::string& firstLabel) {
@@ -65,7 +55,7 @@ std::string MapText(const std::string& firstLabel) {
 // to its folder "out".
 struct Fixture {
   Fixture() {
-    folder = MakePrivateFolder("mxv316-load-fuzz-");
+    folder = MakePrivateFolder();
     WriteFile(folder / "MXV316.ras", "10,20,30,40,50,60,70,80,90,0\r\n");
     WriteFile(folder / "MXV316.map", MapText("1000"));
     WriteFile(folder / "Small.ras", "1,2,3,4,5,6,7,8,9,0\r\n");

@@ -12,16 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <string_view>
 
-#ifndef _WIN32
-#include <stdlib.h>
-#endif
-
 #include "devicefile/device_file.h"
 #include "platform/app_error.h"
+#include "platform/files.h"
+#include "platform/temp_dir.h"
 #include "ui/frm_main.h"
 #include "ui/null_shell.h"
 
@@ -35,19 +32,12 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
   if (!out) std::abort();  // the harness's own folder must be writable
 }
 
-// A fresh folder of this process alone (mode 0700 where the system has modes),
-// so that nothing the target writes meets a file another user planted.
-fs::path MakePrivateFolder(const char* stem) {
-#ifdef _WIN32
-  std::random_device rd;
-  const fs::path folder = fs::temp_directory_path() / (stem + std::to_string(rd()));
-  if (!fs::create_directory(folder)) std::abort();
-  return folder;
-#else
-  std::string name = (fs::temp_directory_path() / (std::string(stem) + "XXXXXX")).string();
-  if (::mkdtemp(name.data()) == nullptr) std::abort();
-  return name;
-#endif
+// The process's own scratch folder (mode 0700, removed at exit), so that
+// nothing the target writes meets a file another user planted.
+fs::path MakePrivateFolder() {
+  static const mxv::ScratchFolder scratch;
+  if (scratch.Path().empty()) std::abort();
+  return mxv::ToFsPath(scratch.Path());
 }
 
 // One program folder per process: two steps and two satellites, and one form
@@ -55,7 +45,7 @@ fs::path MakePrivateFolder(const char* stem) {
 // commands write go to its folder "out".
 struct Setup {
   Setup() {
-    root = MakePrivateFolder("mxv316-project-fuzz-");
+    root = MakePrivateFolder();
     fs::create_directories(root / "Channellists");
     fs::create_directories(root / "scratch");
     fs::create_directories(root / "out");

@@ -12,15 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <string_view>
 
-#ifndef _WIN32
-#include <stdlib.h>
-#endif
-
 #include "core/reference_data.h"
+#include "platform/files.h"
+#include "platform/temp_dir.h"
 #include "ui/frm_main.h"
 #include "ui/null_shell.h"
 
@@ -48,19 +45,12 @@ class RecordingShell : public mxv::NullShell {
   int Messages = 0;
 };
 
-// A fresh folder of this process alone (mode 0700 where the system has modes),
-// so that nothing the target writes meets a file another user planted.
-fs::path MakePrivateFolder(const char* stem) {
-#ifdef _WIN32
-  std::random_device rd;
-  const fs::path folder = fs::temp_directory_path() / (stem + std::to_string(rd()));
-  if (!fs::create_directory(folder)) std::abort();
-  return folder;
-#else
-  std::string name = (fs::temp_directory_path() / (std::string(stem) + "XXXXXX")).string();
-  if (::mkdtemp(name.data()) == nullptr) std::abort();
-  return name;
-#endif
+// The process's own scratch folder (mode 0700, removed at exit), so that
+// nothing the target writes meets a file another user planted.
+fs::path MakePrivateFolder() {
+  static const mxv::ScratchFolder scratch;
+  if (scratch.Path().empty()) std::abort();
+  return mxv::ToFsPath(scratch.Path());
 }
 
 // One program folder per process; each run rewrites the input step's two
@@ -68,7 +58,7 @@ fs::path MakePrivateFolder(const char* stem) {
 // applicable.
 struct Folder {
   Folder() {
-    root = MakePrivateFolder("mxv316-step-fuzz-");
+    root = MakePrivateFolder();
     fs::create_directories(root / "Channellists");
     fs::create_directories(root / "scratch");
     WriteFile(root / "Channellists" / "Astra.txt", "10744\tH\t22000\r\n\tOne\r\n");

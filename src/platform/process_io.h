@@ -39,11 +39,14 @@ class RawStandardOutput {
   int OutputError();
 
  private:
-  unsigned oldConsoleCodePage_ = 0;  // 0: the console's code page was not changed
   std::unique_ptr<CheckedOutputBuffer> outBuffer_;
-  std::unique_ptr<std::streambuf> errConsole_;
   std::streambuf* oldOut_ = nullptr;
+#ifdef _WIN32
+  // A console's own code page and standard error's buffer, given back after.
+  unsigned oldConsoleCodePage_ = 0;  // 0: the console's code page was not changed
+  std::unique_ptr<std::streambuf> errConsole_;
   std::streambuf* oldErr_ = nullptr;
+#endif
 };
 
 // How many leading bytes of text end on a whole UTF-8 character: a sequence
