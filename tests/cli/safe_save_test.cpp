@@ -13,6 +13,7 @@
 
 #include "devicefile/device_file.h"
 #include "program_run.h"
+#include "test_env.h"
 #include "test_folder.h"
 
 #ifndef _WIN32
@@ -350,6 +351,8 @@ TEST_F(SafeSaveTest, ALinkLoopIsReportedAsALoop) {
 // mode only when it is complete; a new file gets 0666 less the umask.
 TEST_F(SafeSaveTest, TheNewFileIsPrivateUntilComplete) {
   if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  // The leak checker of a sanitizer build cannot work under a tracer.
+  const test::ScopedEnv noLeakCheck("ASAN_OPTIONS", std::string("detect_leaks=0"));
   for (const KindInfo& kind : kKinds) {
     SCOPED_TRACE(kind.Name);
     const std::string folder = Shared(std::string("private") + kind.Extension);
