@@ -476,6 +476,7 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
       // Renamed, the file would change hands: its owner could no longer write it.
       out.Close();
       RemoveFile(tmp);
+      tmp.clear();  // gone: a failure below must not remove a later file of that name
       return WriteInPlace(target, path, bytes);
     }
     const mode_t mode = exists ? (old.st_mode & 0777) : NewFileMode();
@@ -483,7 +484,7 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
     if (out.Close() != 0) throw FileError(errno, path);
     if (::rename(tmp.c_str(), target.c_str()) != 0) throw FileError(errno, path);
   } catch (...) {
-    RemoveFile(tmp);
+    if (!tmp.empty()) RemoveFile(tmp);
     throw;
   }
   SyncFolder(target);
