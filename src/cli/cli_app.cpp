@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/local_date.h"
 #include "platform/program_folder.h"
+#include "platform/program_version.h"
 #include "platform/registry_store.h"
 #include "platform/temp_dir.h"
 #include "storage/mod_registry.h"
@@ -30,6 +31,31 @@ constexpr const char* kUsage =
     "       mxv316-cli [--data DIR] check FILE\n"
     "       mxv316-cli [--data DIR] import [--name NAME] [--sat POSITION] [--prune] [--dry-run] "
     "SOURCE\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "Reads and writes the device files and project files of the MXV316 channel converter.\n"
+    "\n"
+    "commands:\n"
+    "  view     print the channel list view, after loading FILE when given\n"
+    "  convert  load IN and write it as OUT (a name ending in .cfg is a project file,\n"
+    "           any other a device file)\n"
+    "  export   load IN and write its view as an RTF document OUT\n"
+    "  check    print what a device file holds and whether the tool accepts it\n"
+    "  import   make or update a transponder list from a dvbv5 scan table or satellites.xml\n"
+    "\n"
+    "options:\n"
+    "  --data DIR        read the reference data from DIR\n"
+    "  --lang de|en|cz   the language of this run (never stored)\n"
+    "  --step NAME       the frequency step (view, convert, export)\n"
+    "  --crlf            end the view's lines in CR LF (view)\n"
+    "  --stamp N         the device file's stamp, 0 to 4095 (convert)\n"
+    "  --name NAME       the list's name (import)\n"
+    "  --sat POSITION    the satellite of a satellites.xml, e.g. 19.2E (import)\n"
+    "  --prune           drop transponders the source no longer has (import)\n"
+    "  --dry-run         report what would change, write nothing (import)\n"
+    "  --help            show this help and exit\n"
+    "  --version         show the program's name and version and exit\n";
 
 struct UsageError {
   std::string Text;
@@ -76,6 +102,8 @@ class CliShell : public NullShell {
 };
 
 struct Options {
+  bool Help = false;
+  bool Version = false;
   std::string Data;
   std::optional<int> Language;
   std::string Command;
@@ -98,7 +126,13 @@ Options ParseArgs(const std::vector<std::string>& args) {
   Options o;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--data") {
+    if (a == "--help" || a == "-h") {
+      o.Help = true;
+      return o;
+    } else if (a == "--version") {
+      o.Version = true;
+      return o;
+    } else if (a == "--data") {
       o.Data = NextValue(args, i);
     } else if (a == "--lang") {
       const std::string v = NextValue(args, i);
@@ -494,6 +528,14 @@ int RunCli(const std::vector<std::string>& args, const char* argv0, std::ostream
   } catch (const UsageError& e) {
     err << "mxv316-cli: " << e.Text << "\n" << kUsage;
     return kExitUsage;
+  }
+  if (o.Help) {
+    out << kUsage << kHelp;
+    return kExitOk;
+  }
+  if (o.Version) {
+    out << "mxv316-cli " << kProgramVersion << "\n";
+    return kExitOk;
   }
   try {
     if (o.Command == "view") return RunView(o, argv0, out, err);

@@ -107,17 +107,27 @@ TEST(WindowArgumentsTest, DataOptionAndOneFile) {
   const struct {
     QStringList Args;
     std::string Data, File, Error;
-    bool Help;
+    bool Help, Version;
   } cases[] = {
-      {{"mxv316-config"}, "", "", "", false},
-      {{"mxv316-config", "plan.hex"}, "", "plan.hex", "", false},
-      {{"mxv316-config", "--data", "/d", "/x/plan.hex"}, "/d", "/x/plan.hex", "", false},
-      {{"mxv316-config", "--data=/d"}, "/d", "", "", false},
-      {{"mxv316-config", "--", "--odd.hex"}, "", "--odd.hex", "", false},
-      {{"mxv316-config", "--help"}, "", "", "", true},
-      {{"mxv316-config", "--data"}, "", "", "--data needs a value", false},
-      {{"mxv316-config", "--lang", "de"}, "", "", "unknown option --lang", false},
-      {{"mxv316-config", "a.hex", "b.hex"}, "", "a.hex", "more than one file: b.hex", false},
+      {{"mxv316-config"}, "", "", "", false, false},
+      {{"mxv316-config", "plan.hex"}, "", "plan.hex", "", false, false},
+      {{"mxv316-config", "--data", "/d", "/x/plan.hex"}, "/d", "/x/plan.hex", "", false, false},
+      {{"mxv316-config", "--data=/d"}, "/d", "", "", false, false},
+      {{"mxv316-config", "--", "--odd.hex"}, "", "--odd.hex", "", false, false},
+      {{"mxv316-config", "--help"}, "", "", "", true, false},
+      {{"mxv316-config", "--version"}, "", "", "", false, true},
+      {{"mxv316-config", "--", "--version"}, "", "--version", "", false, false},
+      {{"mxv316-config", "--data", "--help"}, "--help", "", "", false, false},
+      // Found after a wrong argument too: a toolkit option before it.
+      {{"mxv316-config", "-platform", "offscreen", "--help"},
+       "",
+       "offscreen",
+       "unknown option -platform",
+       true,
+       false},
+      {{"mxv316-config", "--data"}, "", "", "--data needs a value", false, false},
+      {{"mxv316-config", "--lang", "de"}, "", "de", "unknown option --lang", false, false},
+      {{"mxv316-config", "a.hex", "b.hex"}, "", "a.hex", "more than one file: b.hex", false, false},
   };
   for (const auto& c : cases) {
     const WindowArguments parsed = ParseWindowArguments(c.Args);
@@ -126,6 +136,7 @@ TEST(WindowArgumentsTest, DataOptionAndOneFile) {
     EXPECT_EQ(parsed.File, c.File) << trace;
     EXPECT_EQ(parsed.Error, c.Error) << trace;
     EXPECT_EQ(parsed.Help, c.Help) << trace;
+    EXPECT_EQ(parsed.Version, c.Version) << trace;
   }
 }
 
