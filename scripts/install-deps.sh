@@ -3,6 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev clang
   fonts-liberation)  # the window font, Liberation Sans Narrow
+packages+=(qt6-translations-l10n)  # the toolkit's own buttons and dialogs in German
 packages+=(fonts-dejavu-core)  # the list view's font, DejaVu Sans Mono
 packages+=(libfontconfig-dev)  # the window loads the font configuration while Qt starts
 packages+=(pkg-config libxcb1-dev libxcb-damage0-dev xvfb xauth)  # the start-up benchmark

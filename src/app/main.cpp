@@ -1,62 +1,63 @@
 // The window program: mxv316-config [--data DIR] [FILE]
 #include <QApplication>
-#include <QTimer>
-#include <cstdint>
 #include <iostream>
 #include <memory>
-#include <string>
 
 #include "platform/files.h"
 #include "platform/program_folder.h"
+#include "platform/program_version.h"
 #include "platform/registry_store.h"
 #include "platform/temp_dir.h"
-#include "qt/main_window.h"
-#include "qt/qt_shell.h"
+#include "qt/modal_dialogs.h"
 #include "qt/window_arguments.h"
+#include "qt/window_composition.h"
 #include "qt/window_font.h"
 #include "storage/mod_registry.h"
 
+namespace {
+
+// --help and --version answer before the toolkit starts, so that they work
+// without a display.
+QStringList RawArguments(int argc, char** argv) {
+  QStringList args;
+  for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  return args;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (const mxv::WindowArguments early = mxv::ParseWindowArguments(RawArguments(argc, argv));
+      early.Help || early.Version) {
+    if (early.Help) {
+      std::cout << mxv::kWindowUsage << mxv::kWindowHelp;
+    } else {
+      std::cout << "mxv316-config " << mxv::kProgramVersion << "\n";
+    }
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+  }
+
   mxv::PrepareFonts();
   mxv::ReportFileSizeLimitAsError();
   QApplication app(argc, argv);
 
   // Qt has taken its own options out; what is left is ours.
   const mxv::WindowArguments args = mxv::ParseWindowArguments(QCoreApplication::arguments());
-  if (args.Help) {
-    std::cout << mxv::kWindowUsage;
-    return 0;
-  }
   if (!args.Error.empty()) {
     std::cerr << "mxv316-config: " << args.Error << "\n" << mxv::kWindowUsage;
     return 2;
   }
 
-  mxv::QtShell shell;
-  mxv::FormOptions options;
-  options.ProgramFolder = mxv::ResolveProgramFolder(args.Data, argc > 0 ? argv[0] : nullptr);
   const mxv::ScratchFolder scratch;
-  options.TempDir = scratch.Path();
-  // The language chosen last time, and every choice kept for the next start.
-  const std::shared_ptr<mxv::RegistryStore> registry = mxv::OpenProgramRegistry();
-  options.ReadStoredLanguage = [registry] { return int{mxv::ReadStoredLanguage(*registry)}; };
-  options.SaveLanguage = [registry](int index) {
-    mxv::SaveLanguage(*registry, static_cast<std::int16_t>(index));
-  };
-  shell.SetAboutSources(registry, options.ProgramFolder);
-  mxv::MainWindow window(shell, options);
-  shell.SetParentWidget(&window);
-
+  mxv::WindowSetup setup;
+  setup.ProgramFolder = mxv::ResolveProgramFolder(args.Data, argc > 0 ? argv[0] : nullptr);
+  setup.TempDir = scratch.Path();
+  setup.Registry = mxv::OpenProgramRegistry();
+  mxv::ToolkitDialogs dialogs;
+  mxv::ComposedWindow composed(setup, dialogs);
   // A reference file that stops the program has shown its message already.
-  if (!window.Load()) return 1;
-  // The program may have ended before the event loop could take the request.
-  if (shell.ExitCode()) return *shell.ExitCode();
-  window.show();
-  // A file named on the command line opens once the window is up, so that
-  // its message has the window behind it.
-  if (!args.File.empty()) {
-    QTimer::singleShot(0, &window, [&window, &args] { window.OpenFile(args.File); });
-  }
+  if (!composed.Start(args.File)) return composed.ExitCode().value_or(1);
   const int code = QApplication::exec();
-  return shell.ExitCode().value_or(code);
+  return composed.ExitCode().value_or(code);
 }

@@ -13,6 +13,7 @@ enum ErrorNumber : int {
   kErrDiskFull = 61,
   kErrPermissionDenied = 70,
   kErrPathAccess = 75,
+  kErrPrinter = 482,
   kErrDialogCancelled = 32755,
 };
 

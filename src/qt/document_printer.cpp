@@ -14,7 +14,6 @@ namespace {
 
 constexpr double kTwipsPerInch = 1440.0;
 constexpr double kTabStopInches = 0.5;
-constexpr int kErrPrinter = 482;  // the classic "printer error"
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "qt/key_codes.h"
 #include "qt/menu_look.h"
 #include "qt/mirror_widgets.h"
+#include "qt/toolkit_language.h"
 #include "qt/window_font.h"
 
 namespace mxv {
@@ -63,6 +64,9 @@ class MainWindow::FormShell : public Shell {
     window_.Sync();
     return outer_.ShowPrinter(settings);
   }
+  std::vector<std::string> PrinterFontNames() override { return outer_.PrinterFontNames(); }
+  std::string PrinterFontName() override { return outer_.PrinterFontName(); }
+  void PrintDocument(const PrintJob& job) override { outer_.PrintDocument(job); }
   void DoEvents() override {
     window_.Sync();
     outer_.DoEvents();
@@ -86,7 +90,9 @@ class MainWindow::FormShell : public Shell {
     window_.Sync();
     outer_.ShowAbout();
   }
+  bool StartProgram(const std::string& path) override { return outer_.StartProgram(path); }
   double SecondsSinceMidnight() override { return outer_.SecondsSinceMidnight(); }
+  CalendarDate Today() override { return outer_.Today(); }
   void EndProgram(int exitCode) override {
     window_.ended_ = true;
     outer_.EndProgram(exitCode);
@@ -441,6 +447,7 @@ void MainWindow::Sync() {
 }
 
 void MainWindow::SyncWindow() {
+  ApplyToolkitLanguage(form_.State().CurrentLanguage);
   if (appliedCaption_ != form_.Caption) {
     appliedCaption_ = form_.Caption;
     setWindowTitle(ToQt(form_.Caption));

@@ -5,18 +5,24 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QTime>
+#include <algorithm>
+#include <chrono>
 #include <map>
 
 #include "platform/registry_store.h"
 #include "qt/about_dialog.h"
 #include "qt/document_printer.h"
 #include "qt/mirror_widgets.h"
+#include "qt/modal_dialogs.h"
 #include "ui/controls.h"
 
 namespace mxv {
@@ -69,6 +75,18 @@ void FillPopup(QMenu& menu, const MenuItem& item, std::map<QAction*, MenuItem*>&
   }
 }
 
+// A box as wide as its title needs, so that the title bar shows it whole: the
+// window manager cuts a title that is wider than the box. Room is left for the
+// title bar's icon and buttons.
+void WidenForTitle(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr) return;
+  const QFontMetrics metrics(box.font());
+  const int wanted = metrics.horizontalAdvance(box.windowTitle()) * 5 / 4 + 8 * metrics.height();
+  grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 }  // namespace
 
 QStringList DialogNameFilters(const std::string& filter) {
@@ -87,7 +105,24 @@ QStringList DialogNameFilters(const std::string& filter) {
   return filters;
 }
 
-QtShell::QtShell() = default;
+void CentreOnWindow(QWidget& dialog, const QWidget* parent) {
+  if (parent == nullptr) return;
+  const QWidget* window = parent->window();
+  dialog.adjustSize();
+  const QRect frame = window->frameGeometry();
+  QRect placed(QPoint(0, 0), dialog.size());
+  placed.moveCenter(frame.center());
+  if (const QScreen* screen = window->screen()) {
+    const QRect free = screen->availableGeometry();
+    placed.moveLeft(std::clamp(placed.left(), free.left(),
+                               std::max(free.left(), free.right() - placed.width())));
+    placed.moveTop(std::clamp(placed.top(), free.top(),
+                              std::max(free.top(), free.bottom() - placed.height())));
+  }
+  dialog.move(placed.topLeft());
+}
+
+QtShell::QtShell(ModalDialogs& dialogs) : dialogs_(dialogs) {}
 QtShell::~QtShell() = default;
 
 QPrinter& QtShell::Printer() {
@@ -100,7 +135,9 @@ MsgAnswer QtShell::MsgBox(const std::string& text, const std::string& caption, M
   QString shown = ToQt(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QMessageBox box(ToQtIcon(icon), ToQt(caption), shown, ToQtButtons(buttons), parent_);
-  switch (box.exec()) {
+  WidenForTitle(box);
+  CentreOnWindow(box, parent_);
+  switch (dialogs_.RunMessageBox(box)) {
     case QMessageBox::Cancel:
       return MsgAnswer::kCancel;
     case QMessageBox::Yes:
@@ -133,7 +170,9 @@ void ConfigureFileDialog(QFileDialog& dialog, const DialogSettings& settings, bo
 bool QtShell::ShowFileDialog(DialogSettings& settings, bool save) {
   QFileDialog dialog(parent_);
   ConfigureFileDialog(dialog, settings, save);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  CentreOnWindow(dialog, parent_);
+  if (dialogs_.RunFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return false;
   settings.FileName =
       QDir::toNativeSeparators(dialog.selectedFiles().first()).toUtf8().toStdString();
   return true;
@@ -142,13 +181,15 @@ bool QtShell::ShowFileDialog(DialogSettings& settings, bool save) {
 bool QtShell::ShowOpen(DialogSettings& settings) { return ShowFileDialog(settings, false); }
 bool QtShell::ShowSave(DialogSettings& settings) { return ShowFileDialog(settings, true); }
 
+// The dialog keeps the toolkit's own title: the settings' title is the one of
+// the last file dialog, which the form leaves behind.
 bool QtShell::ShowPrinter(DialogSettings& settings) {
   QPrintDialog dialog(&Printer(), parent_);
-  if (!settings.DialogTitle.empty()) dialog.setWindowTitle(ToQt(settings.DialogTitle));
   constexpr int kNoPageNumbers = 8;
   if (settings.Flags & kNoPageNumbers)
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-  return dialog.exec() == QDialog::Accepted;
+  CentreOnWindow(dialog, parent_);
+  return dialogs_.RunPrintDialog(dialog) == QDialog::Accepted;
 }
 
 std::vector<std::string> QtShell::PrinterFontNames() {
@@ -172,7 +213,7 @@ void QtShell::PopupMenu(MenuItem& menu) {
   QMenu popup(parent_);
   std::map<QAction*, MenuItem*> entries;
   FillPopup(popup, menu, entries);
-  QAction* chosen = popup.exec(QCursor::pos());
+  QAction* chosen = dialogs_.RunPopupMenu(popup, QCursor::pos());
   // The choice runs after the menu has closed, outside its event loop.
   const auto it = entries.find(chosen);
   if (it != entries.end() && it->second->Click) it->second->Click();
@@ -205,6 +246,8 @@ bool QtShell::StartProgram(const std::string& path) {
 double QtShell::SecondsSinceMidnight() {
   return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
 }
+
+CalendarDate QtShell::Today() { return LocalDate(std::chrono::system_clock::now()); }
 
 void QtShell::EndProgram(int exitCode) {
   exitCode_ = exitCode;

@@ -16,6 +16,7 @@ class QWidget;
 namespace mxv {
 
 class AboutDialog;
+class ModalDialogs;
 class RegistryStore;
 
 // "desc|pattern|desc|pattern" as Qt name filters ("desc (pattern)"). "*.*"
@@ -26,10 +27,16 @@ QStringList DialogNameFilters(const std::string& filter);
 // each filter's description alone: ours already name their patterns.
 void ConfigureFileDialog(QFileDialog& dialog, const DialogSettings& settings, bool save);
 
-// The Shell on Qt: message boxes, file and printer dialogs, pop-up menus.
+// Moves a dialog that is about to be shown to the middle of the window of
+// `parent`, inside the screen's free area; the window manager would otherwise
+// put it where it likes (over the menu bar).
+void CentreOnWindow(QWidget& dialog, const QWidget* parent);
+
+// The Shell on Qt: message boxes, file and printer dialogs, pop-up menus,
+// each run through the given dialogs.
 class QtShell : public Shell {
  public:
-  QtShell();
+  explicit QtShell(ModalDialogs& dialogs);
   ~QtShell() override;
 
   // The window the dialogs belong to.
@@ -66,11 +73,13 @@ class QtShell : public Shell {
   void ShowAbout() override;
   bool StartProgram(const std::string& path) override;
   double SecondsSinceMidnight() override;
+  CalendarDate Today() override;
   void EndProgram(int exitCode) override;
 
  private:
   bool ShowFileDialog(DialogSettings& settings, bool save);
 
+  ModalDialogs& dialogs_;
   QWidget* parent_ = nullptr;
   QtHelpViewer help_;
   std::unique_ptr<QPrinter> printer_;

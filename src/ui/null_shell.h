@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+
+#include "platform/app_error.h"
 #include "ui/shell.h"
 
 namespace mxv {
@@ -15,6 +18,12 @@ class NullShell : public Shell {
   bool ShowOpen(DialogSettings&) override { return false; }
   bool ShowSave(DialogSettings&) override { return false; }
   bool ShowPrinter(DialogSettings&) override { return false; }
+  std::vector<std::string> PrinterFontNames() override { return {}; }
+  std::string PrinterFontName() override { return {}; }
+  // Never reached: the printer dialog is always cancelled here.
+  void PrintDocument(const PrintJob&) override {
+    throw AppError(kErrPrinter, "NullShell", "No printer is available.");
+  }
   void DoEvents() override {}
   void SetFocus(const Control&) override {}
   void PopupMenu(MenuItem&) override {}
@@ -22,7 +31,9 @@ class NullShell : public Shell {
   void ShowHelpTopic(const std::string&, const std::string&) override {}
   void CloseAllHelp() override {}
   void ShowAbout() override {}
+  bool StartProgram(const std::string&) override { return false; }
   double SecondsSinceMidnight() override { return Clock; }
+  CalendarDate Today() override { return LocalDate(std::chrono::system_clock::now()); }
   void EndProgram(int exitCode) override { ExitCode = exitCode; }
 
   double Clock = 0;

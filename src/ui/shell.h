@@ -35,7 +35,8 @@ struct PrintJob {
 };
 
 // Everything a form needs from the outside world. Each face implements it; the
-// tests script it.
+// form tests script it. Every member is pure, so a face or a decorator that
+// forgets one does not build.
 class Shell {
  public:
   virtual ~Shell() = default;
@@ -48,10 +49,10 @@ class Shell {
   virtual bool ShowPrinter(DialogSettings& settings) = 0;
 
   // The fonts the chosen printer offers, and the one it prints in unless told.
-  virtual std::vector<std::string> PrinterFontNames() { return {}; }
-  virtual std::string PrinterFontName() { return {}; }
+  virtual std::vector<std::string> PrinterFontNames() = 0;
+  virtual std::string PrinterFontName() = 0;
   // Prints on the printer chosen in the last printer dialog. Throws AppError.
-  virtual void PrintDocument(const PrintJob& /*job*/) {}
+  virtual void PrintDocument(const PrintJob& job) = 0;
 
   // Lets pending window events run.
   virtual void DoEvents() = 0;
@@ -66,11 +67,11 @@ class Shell {
   virtual void ShowAbout() = 0;
   // Starts a program file directly, never through a command shell; false when
   // it could not be started. A shell that cannot start programs says false.
-  virtual bool StartProgram(const std::string& /*path*/) { return false; }
+  virtual bool StartProgram(const std::string& path) = 0;
 
   // Seconds since local midnight, with fractions.
   virtual double SecondsSinceMidnight() = 0;
-  virtual CalendarDate Today() { return LocalDate(std::chrono::system_clock::now()); }
+  virtual CalendarDate Today() = 0;
   // Ends the process at once, without the closing events (Exit).
   virtual void EndProgram(int exitCode) = 0;
 };

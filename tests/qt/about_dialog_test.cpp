@@ -8,22 +8,25 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "bundled_window.h"
 #include "qt/qt_shell.h"
 #include "qt_app.h"
+#include "scripted_dialogs.h"
 #include "ui/form_fixture.h"
 
 namespace mxv {
 namespace {
 
-using testing::ScriptedShell;
 using testing::WaitFor;
 
+// Opened from the "?" menu of the window as the program composes it.
 TEST(AboutDialogTest, ShowsTheTextsAndItsButtonsAct) {
-  testing::TestApplication();
-  ScriptedShell shell;
-  auto* dialog = new AboutDialog(std::make_unique<FrmAbout>(shell, nullptr, ""));
+  testing::BundledWindow w;
+  ASSERT_NO_FATAL_FAILURE(testing::StartWindowOnBundledData(w));
+  w.Window().ActionFor(w.Window().Form().mHAbout)->trigger();
+  AboutDialog* dialog = w.Composed->Shell().About();
+  ASSERT_NE(dialog, nullptr);
   QPointer<AboutDialog> alive(dialog);
-  dialog->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
   EXPECT_FALSE(dialog->isModal());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -33,10 +36,10 @@ TEST(AboutDialogTest, ShowsTheTextsAndItsButtonsAct) {
   EXPECT_EQ(dialog->OkButton()->text(), "OK");
   EXPECT_TRUE(dialog->OkButton()->isDefault());
 
-  // No registry: the system-information program cannot be found.
+  // The registry names no system-information program.
   dialog->SysInfoButton()->click();
-  ASSERT_EQ(shell.Messages.size(), 1u);
-  EXPECT_EQ(shell.Messages[0].Text, "Systeminformationen sind momentan nicht verf\u00FCgbar");
+  ASSERT_EQ(w.Dialogs.Messages.size(), 1u);
+  EXPECT_EQ(w.Dialogs.Messages[0].Text, "Systeminformationen sind momentan nicht verf\u00FCgbar");
 
   dialog->OkButton()->click();
   EXPECT_TRUE(WaitFor([&] { return alive.isNull(); }));  // closed and gone
@@ -44,7 +47,8 @@ TEST(AboutDialogTest, ShowsTheTextsAndItsButtonsAct) {
 
 TEST(AboutDialogTest, EscapeClosesAndTheShellShowsOneBoxWithoutBlocking) {
   testing::TestApplication();
-  QtShell shell;
+  testing::ScriptedDialogs dialogs;
+  QtShell shell(dialogs);
   shell.ShowAbout();  // returns at once: the box does not block
   AboutDialog* first = shell.About();
   ASSERT_NE(first, nullptr);
@@ -60,7 +64,8 @@ TEST(AboutDialogTest, EscapeClosesAndTheShellShowsOneBoxWithoutBlocking) {
 #ifndef _WIN32
 TEST(QtShellTest, StartProgramStartsTheFileItself) {
   testing::TestApplication();
-  QtShell shell;
+  testing::ScriptedDialogs dialogs;
+  QtShell shell(dialogs);
   EXPECT_TRUE(shell.StartProgram("/bin/true"));
   EXPECT_FALSE(shell.StartProgram("/nonexistent/msinfo32.exe"));
   // A path is a program, never a command line.

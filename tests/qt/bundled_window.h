@@ -5,27 +5,63 @@
 #include <QTest>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "platform/registry_store.h"
 #include "qt/main_window.h"
+#include "qt/window_composition.h"
 #include "qt_app.h"
+#include "scripted_dialogs.h"
 #include "ui/form_fixture.h"
 
 namespace mxv::testing {
 
-// Starts the main window on the bundled reference data (MXV316_TEST_DATA),
-// with its scratch files in scratch, and waits until it is shown.
-inline void StartWindowOnBundledData(ScriptedShell& shell, TempFolder& scratch,
-                                     std::unique_ptr<MainWindow>& window) {
+// The window as the program composes it, on the bundled reference data
+// (MXV316_TEST_DATA), its scratch files and registry file in `folder`, with
+// only the toolkit's dialogs scripted.
+struct BundledWindow {
+  TempFolder Folder;
+  ScriptedDialogs Dialogs;
+  std::unique_ptr<ComposedWindow> Composed;
+
+  MainWindow& Window() { return Composed->Window(); }
+};
+
+// How the window is started: FILE on the command line, the language stored
+// by an earlier run (none: English), another program folder.
+struct WindowStart {
+  std::string File;
+  std::optional<int> StoredLanguage;
+  std::string ProgramFolder;  // "" = MXV316_TEST_DATA
+  // More keys of the registry file, in its own form ("[HKEY_...]\r\n...").
+  std::string MoreRegistryKeys;
+};
+
+// The registry file of a user who chose `language` last time.
+inline std::string LanguageChosen(int language) {
+  return "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quenby\\MXV_Configtool]\r\n"
+         "\"Language\"=\"" +
+         std::to_string(language) + "\"\r\n\r\n";
+}
+
+// Composes and starts it and waits until it is shown.
+inline void StartWindowOnBundledData(BundledWindow& w, const WindowStart& start = {}) {
   TestApplication();
   const char* data = std::getenv("MXV316_TEST_DATA");
   ASSERT_NE(data, nullptr) << "MXV316_TEST_DATA is not set";
-  FormOptions options;
-  options.ProgramFolder = data;
-  options.TempDir = scratch.Sub("scratch");
-  window = std::make_unique<MainWindow>(shell, options);
-  ASSERT_TRUE(window->Load()) << shell.LastText();
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  if (start.StoredLanguage || !start.MoreRegistryKeys.empty()) {
+    w.Folder.Write("registry.reg", (start.StoredLanguage ? LanguageChosen(*start.StoredLanguage)
+                                                         : "REGEDIT4\r\n\r\n") +
+                                       start.MoreRegistryKeys);
+  }
+  WindowSetup setup;
+  setup.ProgramFolder = start.ProgramFolder.empty() ? data : start.ProgramFolder;
+  setup.TempDir = w.Folder.Sub("scratch");
+  setup.Registry = std::make_shared<FileRegistryStore>(w.Folder.Path() + "/registry.reg");
+  w.Composed = std::make_unique<ComposedWindow>(setup, w.Dialogs);
+  ASSERT_TRUE(w.Composed->Start(start.File)) << w.Dialogs.LastText();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.Window()));
 }
 
 }  // namespace mxv::testing

@@ -24,6 +24,7 @@
 #include <unistd.h>
 #endif
 
+#include "bundled_window.h"
 #include "not_a_file.h"
 #include "platform/shown_text.h"
 #include "qt/main_window.h"
@@ -326,7 +327,8 @@ TEST(HelpViewerTest, CloseAllClosesEveryWindow) {
 // every help window.
 TEST(QtShellHelpTest, CloseAllHelpClosesTheViewerWindows) {
   testing::TestApplication();
-  QtShell shell;
+  testing::ScriptedDialogs dialogs;
+  QtShell shell(dialogs);
   shell.ShowHelpContents(HelpPath("en"));
   shell.ShowHelpTopic(HelpPath("cz"), "MXV316_Kap4.htm");
   ASSERT_EQ(VisibleHelpWindows().size(), 2u);
@@ -338,26 +340,23 @@ TEST(QtShellHelpTest, CloseAllHelpClosesTheViewerWindows) {
   }
 }
 
-// The whole way: F1 in the main window opens the help through a QtShell, and
-// closing the main window closes it.
+// The whole way: F1 in the main window as the program composes it opens the
+// help, and closing the main window closes it.
 TEST(QtShellHelpTest, ClosingTheMainWindowClosesTheHelpWindows) {
-  testing::TestApplication();
-  testing::TempFolder scratch;
-  QtShell shell;
-  FormOptions options;
-  options.ProgramFolder = MXV316_HELP_DIR;  // the build copies the data beside the help files
-  options.TempDir = scratch.Sub("scratch");
-  MainWindow window(shell, options);
-  shell.SetParentWidget(&window);
-  ASSERT_TRUE(window.Load());
-  window.show();
-  window.Form().mHHelp_Click();
+  testing::BundledWindow w;
+  // The build copies the data beside the help files.
+  testing::WindowStart start;
+  start.ProgramFolder = MXV316_HELP_DIR;
+  ASSERT_NO_FATAL_FAILURE(testing::StartWindowOnBundledData(w, start));
+  MainWindow& window = w.Window();
+  QTest::keyClick(&window, Qt::Key_F1);
   ASSERT_EQ(VisibleHelpWindows().size(), 1u);
   // Whichever language is stored, its help file opens at its start page.
   EXPECT_EQ(VisibleHelpWindows()[0]->CurrentPage(), "/index.htm");
   EXPECT_TRUE(window.isEnabled());
   EXPECT_TRUE(window.close());
   EXPECT_TRUE(VisibleHelpWindows().empty());
+  EXPECT_EQ(w.Composed->ExitCode(), 0);
 }
 
 // Opens a pipe for writing again and again, so that a reader that waits in its
@@ -443,15 +442,12 @@ TEST(QtShellHelpTest, HelpFileThatIsNoFileShowsANoteAndNothingWaits) {
     ASSERT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(help)));
     const PipeRelease release(help.string());
 
-    QtShell shell;
-    FormOptions options;
-    options.ProgramFolder = program.string();
-    options.TempDir = folder.Sub("scratch");
-    options.ReadStoredLanguage = [&c] { return c.Language; };
-    MainWindow window(shell, options);
-    shell.SetParentWidget(&window);
-    ASSERT_TRUE(window.Load());
-    window.show();
+    testing::BundledWindow w;
+    testing::WindowStart start;
+    start.StoredLanguage = c.Language;
+    start.ProgramFolder = program.string();
+    ASSERT_NO_FATAL_FAILURE(testing::StartWindowOnBundledData(w, start));
+    MainWindow& window = w.Window();
     window.ActionFor(window.Form().mHHelp)->trigger();
     ASSERT_EQ(VisibleHelpWindows().size(), 1u);
     HelpWindow& helpWindow = *VisibleHelpWindows()[0];

@@ -1,5 +1,5 @@
 // The main window on the offscreen platform, on the bundled reference data,
-// with a scripted shell answering every message and dialog.
+// composed as the program composes it, with the toolkit's dialogs scripted.
 #include "qt/main_window.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,9 @@
 namespace mxv {
 namespace {
 
-using testing::ScriptedShell;
+using testing::AsShown;
+using testing::BundledWindow;
+using testing::ScriptedDialogs;
 using testing::TempFolder;
 using testing::WaitFor;
 
@@ -52,7 +54,8 @@ std::vector<std::string> Items(const QComboBox* list) {
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(testing::StartWindowOnBundledData(shell, scratch, window));
+    ASSERT_NO_FATAL_FAILURE(testing::StartWindowOnBundledData(w));
+    window = &w.Window();
   }
 
   FrmMain& Form() { return window->Form(); }
@@ -89,9 +92,17 @@ class MainWindowTest : public ::testing::Test {
     QTest::mouseClick(view->viewport(), button, Qt::NoModifier, at);
   }
 
-  TempFolder scratch;
-  ScriptedShell shell;
-  std::unique_ptr<MainWindow> window;
+  // The captions of a menu's entries, as a pop-up menu shows them.
+  static QStringList Entries(const MenuItem& menu) {
+    QStringList entries;
+    for (const MenuItem* child : menu.Children) entries << QString::fromStdString(child->Caption);
+    return entries;
+  }
+
+  BundledWindow w;
+  TempFolder& scratch = w.Folder;
+  ScriptedDialogs& dialogs = w.Dialogs;
+  MainWindow* window = nullptr;
 };
 
 TEST_F(MainWindowTest, OpensOnTheBundledData) {
@@ -138,7 +149,7 @@ TEST_F(MainWindowTest, OpensOnTheBundledData) {
             Form().lblSAT[0].Caption);
   EXPECT_EQ(static_cast<QPushButton*>(Widget(Form().cmdAdd))->toolTip().toStdString(),
             Form().cmdAdd.ToolTip);
-  EXPECT_TRUE(shell.Messages.empty()) << shell.LastText();
+  EXPECT_TRUE(dialogs.Messages.empty()) << dialogs.LastText();
 }
 
 TEST_F(MainWindowTest, StaysAtLeastAtTheMinimumSizeWithTheSettingsRowCentred) {
@@ -188,7 +199,7 @@ TEST_F(MainWindowTest, AddsSelectsAndRemovesAChannelThroughTheWidgets) {
   Pick(Form().cbxSat[0], "Astra 19.2E");
   EXPECT_EQ(Form().cbxSat[0].ListIndex(), 2);
   QComboBox* inputs = List(Form().cbxInFreq);
-  ASSERT_TRUE(inputs->isVisibleTo(window.get()));
+  ASSERT_TRUE(inputs->isVisibleTo(window));
   ASSERT_GT(inputs->count(), 1);
   EXPECT_EQ(Items(inputs), Form().cbxInFreq.Items());
   Pick(Form().cbxInFreq, inputs->itemText(1));
@@ -196,7 +207,7 @@ TEST_F(MainWindowTest, AddsSelectsAndRemovesAChannelThroughTheWidgets) {
 
   const std::string before = ViewText();
   QTest::mouseClick(Widget(Form().cmdAdd), Qt::LeftButton);
-  ASSERT_TRUE(shell.Messages.empty()) << shell.LastText();
+  ASSERT_TRUE(dialogs.Messages.empty()) << dialogs.LastText();
   const std::string after = ViewText();
   EXPECT_NE(after, before);
   EXPECT_EQ(after, WithoutCr(Form().Rtb.Text()));
@@ -220,7 +231,7 @@ TEST_F(MainWindowTest, AddsSelectsAndRemovesAChannelThroughTheWidgets) {
   QTest::mouseClick(Widget(Form().cmdRemove), Qt::LeftButton);
   EXPECT_NE(ViewText().find("Ch1: --"), std::string::npos);
   EXPECT_EQ(ViewText(), WithoutCr(Form().Rtb.Text()));
-  EXPECT_TRUE(shell.Messages.empty()) << shell.LastText();
+  EXPECT_TRUE(dialogs.Messages.empty()) << dialogs.LastText();
 }
 
 TEST_F(MainWindowTest, TypingPastingAndDeletingLeaveTheViewAlone) {
@@ -245,32 +256,33 @@ TEST_F(MainWindowTest, TypingPastingAndDeletingLeaveTheViewAlone) {
 }
 
 TEST_F(MainWindowTest, F5OnTheViewRefreshesOnce) {
-  const int start = shell.DoEventsCalls;
+  const std::uint64_t start = Form().Rtb.Revision();
   Form().RefreshChannelList();
-  const int perRefresh = shell.DoEventsCalls - start;
-  ASSERT_GT(perRefresh, 0);
+  const std::uint64_t perRefresh = Form().Rtb.Revision() - start;
+  ASSERT_GT(perRefresh, 0u);
   QTest::keyClick(window->ListView(), Qt::Key_F5);
-  EXPECT_EQ(shell.DoEventsCalls - start, 2 * perRefresh);
+  EXPECT_EQ(Form().Rtb.Revision() - start, 2 * perRefresh);
 }
 
 TEST_F(MainWindowTest, RightClicksOpenTheHelpMenusWithoutPressingTheButton) {
   QTest::mouseClick(Widget(Form().cmdCreate), Qt::RightButton);
-  EXPECT_EQ(shell.Popups, (std::vector<std::string>{"mRMHelpMain"}));
+  ASSERT_EQ(dialogs.Popups.size(), 1u);
+  EXPECT_EQ(dialogs.Popups[0], Entries(Form().mRMHelpMain));
   EXPECT_EQ(Form().mRMHelp.Tag, "MXV316_Kap5.htm");
-  EXPECT_TRUE(shell.Dialogs.empty());  // the save command did not run
+  EXPECT_TRUE(dialogs.Dialogs.empty());  // the save command did not run
 
   // On the backgrounds of the frame and the picture, not on a label in them.
   QTest::mouseClick(Widget(Form().frSettings), Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
   EXPECT_EQ(Form().mRMHelp.Tag, "MXV316_Kap4.htm");
   QTest::mouseClick(Widget(Form().Pic), Qt::RightButton, Qt::NoModifier, QPoint(2, 2));
   EXPECT_EQ(Form().mRMHelp.Tag, "MXV316_Kap2.htm");
-  EXPECT_EQ(shell.Popups.size(), 3u);
+  EXPECT_EQ(dialogs.Popups.size(), 3u);
 
   ClickViewLine("Ch3", Qt::RightButton);
-  ASSERT_EQ(shell.Popups.size(), 4u);
-  EXPECT_EQ(shell.Popups.back(), "mRMRtbMain");
+  ASSERT_EQ(dialogs.Popups.size(), 4u);
+  EXPECT_EQ(dialogs.Popups.back(), Entries(Form().mRMRtbMain));
   EXPECT_TRUE(Form().Rtb.SelText().starts_with("Ch3: --"));
-  EXPECT_TRUE(shell.Messages.empty()) << shell.LastText();
+  EXPECT_TRUE(dialogs.Messages.empty()) << dialogs.LastText();
 }
 
 TEST_F(MainWindowTest, AMenuChoiceRunsItsHandler) {
@@ -285,11 +297,11 @@ TEST_F(MainWindowTest, AMenuChoiceRunsItsHandler) {
 }
 
 TEST_F(MainWindowTest, AFailingHandlerShowsASystemErrorInsteadOfEndingTheProgram) {
-  // The scripted shell refuses a file dialog nobody scripted by throwing.
+  // The scripted dialogs refuse a file dialog nobody scripted by throwing.
   window->ActionFor(Form().mOpen)->trigger();
-  ASSERT_FALSE(shell.Messages.empty());
-  EXPECT_TRUE(shell.LastText().starts_with("Systemerror:  ")) << shell.LastText();
-  EXPECT_EQ(shell.Messages.back().Icon, MsgIcon::kError);
+  ASSERT_FALSE(dialogs.Messages.empty());
+  EXPECT_TRUE(dialogs.LastText().starts_with("Systemerror:  ")) << dialogs.LastText();
+  EXPECT_EQ(dialogs.Messages.back().Icon, MsgIcon::kError);
   // The window still works.
   Pick(Form().cbxSat[1], "user-defined");
   EXPECT_EQ(Form().cbxSat[1].ListIndex(), 1);
@@ -298,17 +310,25 @@ TEST_F(MainWindowTest, AFailingHandlerShowsASystemErrorInsteadOfEndingTheProgram
 TEST_F(MainWindowTest, ClosingRunsTheClosingEventsAndEndsTheProgram) {
   const std::string stream = scratch.Path() + "/scratch/tmpstream.txt";
   ASSERT_TRUE(std::filesystem::exists(stream));
+  QTest::keyClick(window, Qt::Key_F1);
+  const auto helpWindows = [] {
+    int shown = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      shown += top->isVisible() && top->inherits("mxv::HelpWindow");
+    return shown;
+  };
+  ASSERT_TRUE(WaitFor([&] { return helpWindows() == 1; }));
   window->close();
-  EXPECT_EQ(shell.CloseAllHelpCalls, 1);
+  EXPECT_EQ(helpWindows(), 0);
   EXPECT_FALSE(std::filesystem::exists(stream));
-  EXPECT_EQ(shell.ExitCode, 0);
+  EXPECT_EQ(w.Composed->ExitCode(), 0);
 }
 
 TEST_F(MainWindowTest, TheInputListDrivesTheInfoPanelTimer) {
   Pick(Form().cbxSat[0], "Astra 19.2E");
   QComboBox* inputs = List(Form().cbxInFreq);
   window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   inputs->setFocus(Qt::TabFocusReason);
   ASSERT_TRUE(WaitFor([&] { return Form().Tmr.Enabled; }));
   inputs->showPopup();
@@ -344,12 +364,12 @@ TEST_F(MainWindowTest, TheInputListDrivesTheInfoPanelTimer) {
 
 TEST_F(MainWindowTest, TheFreeEntryTakesTypingAndEnterRunsAdd) {
   window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   Pick(Form().cbxSat[0], "user-defined");
   auto* entry = static_cast<QLineEdit*>(Widget(Form().txtInFreq));
-  ASSERT_TRUE(entry->isVisibleTo(window.get()));
+  ASSERT_TRUE(entry->isVisibleTo(window));
   ASSERT_TRUE(entry->isEnabled());
-  EXPECT_FALSE(Widget(Form().cbxInFreq)->isVisibleTo(window.get()));
+  EXPECT_FALSE(Widget(Form().cbxInFreq)->isVisibleTo(window));
   entry->setFocus(Qt::TabFocusReason);
   ASSERT_TRUE(WaitFor([&] { return entry->hasFocus(); }));
   EXPECT_EQ(entry->selectedText().toStdString(), Form().txtInFreq.Caption);  // GotFocus selects all
@@ -357,9 +377,8 @@ TEST_F(MainWindowTest, TheFreeEntryTakesTypingAndEnterRunsAdd) {
   QTest::keyClicks(entry, "abc");
   EXPECT_EQ(Form().txtInFreq.Caption, "abc");
   QTest::keyClick(entry, Qt::Key_Return);
-  ASSERT_EQ(shell.Messages.size(), 1u);
-  EXPECT_EQ(shell.LastText(), Form().GetMessageText(3004));
-  EXPECT_EQ(shell.Focus, (std::vector<std::string>{"txtInFreq"}));
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_EQ(dialogs.LastText(), AsShown(Form().GetMessageText(3004)));
   EXPECT_TRUE(entry->hasFocus());
   EXPECT_EQ(entry->selectedText(), "abc");  // Enter selects the whole text
 }
@@ -367,7 +386,7 @@ TEST_F(MainWindowTest, TheFreeEntryTakesTypingAndEnterRunsAdd) {
 // A click into the entry selects its whole text as Tab does, so typing replaces it.
 TEST_F(MainWindowTest, AClickIntoTheFreeEntrySelectsItsText) {
   window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   Pick(Form().cbxSat[0], "user-defined");
   auto* entry = static_cast<QLineEdit*>(Widget(Form().txtInFreq));
   Form().txtInFreq.Caption = "1406";
@@ -398,15 +417,15 @@ TEST_F(MainWindowTest, OpensAFileFromTheCommandLine) {
   files.Write("short.hex", "too short");
 
   window->OpenFile(files.Path() + "/short.hex");
-  EXPECT_EQ(shell.LastText(), Form().GetMessageText(3017));
+  EXPECT_EQ(dialogs.LastText(), AsShown(Form().GetMessageText(3017)));
   EXPECT_TRUE(ChannelTableIsEmpty(Form().State().Table));
   EXPECT_TRUE(window->isVisible());
 
   window->OpenFile(files.Path() + "/good.hex");
-  EXPECT_EQ(shell.LastText(), Form().GetMessageText(3013));
+  EXPECT_EQ(dialogs.LastText(), AsShown(Form().GetMessageText(3013)));
   EXPECT_EQ(Form().State().Table[0].IfFreq, 1612);
   EXPECT_NE(window->ListView()->toPlainText().indexOf("LNB1"), -1);
-  EXPECT_TRUE(shell.Dialogs.empty());
+  EXPECT_TRUE(dialogs.Dialogs.empty());
 
   // A project file by its name, in any letter case; the answer OK to 3012
   // empties the plan first.
@@ -414,10 +433,10 @@ TEST_F(MainWindowTest, OpensAFileFromTheCommandLine) {
   ClearChannelTable(Form().State().Table);
   Form().RefreshChannelList();
   window->OpenFile(files.Path() + "/site.CFG");
-  EXPECT_EQ(shell.LastText(), Form().GetMessageText(3013));
+  EXPECT_EQ(dialogs.LastText(), AsShown(Form().GetMessageText(3013)));
   EXPECT_EQ(Form().State().Table[0].IfFreq, 1612);
   EXPECT_TRUE(window->ListView()->toPlainText().startsWith("Ch1"));
-  EXPECT_TRUE(shell.Dialogs.empty());
+  EXPECT_TRUE(dialogs.Dialogs.empty());
 }
 
 // The menu bar's menus as pictures: white on the window blue, titles as wide
@@ -431,7 +450,7 @@ TEST_F(MainWindowTest, MenusShowTheirPicturesInTheMenuColours) {
     ASSERT_NE(title->menu(), nullptr);
     EXPECT_EQ(title->menu()->style(), bar->style()) << title->text().toStdString();
   }
-  QMenu popup(window.get());
+  QMenu popup(window);
   EXPECT_NE(popup.style(), bar->style());
 
   QStyleOptionMenuItem title;
@@ -468,53 +487,15 @@ TEST_F(MainWindowTest, AMinimisedWindowKeepsItsLayout) {
   EXPECT_EQ(Widget(Form().Pic)->geometry(), Expected(Form().Pic));
 }
 
-// The Qt shell of the program with only its modal dialogs answered, at the
-// outermost edge: a file dialog takes the next name, a message box is
-// recorded and answered OK or Yes.
-class AnsweringShell : public QtShell {
- public:
-  std::deque<std::string> Files;
-  std::vector<std::string> Messages;
-  int FileDialogs = 0;
-
-  MsgAnswer MsgBox(const std::string& text, const std::string&, MsgIcon,
-                   MsgButtons buttons) override {
-    Messages.push_back(text);
-    return buttons == MsgButtons::kYesNo || buttons == MsgButtons::kYesNoCancel ? MsgAnswer::kYes
-                                                                                : MsgAnswer::kOk;
-  }
-  bool ShowOpen(DialogSettings& settings) override { return NextFile(settings); }
-  bool ShowSave(DialogSettings& settings) override { return NextFile(settings); }
-
- private:
-  bool NextFile(DialogSettings& settings) {
-    ++FileDialogs;
-    if (Files.empty()) return false;
-    settings.FileName = Files.front();
-    Files.pop_front();
-    return true;
-  }
-};
-
 // A project file may hold LNB numbers the converter has no input for; the
 // window loads it through its menu, shows those entries by number, keeps them
 // in a saved project and refuses to write them into a device file.
 TEST(MainWindowProjectTest, LoadsAProjectWithInputsTheConverterLacks) {
-  testing::TestApplication();
-  const char* data = std::getenv("MXV316_TEST_DATA");
-  ASSERT_NE(data, nullptr) << "MXV316_TEST_DATA is not set";
-  TempFolder scratch;
+  BundledWindow w;
+  ASSERT_NO_FATAL_FAILURE(testing::StartWindowOnBundledData(w));
   TempFolder files;
-  AnsweringShell shell;
-  FormOptions options;
-  options.ProgramFolder = data;
-  options.TempDir = scratch.Sub("scratch");
-  options.Language = 1;
-  MainWindow window(shell, options);
-  shell.SetParentWidget(&window);
-  ASSERT_TRUE(window.Load());
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ScriptedDialogs& dialogs = w.Dialogs;
+  MainWindow& window = w.Window();
   FrmMain& form = window.Form();
 
   const int lnbs[] = {0, 6, 7, 50, 255};
@@ -534,9 +515,10 @@ TEST(MainWindowProjectTest, LoadsAProjectWithInputsTheConverterLacks) {
   }
   files.Write("inputs.cfg", project);
 
-  shell.Files = {files.Path() + "/inputs.cfg"};
+  dialogs.Files = {files.Path() + "/inputs.cfg"};
   window.ActionFor(form.mLPrj)->trigger();
-  ASSERT_EQ(shell.Messages, std::vector<std::string>{form.GetMessageText(3013)});
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_EQ(dialogs.LastText(), AsShown(form.GetMessageText(3013)));
   for (int s = 0; s < 24; ++s) EXPECT_EQ(form.State().Table[s].Lnb, lnbs[s % 5]) << s;
   const std::string view = window.ListView()->toPlainText().toStdString();
   EXPECT_EQ(view, WithoutCr(form.Rtb.Text()));
@@ -554,30 +536,30 @@ TEST(MainWindowProjectTest, LoadsAProjectWithInputsTheConverterLacks) {
     emit channels->activated(k);
     EXPECT_EQ(form.cbxUCh.ListIndex(), k);
   }
-  EXPECT_EQ(shell.Messages.size(), 1u) << shell.Messages.back();
+  EXPECT_EQ(dialogs.Messages.size(), 1u) << dialogs.LastText();
 
   // The device file would hold inputs the converter lacks: refused before the dialog.
-  shell.Files = {files.Path() + "/plan.hex"};
-  const int dialogs = shell.FileDialogs;
+  dialogs.Files = {files.Path() + "/plan.hex"};
+  const std::size_t shown = dialogs.Dialogs.size();
   window.ActionFor(form.mSave)->trigger();
-  EXPECT_EQ(shell.FileDialogs, dialogs);
-  EXPECT_EQ(shell.Messages.back(),
-            "System Error:  2025: Error in Main Form\r\nInvalid LNB number 7 in slot 2.");
+  EXPECT_EQ(dialogs.Dialogs.size(), shown);
+  EXPECT_EQ(dialogs.LastText(),
+            "System Error:  2025: Error in Main Form\nInvalid LNB number 7 in slot 2.");
   EXPECT_FALSE(files.Exists("plan.hex"));
 
   // The project keeps the numbers as read; the export writes the view.
-  shell.Files = {files.Path() + "/again.cfg"};
+  dialogs.Files = {files.Path() + "/again.cfg"};
   window.ActionFor(form.mSPrj)->trigger();
-  EXPECT_EQ(shell.Messages.back(), form.GetMessageText(3015));
+  EXPECT_EQ(dialogs.LastText(), AsShown(form.GetMessageText(3015)));
   const std::string saved = files.Read("again.cfg");
   for (int s = 0; s < 24; ++s) {
     const std::string key =
         "\r\nLNB_" + std::to_string(s) + "=" + std::to_string(lnbs[s % 5]) + "\r\n";
     EXPECT_NE(saved.find(key), std::string::npos) << key;
   }
-  shell.Files = {files.Path() + "/plan.rtf"};
+  dialogs.Files = {files.Path() + "/plan.rtf"};
   window.ActionFor(form.mExp)->trigger();
-  EXPECT_EQ(shell.Messages.back(), form.GetMessageText(3010));
+  EXPECT_EQ(dialogs.LastText(), AsShown(form.GetMessageText(3010)));
   EXPECT_NE(files.Read("plan.rtf").find("LNB255 "), std::string::npos);
 }
 

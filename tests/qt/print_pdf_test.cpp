@@ -1,5 +1,6 @@
-// The print command end to end on Qt: the printer dialog of the test returns
-// a PDF printer, and poppler's tools read the printout back.
+// The print command end to end on Qt, in the window as the program composes
+// it: the printer dialog is answered with a PDF printer, and poppler's tools
+// read the printout back.
 #include <gtest/gtest.h>
 
 #include <QFont>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bundled_window.h"
 #include "platform/app_error.h"
 #include "qt/document_printer.h"
 #include "qt/qt_shell.h"
@@ -26,24 +28,6 @@ namespace mxv::testing {
 namespace {
 
 constexpr double kMarginPoints = 0.8 * 72;
-
-// The Qt shell with a printer dialog that picks a PDF file, and message boxes
-// that only record.
-class PdfShell : public QtShell {
- public:
-  std::string Output;
-  std::vector<std::string> Messages;
-  MsgAnswer MsgBox(const std::string& text, const std::string&, MsgIcon, MsgButtons) override {
-    Messages.push_back(text);
-    return MsgAnswer::kOk;
-  }
-  bool ShowPrinter(DialogSettings&) override {
-    Printer().setOutputFormat(QPrinter::PdfFormat);
-    Printer().setOutputFileName(QString::fromStdString(Output));
-    Printer().setPageSize(QPageSize(QPageSize::A4));
-    return true;
-  }
-};
 
 std::string Command(const std::string& command) {
   std::string out;
@@ -105,16 +89,11 @@ TEST(PrintPdfTest, APlanOfTwoPagesPrintsTheViewInsideTheMargins) {
   TestApplication();
   if (Command("command -v pdftotext pdfinfo").empty())
     GTEST_SKIP() << "pdftotext and pdfinfo (Debian poppler-utils) are not installed";
-  const char* data = std::getenv("MXV316_TEST_DATA");
-  ASSERT_NE(data, nullptr);
+  BundledWindow w;
+  ASSERT_NO_FATAL_FAILURE(StartWindowOnBundledData(w));
   test::TempFolder work;
-  PdfShell shell;
-  shell.Output = work.File("print.pdf");
-  FormOptions options;
-  options.ProgramFolder = data;
-  options.TempDir = work.File("") + "/";
-  FrmMain form(shell, options);
-  ASSERT_TRUE(form.Form_Load());
+  const std::string output = work.File("print.pdf");
+  FrmMain& form = w.Window().Form();
 
   // Half the slots on 10744 H of Astra 19.2E, whose programmes make the plan
   // longer than a page.
@@ -127,23 +106,28 @@ TEST(PrintPdfTest, APlanOfTwoPagesPrintsTheViewInsideTheMargins) {
   for (int s = 0; s < 12; ++s)
     form.State().Table[s] = ChannelEntry{1, 994, 10744, static_cast<std::int16_t>(astra), 1};
   form.RefreshChannelList();
+  // After a file dialog of its own title, as the form keeps its settings.
+  w.Dialogs.Files = {work.File("plan.rtf")};
+  w.Window().ActionFor(form.mExp)->trigger();
+  ASSERT_EQ(w.Dialogs.Dialogs.size(), 1u);
+  ASSERT_EQ(w.Dialogs.Messages.size(), 1u);
   const std::string view = form.Rtb.Text();
   ASSERT_NE(view.find("Sky Sport News"), std::string::npos) << view;
-  shell.Messages.clear();
-
-  form.mPrint2_Click();
-  EXPECT_TRUE(shell.Messages.empty());
+  w.Dialogs.PrintTo = output;
+  w.Window().ActionFor(form.mPrint2)->trigger();
+  EXPECT_EQ(w.Dialogs.Messages.size(), 1u) << w.Dialogs.LastText();
+  EXPECT_EQ(w.Dialogs.PrintDialogTitles, std::vector<std::string>{"Print"});
   EXPECT_EQ(form.Rtb.Text(), view);
 
-  const std::string info = Command("pdfinfo '" + shell.Output + "'");
+  const std::string info = Command("pdfinfo '" + output + "'");
   EXPECT_TRUE(std::regex_search(info, std::regex("\nPages: +2\n"))) << info;
   // "Courier New" where the system maps it, as to Debian's Liberation Mono.
   if (QFontInfo(QFont(QStringLiteral("Courier New"))).family() ==
       QLatin1String("Liberation Mono")) {
-    const std::string fonts = Command("pdffonts '" + shell.Output + "'");
+    const std::string fonts = Command("pdffonts '" + output + "'");
     EXPECT_NE(fonts.find("LiberationMono"), std::string::npos) << fonts;
   }
-  std::vector<Page> pages = ReadBoxes(Command("pdftotext -bbox '" + shell.Output + "' -"));
+  std::vector<Page> pages = ReadBoxes(Command("pdftotext -bbox '" + output + "' -"));
   ASSERT_EQ(pages.size(), 2u);
 
   std::string printed;
@@ -188,32 +172,29 @@ TEST(PrintPdfTest, CourierNewIsOfferedWhereTheSystemMapsIt) {
   if (mapped != QLatin1String("Liberation Mono"))
     GTEST_SKIP() << "Courier New maps to " << mapped.toStdString() << ", not Liberation Mono";
   EXPECT_TRUE(PrintFontFamilies().contains(QStringLiteral("Courier New")));
-  QtShell shell;
+  ScriptedDialogs dialogs;
+  QtShell shell(dialogs);
   const std::vector<std::string> names = shell.PrinterFontNames();
   EXPECT_NE(std::find(names.begin(), names.end(), "Courier New"), names.end());
 }
 
 TEST(PrintPdfTest, APrinterThatCannotStartFailsAndThePrintSaysNothing) {
-  TestApplication();
   test::TempFolder work;
-  PdfShell shell;
-  shell.Output = work.File("missing/print.pdf");
+  BundledWindow w;
+  ASSERT_NO_FATAL_FAILURE(StartWindowOnBundledData(w));
+  w.Dialogs.PrintTo = work.File("missing/print.pdf");
   DialogSettings settings;
-  ASSERT_TRUE(shell.ShowPrinter(settings));
+  ASSERT_TRUE(w.Composed->Shell().ShowPrinter(settings));
   PrintJob job;
   job.Text = "x";
   job.FontName = "Courier New";
-  EXPECT_THROW(shell.PrintDocument(job), AppError);
+  EXPECT_THROW(w.Composed->Shell().PrintDocument(job), AppError);
 
-  FormOptions options;
-  options.ProgramFolder = std::getenv("MXV316_TEST_DATA");
-  options.TempDir = work.File("") + "/";
-  FrmMain form(shell, options);
-  ASSERT_TRUE(form.Form_Load());
+  FrmMain& form = w.Window().Form();
   const std::string view = form.Rtb.Text();
-  shell.Messages.clear();
-  form.mPrint2_Click();
-  EXPECT_TRUE(shell.Messages.empty());
+  w.Window().ActionFor(form.mPrint2)->trigger();
+  EXPECT_TRUE(w.Dialogs.Messages.empty()) << w.Dialogs.LastText();
+  EXPECT_EQ(w.Dialogs.PrintDialogTitles.size(), 2u);
   EXPECT_EQ(form.Rtb.Text(), view);
 }
 

@@ -37,9 +37,6 @@
 namespace mxv {
 namespace {
 
-using testing::ScriptedShell;
-using testing::TempFolder;
-
 // The room a closed drop-down list gives its text: the edit field inside the
 // frame and beside the arrow, less the pixel the style keeps on either side.
 QRect ComboTextRoom(const QComboBox& list) {
@@ -102,7 +99,8 @@ std::string LanguageName(int language) {
 class TextFitTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(testing::StartWindowOnBundledData(shell, scratch, window));
+    ASSERT_NO_FATAL_FAILURE(testing::StartWindowOnBundledData(w));
+    window = &w.Window();
     // The language as the user picks it, so captions change on a live window.
     QAction* language = window->ActionFor(Form().mLng[GetParam()]);
     ASSERT_NE(language, nullptr);
@@ -158,9 +156,8 @@ class TextFitTest : public ::testing::TestWithParam<int> {
     misfits.Height(name, QString(), metrics.height(), room.height());
   }
 
-  TempFolder scratch;
-  ScriptedShell shell;
-  std::unique_ptr<MainWindow> window;
+  testing::BundledWindow w;
+  MainWindow* window = nullptr;
   Misfits misfits;
 };
 
@@ -229,7 +226,7 @@ TEST_P(TextFitTest, EveryListEntryOfEveryStepAndSatelliteFits) {
     Pick(Form().cbxSat[0], sat);
     for (int band = 0; band < static_cast<int>(kBandNames.size()); ++band) {
       Pick(Form().cbxSatBd[0], band);
-      ASSERT_TRUE(window->ListFor(Form().cbxInFreq)->isVisibleTo(window.get()));
+      ASSERT_TRUE(window->ListFor(Form().cbxInFreq)->isVisibleTo(window));
       CheckList(Form().cbxInFreq, "cbxInFreq of " + Form().cbxSat[0].Item(sat) + ", " +
                                       kBandNames[static_cast<std::size_t>(band)]);
     }

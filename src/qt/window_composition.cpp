@@ -1,0 +1,84 @@
+#include "qt/window_composition.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <QWindow>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/registry_store.h"
+#include "qt/main_window.h"
+#include "qt/qt_shell.h"
+#include "storage/mod_registry.h"
+
+namespace mxv {
+namespace {
+
+// Runs `then` once the window is on the screen: a window manager places a new
+// window only as it maps it, and a message box centred on the window before
+// that would be centred on where the window was not.
+class WhenExposed : public QObject {
+ public:
+  WhenExposed(QWindow* window, std::function<void()> then)
+      : QObject(window), then_(std::move(then)) {
+    window->installEventFilter(this);
+    if (window->isExposed()) Run();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) Run();
+    return false;
+  }
+
+ private:
+  void Run() {
+    if (!then_) return;
+    // After the event that exposed the window, not inside it.
+    QTimer::singleShot(0, parent(), std::exchange(then_, nullptr));
+    deleteLater();
+  }
+
+  std::function<void()> then_;
+};
+
+}  // namespace
+
+ComposedWindow::ComposedWindow(const WindowSetup& setup, ModalDialogs& dialogs)
+    : shell_(std::make_unique<QtShell>(dialogs)) {
+  FormOptions options;
+  options.ProgramFolder = setup.ProgramFolder;
+  options.TempDir = setup.TempDir;
+  // The language chosen last time, and every choice kept for the next start.
+  const std::shared_ptr<RegistryStore> registry = setup.Registry;
+  if (!registry) throw std::invalid_argument("the window needs a registry store");
+  options.ReadStoredLanguage = [registry] { return int{ReadStoredLanguage(*registry)}; };
+  options.SaveLanguage = [registry](int index) {
+    SaveLanguage(*registry, static_cast<std::int16_t>(index));
+  };
+  shell_->SetAboutSources(setup.Registry, setup.ProgramFolder);
+  window_ = std::make_unique<MainWindow>(*shell_, options);
+  shell_->SetParentWidget(window_.get());
+}
+
+ComposedWindow::~ComposedWindow() {
+  // The shell's windows (help, about box) belong to the main window's run.
+  shell_->SetParentWidget(nullptr);
+  window_.reset();
+}
+
+bool ComposedWindow::Start(const std::string& file) {
+  if (!window_->Load()) return false;
+  // The program may have ended before the event loop could take the request.
+  if (shell_->ExitCode()) return false;
+  window_->show();
+  if (!file.empty())
+    new WhenExposed(window_->windowHandle(), [this, file] { window_->OpenFile(file); });
+  return true;
+}
+
+std::optional<int> ComposedWindow::ExitCode() const { return shell_->ExitCode(); }
+
+}  // namespace mxv

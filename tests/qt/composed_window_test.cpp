@@ -1,0 +1,223 @@
+// The window as the program composes it, driven through its menus: every
+// command that reaches the outside world, with only the toolkit's dialogs
+// answered by the test.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bundled_window.h"
+#include "devicefile/device_file.h"
+#include "qt/about_dialog.h"
+#include "qt/mirror_widgets.h"
+#include "qt/qt_shell.h"
+#include "ui/messages.h"
+
+namespace mxv::testing {
+namespace {
+
+// Astra 19.2E on LNB 1 and two slots on its transponders, through the widgets.
+void ComposeAPlan(MainWindow& window) {
+  FrmMain& form = window.Form();
+  DropDownList* satellites = window.ListFor(form.cbxSat[0]);
+  const int astra = satellites->findText(QStringLiteral("Astra 19.2E"));
+  ASSERT_GE(astra, 0);
+  satellites->setCurrentIndex(astra);
+  emit satellites->activated(astra);
+  DropDownList* inputs = window.ListFor(form.cbxInFreq);
+  for (int k = 1; k <= 2; ++k) {
+    ASSERT_GT(inputs->count(), k);
+    inputs->setCurrentIndex(k);
+    emit inputs->activated(k);
+    QTest::mouseClick(window.WidgetFor(form.cmdAdd), Qt::LeftButton);
+  }
+  ASSERT_FALSE(ChannelTableIsEmpty(form.State().Table));
+}
+
+class ComposedWindowTest : public ::testing::Test {
+ protected:
+  void Start(const WindowStart& start = {}) {
+    ASSERT_NO_FATAL_FAILURE(StartWindowOnBundledData(w, start));
+  }
+  FrmMain& Form() { return w.Window().Form(); }
+  void Trigger(const MenuItem& item) {
+    QAction* action = w.Window().ActionFor(item);
+    ASSERT_NE(action, nullptr) << item.Name;
+    action->trigger();
+  }
+
+  BundledWindow w;
+  TempFolder files;
+};
+
+// Save and load of both file kinds and the export, each through its menu entry
+// and the file dialog, and what each wrote read back.
+TEST_F(ComposedWindowTest, SavesLoadsAndExportsThroughTheMenus) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(ComposeAPlan(w.Window()));
+  const ChannelTable plan = Form().State().Table;
+  ScriptedDialogs& dialogs = w.Dialogs;
+
+  dialogs.Files = {files.Path() + "/site.cfg"};
+  Trigger(Form().mSPrj);
+  EXPECT_EQ(dialogs.LastText(), AsShown(Form().GetMessageText(3015)));
+  EXPECT_NE(files.Read("site.cfg").find("[VERSION-CONTROL]\r\n"), std::string::npos);
+
+  dialogs.Files = {files.Path() + "/site.hex"};
+  Trigger(Form().mSave);
+  EXPECT_EQ(files.Read("site.hex").size(), kDeviceFileSize) << dialogs.LastText();
+
+  dialogs.Files = {files.Path() + "/site.rtf"};
+  Trigger(Form().mExp);
+  EXPECT_EQ(dialogs.LastText(), AsShown(Form().GetMessageText(3010)));
+  EXPECT_TRUE(files.Read("site.rtf").starts_with("{\\rtf1"));
+
+  // Each file brings the plan back.
+  for (const char* name : {"site.cfg", "site.hex"}) {
+    SCOPED_TRACE(name);
+    ClearChannelTable(Form().State().Table);
+    Form().RefreshChannelList();
+    dialogs.Files = {files.Path() + "/" + name};
+    Trigger(std::string(name).ends_with(".cfg") ? Form().mLPrj : Form().mOpen);
+    EXPECT_EQ(dialogs.LastText(), AsShown(Form().GetMessageText(3013)));
+    for (int s = 0; s < 2; ++s) {
+      EXPECT_EQ(Form().State().Table[s].Lnb, plan[s].Lnb) << s;
+      EXPECT_EQ(Form().State().Table[s].IfFreq, plan[s].IfFreq) << s;
+    }
+  }
+
+  // The dialogs had the program's titles and filters.
+  ASSERT_EQ(dialogs.Dialogs.size(), 5u);
+  EXPECT_TRUE(dialogs.Dialogs[0].Save);
+  EXPECT_FALSE(dialogs.Dialogs[3].Save);
+  for (const auto& shown : dialogs.Dialogs) {
+    EXPECT_FALSE(shown.Title.empty());
+    EXPECT_FALSE(shown.Filters.isEmpty()) << shown.Title;
+  }
+  EXPECT_TRUE(dialogs.Files.empty());
+}
+
+// "System Info" in the about box starts the program the registry names.
+TEST_F(ComposedWindowTest, SystemInfoStartsTheStoredProgram) {
+#ifdef _WIN32
+  GTEST_SKIP() << "starts a shell script";
+#else
+  const std::string marker = files.Path() + "/started";
+  files.Write("sysinfo.sh", "#!/bin/sh\necho started > '" + marker + "'\n");
+  std::filesystem::permissions(files.Path() + "/sysinfo.sh", std::filesystem::perms::owner_all);
+  WindowStart start;
+  start.MoreRegistryKeys =
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO]\r\n\"PATH\"=\"" +
+      files.Path() + "/sysinfo.sh\"\r\n\r\n";
+  ASSERT_NO_FATAL_FAILURE(Start(start));
+  Trigger(Form().mHAbout);
+  AboutDialog* about = w.Composed->Shell().About();
+  ASSERT_NE(about, nullptr);
+  ASSERT_TRUE(about->isVisible());
+  about->SysInfoButton()->click();
+  EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(marker); }, 5000));
+  EXPECT_TRUE(w.Dialogs.Messages.empty()) << w.Dialogs.LastText();
+#endif
+}
+
+// Every message box sits in the middle of the main window, the one of a FILE
+// argument at the start too.
+TEST_F(ComposedWindowTest, MessageBoxesAreCentredOnTheWindow) {
+  files.Write("short.hex", "too short");
+  WindowStart start;
+  start.File = files.Path() + "/short.hex";
+  ASSERT_NO_FATAL_FAILURE(Start(start));
+  ASSERT_TRUE(WaitFor([&] { return !w.Dialogs.Messages.empty(); }));
+  QTest::mouseClick(w.Window().WidgetFor(Form().cmdAdd), Qt::LeftButton);  // LNB input unused
+  ASSERT_EQ(w.Dialogs.Messages.size(), 2u);
+  for (const auto& shown : w.Dialogs.Messages) {
+    EXPECT_LE((shown.Centre - shown.WindowCentre).manhattanLength(), 4)
+        << shown.Text << ": " << shown.Centre.x() << "," << shown.Centre.y() << " against "
+        << shown.WindowCentre.x() << "," << shown.WindowCentre.y();
+  }
+}
+
+// The toolkit's own texts follow the language: German buttons and dialogs in
+// German, English in English and Czech; a change of language takes effect at once.
+TEST_F(ComposedWindowTest, TheToolkitSpeaksTheProgramsLanguage) {
+  WindowStart start;
+  start.StoredLanguage = kGerman;
+  ASSERT_NO_FATAL_FAILURE(Start(start));
+  const auto without = [](QStringList texts) {
+    for (QString& t : texts) t.remove(QLatin1Char('&'));
+    return texts;
+  };
+  struct Case {
+    int Language;
+    QString Yes, No, Cancel, Print;
+  };
+  const Case cases[] = {
+      {kGerman, "Ja", "Nein", "Abbrechen", "Drucken"},
+      {kEnglish, "Yes", "No", "Cancel", "Print"},
+      {kCzech, "Yes", "No", "Cancel", "Print"},
+      {kGerman, "Ja", "Nein", "Abbrechen", "Drucken"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Language);
+    Trigger(Form().mLng[c.Language]);
+    ASSERT_TRUE(Form().mLng[c.Language].Checked);
+    w.Dialogs.Messages.clear();
+    // A question with Yes and No: an export over a file that is there. No
+    // asks for another name, where the user cancels.
+    files.Write("there.rtf", "kept");
+    w.Dialogs.Files = {files.Path() + "/there.rtf", std::nullopt};
+    w.Dialogs.Answers = {MsgAnswer::kNo};
+    Trigger(Form().mExp);
+    ASSERT_FALSE(w.Dialogs.Messages.empty());
+    const QStringList buttons = without(w.Dialogs.Messages.back().ButtonTexts);
+    EXPECT_TRUE(buttons.contains(c.Yes)) << buttons.join(',').toStdString();
+    EXPECT_TRUE(buttons.contains(c.No)) << buttons.join(',').toStdString();
+    EXPECT_EQ(files.Read("there.rtf"), "kept");
+    ASSERT_FALSE(w.Dialogs.Dialogs.empty());
+    EXPECT_TRUE(without(w.Dialogs.Dialogs.back().ButtonTexts).contains(c.Cancel))
+        << w.Dialogs.Dialogs.back().ButtonTexts.join(',').toStdString();
+
+    Trigger(Form().mPrint2);  // cancelled: no PrintTo
+    ASSERT_FALSE(w.Dialogs.PrintDialogTitles.empty());
+    EXPECT_EQ(w.Dialogs.PrintDialogTitles.back(), c.Print.toStdString());
+  }
+}
+
+#ifndef _WIN32
+std::string RunCommand(const std::string& command, int& code) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+  const int status = ::pclose(pipe);
+  code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return out;
+}
+
+// --help and --version answer on standard output without a display.
+TEST(WindowProgramTest, HelpAndVersionNeedNoDisplay) {
+  const std::string program = MXV316_CONFIG_PATH;
+  int code = -1;
+  const std::string help = RunCommand(
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + program + "' --help 2>&1", code);
+  EXPECT_EQ(code, 0) << help;
+  EXPECT_TRUE(help.starts_with("usage: mxv316-config [--data DIR] [FILE]\n")) << help;
+  for (const char* option : {"--data DIR", "--help", "--version"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  const std::string version = RunCommand(
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + program + "' --version 2>&1",
+      code);
+  EXPECT_EQ(code, 0) << version;
+  EXPECT_EQ(version, "mxv316-config 1.3.0\n");
+}
+#endif
+
+}  // namespace
+}  // namespace mxv::testing
