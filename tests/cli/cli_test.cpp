@@ -139,6 +139,37 @@ TEST_F(CliTest, WrongUsageExitsWith2AndShowsTheUsage) {
   }
 }
 
+// Help and version on standard output, before anything else is read: a data
+// folder without reference data does not stop them.
+TEST_F(CliTest, HelpAndVersionAnswerOnStandardOutput) {
+  TempFolder empty;
+  const struct {
+    std::vector<std::string> Args;
+    const char* Starts;
+  } cases[] = {
+      {{"--help"}, "usage: mxv316-cli [--data DIR]"},
+      {{"-h"}, "usage: mxv316-cli [--data DIR]"},
+      {{"view", "--help"}, "usage: mxv316-cli [--data DIR]"},
+      {{"--data", empty.Path(), "--help"}, "usage: mxv316-cli [--data DIR]"},
+      {{"--version"}, "mxv316-cli 1.3.0\n"},
+      {{"--data", empty.Path(), "check", "--version"}, "mxv316-cli 1.3.0\n"},
+  };
+  for (const auto& c : cases) {
+    const CliRun r = Cli(c.Args);
+    const std::string trace = ::testing::PrintToString(c.Args);
+    EXPECT_EQ(r.Code, kExitOk) << trace;
+    EXPECT_TRUE(r.Out.starts_with(c.Starts)) << trace << ": " << r.Out;
+    EXPECT_EQ(r.Err, "") << trace;
+  }
+  // The help names every command and every option of the usage.
+  const std::string help = Cli({"--help"}).Out;
+  for (const char* word :
+       {"view", "convert", "export", "check", "import", "--data", "--lang", "--step", "--crlf",
+        "--stamp", "--name", "--sat", "--prune", "--dry-run", "--help", "--version"}) {
+    EXPECT_NE(help.find(std::string("\n  ") + word + " "), std::string::npos) << word;
+  }
+}
+
 TEST_F(CliTest, FatalStartExitsWith1) {
   TempFolder empty;
   std::ostringstream out, err;
@@ -358,9 +389,9 @@ TEST_F(CliTest, FileSizeLimitIsAFullDiskNotTheEnd) {
   plan.SatelliteNames[0] = "Astra";
   program.Write("in.hex", EncodeDeviceFile(plan));
   program.Write("out.hex", "old");
-  const ProgramRun r = RunProgram(
-      MXV316_CLI_PATH, {"--data", program.Path(), "convert", File("in.hex"), File("out.hex")},
-      true);
+  const ProgramRun r =
+      RunProgram(MXV316_CLI_PATH,
+                 {"--data", program.Path(), "convert", File("in.hex"), File("out.hex")}, true);
   EXPECT_EQ(r.Code, kExitFailure);
   // The plan's own notes on its inputs may come first; the save's failure ends it.
   const std::string failure =
@@ -381,7 +412,9 @@ TEST_F(CliTest, AFailedWriteOfStandardOutputFails) {
                 "[CHANNEL]\n\tDELIVERY_SYSTEM = DVBS2\n\tFREQUENCY = 11362000\n"
                 "\tPOLARIZATION = HORIZONTAL\n\tSYMBOL_RATE = 22000000\n");
   const std::vector<std::string> commands[] = {
-      {"view"}, {"view", File("in.hex")}, {"check", File("in.hex")},
+      {"view"},
+      {"view", File("in.hex")},
+      {"check", File("in.hex")},
       {"import", "--dry-run", "--name", "Fresh", File("source.conf")}};
   for (const auto& command : commands) {
     std::vector<std::string> args{"--data", program.Path()};
@@ -459,13 +492,17 @@ TEST_F(CliTest, PathsThatAreNotRegularFilesAreRefused) {
 // ends and UTF-8 alike, and takes its file names as UTF-8 whatever code page
 // the system uses.
 TEST_F(CliTest, TheProgramWritesTheViewsBytesAsTheyAre) {
-  const std::string name = "Pl\xC3\xA4n \xE2\x82\xAC \xC5\xA0\xC3\xA9\xE4\xB8\xAD.hex";  // Plän € Šé中
+  const std::string name =
+      "Pl\xC3\xA4n \xE2\x82\xAC \xC5\xA0\xC3\xA9\xE4\xB8\xAD.hex";  // Plän € Šé中
   program.Write("in.hex", EncodeDeviceFile(Plan()));
   ASSERT_EQ(Cli({"convert", "--stamp", "815", File("in.hex"), File(name)}).Code, kExitOk);
   ASSERT_TRUE(fs::exists(test::Utf8Path(File(name))));
   const std::vector<std::vector<std::string>> commands = {
-      {"view"}, {"view", "--crlf"}, {"--lang", "de", "view", File(name)},
-      {"--lang", "cz", "view", "--crlf", File(name)}, {"check", File(name)}};
+      {"view"},
+      {"view", "--crlf"},
+      {"--lang", "de", "view", File(name)},
+      {"--lang", "cz", "view", "--crlf", File(name)},
+      {"check", File(name)}};
   for (const std::vector<std::string>& args : commands) {
     SCOPED_TRACE(::testing::PrintToString(args));
     const CliRun inside = Cli(args);
@@ -481,14 +518,17 @@ TEST_F(CliTest, TheProgramWritesTheViewsBytesAsTheyAre) {
 // Without --data and MXV316_DATA_DIR the program reads the data beside
 // itself, in a folder whose name the system's code page may lack.
 TEST_F(CliTest, TheProgramFindsTheDataInItsOwnFolder) {
-  const fs::path folder = fs::path(program.Path()) / test::Utf8Path("Pr\xC3\xBC" "fung \xE2\x82\xAC\xE4\xB8\xAD");
+  const fs::path folder = fs::path(program.Path()) / test::Utf8Path(
+                                                         "Pr\xC3\xBC"
+                                                         "fung \xE2\x82\xAC\xE4\xB8\xAD");
   fs::create_directories(folder);
   const fs::path cli = fs::path(MXV316_CLI_PATH);
   fs::copy_file(cli, folder / cli.filename());
   for (const char* file : {"Alpha.ras", "Alpha.map", "MXV316.ras", "MXV316.map"})
     fs::copy_file(fs::path(program.Path()) / file, folder / file);
   const test::ScopedEnv noData("MXV316_DATA_DIR", std::nullopt);
-  const ProgramRun r = RunProgram(test::Utf8Of(folder / cli.filename()), {"view", "--step", "Alpha"});
+  const ProgramRun r =
+      RunProgram(test::Utf8Of(folder / cli.filename()), {"view", "--step", "Alpha"});
   EXPECT_EQ(r.Code, kExitOk) << r.Err;
   EXPECT_EQ(r.Out, EmptyView("File information:  ", "Frequency steps:  ", "Alpha", "\n"));
 }
@@ -632,8 +672,8 @@ class LnbNumberCliTest : public CliTest, public ::testing::WithParamInterface<Ln
     f += "Raster=1\r\n[DATA]\r\n";
     for (int s = 0; s < 24; ++s) {
       const std::string n = std::to_string(s);
-      f += "LNB_" + n + "=" + std::to_string(lnb) + "\r\nFREQ_TP" + n + "=994\r\nSAT_TP" + n +
-           "=" + std::to_string(s % 3) + "\r\nSFREQ_TP" + n + "=10744\r\n";
+      f += "LNB_" + n + "=" + std::to_string(lnb) + "\r\nFREQ_TP" + n + "=994\r\nSAT_TP" + n + "=" +
+           std::to_string(s % 3) + "\r\nSFREQ_TP" + n + "=10744\r\n";
     }
     return f;
   }
@@ -667,8 +707,8 @@ TEST_P(LnbNumberCliTest, ViewConvertAndExport) {
   EXPECT_EQ(r.Err.find("Error"), std::string::npos) << r.Err;
   EXPECT_EQ(r.Err.find("not found"), std::string::npos) << r.Err;
   // The program itself, as the user starts it: it ends by itself, not by a signal.
-  const ProgramRun real = RunProgram(MXV316_CLI_PATH, {"--data", program.Path(), "view",
-                                                       File("lnb.cfg")});
+  const ProgramRun real =
+      RunProgram(MXV316_CLI_PATH, {"--data", program.Path(), "view", File("lnb.cfg")});
   EXPECT_EQ(real.Code, kExitOk) << real.Err;
   EXPECT_EQ(real.Out, view);
 
@@ -681,8 +721,8 @@ TEST_P(LnbNumberCliTest, ViewConvertAndExport) {
   r = Cli({"convert", "--stamp", "815", File("lnb.cfg"), File("plan.hex")});
   if (c.Known) {
     EXPECT_EQ(r.Code, kExitOk) << r.Err;
-    EXPECT_EQ(program.Read("plan.hex").substr(48, 4), std::string("\0", 1) + static_cast<char>(c.Lnb) +
-                                                       std::string("\x03\xE2", 2));
+    EXPECT_EQ(program.Read("plan.hex").substr(48, 4),
+              std::string("\0", 1) + static_cast<char>(c.Lnb) + std::string("\x03\xE2", 2));
   } else {
     EXPECT_EQ(r.Code, kExitFailure);
     // The inputs' own notes may come first; the refusal ends it.
