@@ -108,9 +108,11 @@ QStringList DialogNameFilters(const std::string& filter) {
 void CentreOnWindow(QWidget& dialog, const QWidget* parent) {
   if (parent == nullptr) return;
   const QWidget* window = parent->window();
-  dialog.adjustSize();
+  // The size it will be shown in; a dialog sizes itself as it opens, and
+  // resizing it here would cut what it adds then.
+  const QSize size = dialog.testAttribute(Qt::WA_Resized) ? dialog.size() : dialog.sizeHint();
   const QRect frame = window->frameGeometry();
-  QRect placed(QPoint(0, 0), dialog.size());
+  QRect placed(QPoint(0, 0), size);
   placed.moveCenter(frame.center());
   if (const QScreen* screen = window->screen()) {
     const QRect free = screen->availableGeometry();
