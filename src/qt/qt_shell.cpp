@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QSpacerItem>
 #include <QTime>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -105,23 +106,56 @@ QStringList DialogNameFilters(const std::string& filter) {
   return filters;
 }
 
-void CentreOnWindow(QWidget& dialog, const QWidget* parent) {
-  if (parent == nullptr) return;
-  const QWidget* window = parent->window();
-  // The size it will be shown in; a dialog sizes itself as it opens, and
-  // resizing it here would cut what it adds then.
-  const QSize size = dialog.testAttribute(Qt::WA_Resized) ? dialog.size() : dialog.sizeHint();
-  const QRect frame = window->frameGeometry();
+namespace {
+
+QPoint CentredOn(const QWidget& window, const QSize& size) {
   QRect placed(QPoint(0, 0), size);
-  placed.moveCenter(frame.center());
-  if (const QScreen* screen = window->screen()) {
+  placed.moveCenter(window.frameGeometry().center());
+  if (const QScreen* screen = window.screen()) {
     const QRect free = screen->availableGeometry();
     placed.moveLeft(std::clamp(placed.left(), free.left(),
                                std::max(free.left(), free.right() - placed.width())));
     placed.moveTop(std::clamp(placed.top(), free.top(),
                               std::max(free.top(), free.bottom() - placed.height())));
   }
-  dialog.move(placed.topLeft());
+  return placed.topLeft();
+}
+
+// A dialog takes its final size only as it opens (a message box in its own
+// show event): placed again at every size it takes until it is on the screen.
+class CentreWhileOpening : public QObject {
+ public:
+  CentreWhileOpening(QWidget& dialog, const QWidget& window) : QObject(&dialog), window_(window) {
+    dialog.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* dialog = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Expose ||
+        (dialog->windowHandle() != nullptr && dialog->windowHandle()->isExposed())) {
+      dialog->removeEventFilter(this);
+      return false;
+    }
+    if (event->type() == QEvent::Show || event->type() == QEvent::Resize) {
+      dialog->move(CentredOn(window_, dialog->size()));
+    }
+    return false;
+  }
+
+ private:
+  const QWidget& window_;
+};
+
+}  // namespace
+
+void CentreOnWindow(QWidget& dialog, const QWidget* parent) {
+  if (parent == nullptr) return;
+  const QWidget* window = parent->window();
+  // Where it would be in the size it asks for, until it has its own.
+  dialog.move(
+      CentredOn(*window, dialog.testAttribute(Qt::WA_Resized) ? dialog.size() : dialog.sizeHint()));
+  new CentreWhileOpening(dialog, *window);
 }
 
 QtShell::QtShell(ModalDialogs& dialogs) : dialogs_(dialogs) {}

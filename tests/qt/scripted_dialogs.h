@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -57,13 +58,17 @@ class ScriptedDialogs : public ModalDialogs {
   std::string LastText() const { return Messages.empty() ? "" : Messages.back().Text; }
 
   int RunMessageBox(QMessageBox& box) override {
+    // Shown for a moment, without waiting, to see where and how big it opens.
+    box.show();
+    QCoreApplication::processEvents();
     ShownMessage shown{box.text().toStdString(),
                        box.windowTitle().toStdString(),
                        IconOf(box),
                        ButtonsOf(box),
                        {},
-                       QRect(box.pos(), box.size()).center(),
+                       box.frameGeometry().center(),
                        {}};
+    box.hide();
     for (QAbstractButton* button : box.buttons()) shown.ButtonTexts << button->text();
     if (const QWidget* parent = box.parentWidget()) {
       shown.WindowCentre = parent->window()->frameGeometry().center();
