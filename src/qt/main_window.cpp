@@ -361,8 +361,13 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (!ended_) {
+    bool cancel = false;
+    Forward([this, &cancel] { form_.Form_QueryUnload(cancel); });
+    if (cancel) {
+      event->ignore();
+      return;
+    }
     Forward([this] {
-      form_.Form_QueryUnload();
       form_.Form_Unload();
       form_.Form_Terminate();
     });

@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -304,6 +305,40 @@ TEST_F(MainWindowTest, ClosingRunsTheClosingEventsAndEndsTheProgram) {
   EXPECT_EQ(shell.ExitCode, 0);
 }
 
+// A plan changed since it was last saved: the close box asks whether to save
+// it first, and only Cancel or a save that did not happen keeps the window.
+TEST_F(MainWindowTest, ClosingWithAChangedPlanAsksFirst) {
+  const std::string stream = scratch.Path() + "/scratch/tmpstream.txt";
+  Pick(Form().cbxSat[1], "user-defined");
+  const std::string question = Form().GetMessageText(3026);
+
+  shell.Answers = {MsgAnswer::kCancel};
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(shell.LastText(), question);
+  shell.Answers = {MsgAnswer::kYes};
+  shell.Files = {std::nullopt};
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(shell.LastText(), question);
+  // Exit asks the same.
+  shell.Answers = {MsgAnswer::kCancel};
+  window->ActionFor(Form().mEnd)->trigger();
+  EXPECT_EQ(shell.LastText(), question);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(shell.CloseAllHelpCalls, 0);
+  EXPECT_TRUE(std::filesystem::exists(stream));
+  EXPECT_FALSE(shell.ExitCode.has_value());
+
+  TempFolder files;
+  shell.Answers = {MsgAnswer::kYes};
+  shell.Files = {files.Path() + "/kept.cfg"};
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(shell.LastText(), Form().GetMessageText(3015));
+  EXPECT_NE(files.Read("kept.cfg").find("\r\nName_SAT_1=user-defined\r\n"), std::string::npos);
+  EXPECT_EQ(shell.CloseAllHelpCalls, 1);
+  EXPECT_FALSE(std::filesystem::exists(stream));
+  EXPECT_EQ(shell.ExitCode, 0);
+}
+
 TEST_F(MainWindowTest, TheInputListDrivesTheInfoPanelTimer) {
   Pick(Form().cbxSat[0], "Astra 19.2E");
   QComboBox* inputs = List(Form().cbxInFreq);
@@ -408,12 +443,11 @@ TEST_F(MainWindowTest, OpensAFileFromTheCommandLine) {
   EXPECT_NE(window->ListView()->toPlainText().indexOf("LNB1"), -1);
   EXPECT_TRUE(shell.Dialogs.empty());
 
-  // A project file by its name, in any letter case; the answer OK to 3012
-  // empties the plan first.
+  // A project file by its name, in any letter case; the loaded plan is not
+  // empty, the answer OK to 3012 lets it go.
   Form().SaveProjectFile(files.Path() + "/site.CFG");
-  ClearChannelTable(Form().State().Table);
-  Form().RefreshChannelList();
   window->OpenFile(files.Path() + "/site.CFG");
+  EXPECT_EQ(shell.Messages.end()[-2].Text, Form().GetMessageText(3012));
   EXPECT_EQ(shell.LastText(), Form().GetMessageText(3013));
   EXPECT_EQ(Form().State().Table[0].IfFreq, 1612);
   EXPECT_TRUE(window->ListView()->toPlainText().startsWith("Ch1"));
