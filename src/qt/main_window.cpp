@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <exception>
 
+#include "qt/dropped_file.h"
 #include "qt/key_codes.h"
 #include "qt/menu_look.h"
 #include "qt/mirror_widgets.h"
@@ -36,6 +38,17 @@ QColor FromBgr(BgrColor bgr) {
 std::string WithoutCr(std::string text) {
   std::erase(text, '\r');
   return text;
+}
+
+// A file is only read, never taken: a move would let the program it comes
+// from delete it.
+void AcceptCopyOfFile(QDropEvent* event) {
+  if (DroppedFile(event->mimeData()) && (event->possibleActions() & Qt::CopyAction)) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
 }
 
 }  // namespace
@@ -117,6 +130,8 @@ MainWindow::MainWindow(Shell& shell, FormOptions options, QWidget* parent)
   menuBar();
   BuildWidgets();
   ConnectEvents();
+  // The controls take no drops, so a file dropped on any of them comes here.
+  setAcceptDrops(true);
   resize(PixelsX(form_.WindowWidth), PixelsY(form_.WindowHeight));
   Sync();
 }
@@ -367,14 +382,33 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (!ended_) {
+    bool cancel = false;
+    Forward([this, &cancel] { form_.Form_QueryUnload(cancel); });
+    if (cancel) {
+      event->ignore();
+      return;
+    }
     Forward([this] {
-      form_.Form_QueryUnload();
       form_.Form_Unload();
       form_.Form_Terminate();
     });
     formShell_->EndProgram(0);
   }
   event->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) { AcceptCopyOfFile(event); }
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) { AcceptCopyOfFile(event); }
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  AcceptCopyOfFile(event);
+  if (!event->isAccepted()) return;
+  // Opened once the drop is over, so that the program the file came from
+  // does not wait for the questions and messages of the load.
+  QMetaObject::invokeMethod(
+      this, [this, path = *DroppedFile(event->mimeData())] { OpenFile(path); },
+      Qt::QueuedConnection);
 }
 
 // ---- lookups ----

@@ -40,8 +40,8 @@ class MainWindow : public QMainWindow {
 
   // The form's Load; false when the program must end (its message was shown).
   bool Load();
-  // Opens a file named on the command line as "Load Project" (a .cfg file)
-  // or the device file load does.
+  // Opens a file named on the command line, or dropped on the window, as
+  // "Load Project" (a .cfg file) or the device file load does.
   void OpenFile(const std::string& path);
   // Copies every model into its widget; skips what did not change.
   void Sync();
@@ -66,6 +66,10 @@ class MainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // A device or project file dropped anywhere on the window opens.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   class FormShell;

@@ -127,6 +127,8 @@ void CommandButton::mousePressEvent(QMouseEvent* event) {
   event->accept();
 }
 
+FreeEntryBox::FreeEntryBox(QWidget* parent) : QLineEdit(parent) { setAcceptDrops(false); }
+
 void FreeEntryBox::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
   if (event->reason() != Qt::PopupFocusReason && GotFocus) GotFocus();

@@ -89,10 +89,11 @@ class CommandButton : public QPushButton {
 };
 
 // The free frequency entry; reports getting the focus. The selection the
-// focus handler made survives the click that gave the focus.
+// focus handler made survives the click that gave the focus. It takes no
+// drops: a file dropped on it goes to the window.
 class FreeEntryBox : public QLineEdit {
  public:
-  using QLineEdit::QLineEdit;
+  explicit FreeEntryBox(QWidget* parent = nullptr);
   std::function<void()> GotFocus;
 
  protected:
@@ -110,6 +111,7 @@ class FreeEntryBox : public QLineEdit {
 
 // The channel list view: read-only text whose keys, clicks and right presses
 // go to the form; nothing typed, pasted, dropped or undone changes the text.
+// A file dropped on it goes to the window.
 class ListViewWidget : public QPlainTextEdit {
  public:
   explicit ListViewWidget(QWidget* parent = nullptr);

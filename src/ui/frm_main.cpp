@@ -249,6 +249,8 @@ bool FrmMain::Form_Load() {
     SelectFrequencyStep(state_.DefaultRasterIndex);
     if (ended_) return false;
     mLng_Click(options_.Language ? *options_.Language : options_.ReadStoredLanguage());
+    // The plan the window starts with is nothing to lose.
+    MarkPlanSaved();
     return !ended_;
   } catch (const ReferenceDataError& e) {
     ShowFatal(e.what());
@@ -495,7 +497,13 @@ void FrmMain::Form_Resize() {
   RtbGeometry.Height = Round(0.97 * Pic.Height - RtbGeometry.Top);
 }
 
-void FrmMain::Form_QueryUnload() { CloseAllHelp(); }
+void FrmMain::Form_QueryUnload(bool& cancel) {
+  if (!SaveChangedPlan()) {
+    cancel = true;
+    return;
+  }
+  CloseAllHelp();
+}
 
 void FrmMain::Form_Terminate() {
   store_->Clear();
@@ -503,6 +511,7 @@ void FrmMain::Form_Terminate() {
 }
 
 void FrmMain::mEnd_Click() {
+  if (!SaveChangedPlan()) return;
   store_->Clear();
   ended_ = true;
   shell_.EndProgram(0);

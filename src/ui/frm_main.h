@@ -9,6 +9,7 @@
 
 #include "channellist/channel_view.h"
 #include "channellist/list_view_control.h"
+#include "core/channel_table.h"
 #include "core/reference_data.h"
 #include "devicefile/device_file.h"
 #include "platform/app_error.h"
@@ -50,6 +51,18 @@ struct MenuLook {
   int ExtraWidth = 105;  // twips
 };
 
+// What a project file holds of the working state: each input's satellite
+// (as its list shows it) and band, the checked frequency step (-1 for none)
+// and the 24 slots without their band index, which no project keeps. Two
+// equal contents write the same project.
+struct ProjectContent {
+  std::array<std::string, kLnbInputs> SatelliteNames;
+  std::array<int, kLnbInputs> BandIndexes{};
+  int Raster = -1;
+  ChannelTable Slots{};
+  bool operator==(const ProjectContent&) const = default;
+};
+
 // Whether a file named from outside (a command line) is a project file: its
 // name ends in ".cfg" in any letter case. Any other name is a device file.
 bool IsProjectPath(const std::string& path);
@@ -72,7 +85,8 @@ class FrmMain : private TransponderDescriber {
   // False when a reference file stops the program (its message was shown).
   bool Form_Load();
   void Form_Resize();
-  void Form_QueryUnload();
+  // cancel: the window stays open (the user kept a changed plan).
+  void Form_QueryUnload(bool& cancel);
   void Form_Unload() {}
   void Form_Terminate();
   void Form_KeyDown(int& keyCode, int shift);
@@ -91,7 +105,7 @@ class FrmMain : private TransponderDescriber {
   void mRMRtbDel_Click();
   void mSave_Click();
   // Opens a device file named outside the program (the window's command
-  // line) as the load command does, without its dialog.
+  // line, a file dropped on it) as the load command does, without its dialog.
   void OpenDeviceFile(const std::string& path);
   void mSPrj_Click();
   void mLPrj_Click();
@@ -130,8 +144,9 @@ class FrmMain : private TransponderDescriber {
   void Rtb_MouseDown(int button);
 
   // ---- operations other parts call ----
-  // Applies a device file's bytes as the load command does after its dialog.
-  // Throws AppError (refused file, no matching step).
+  // Applies a device file's bytes as the load command does after its dialog,
+  // all or nothing: a refused file (no matching step either) throws AppError
+  // before anything changes.
   void LoadDeviceFile(const std::string& bytes);
   // Writes the plan as a device file as the save command does after its
   // dialog: stamp from the Shell's clock, identification, refresh. Throws AppError.
@@ -141,10 +156,15 @@ class FrmMain : private TransponderDescriber {
   // Writes the whole working state into a project file as the save command
   // does after its dialog, keeping the file's other content. Throws AppError.
   void SaveProjectFile(const std::string& path);
-  // Reads a project file as the load command does after its dialog: the
-  // inputs, the step, the 24 slots and the view without its header. Throws
-  // AppError; what was read before a failure stays.
+  // Reads a project file as the load command does after its dialog, whole,
+  // and only then sets the inputs, the step, the 24 slots and the view
+  // without its header. Throws AppError with nothing changed.
   void LoadProjectFile(const std::string& path);
+  // What Save Project would write now.
+  ProjectContent CurrentProjectContent() const;
+  // Whether the plan differs from what was last saved or loaded (as a
+  // project or a device file), or from the start when neither happened.
+  bool PlanChanged() const { return CurrentProjectContent() != savedPlan_; }
   // The text of a project command's error box.
   std::string ProjectErrorText(const AppError& error, bool save) const;
   // The block before the list in an export (title 3105) or a print (3108):
@@ -248,9 +268,19 @@ class FrmMain : private TransponderDescriber {
   bool ChooseSaveFile(bool letEventsRun);
   // LastFolder and LastFileName from a chosen path, as after a dialog.
   void RememberFile(const std::string& path);
-  // A load first empties a plan that is not, when the user agrees (3012);
-  // false when he does not.
-  bool ClearPlanForLoad();
+  // Before the plan is given up (close, Exit): a changed plan is offered
+  // for saving as a project. False when the user keeps it: Cancel, or a
+  // save that was cancelled or failed.
+  bool SaveChangedPlan();
+  // Before a load: the save question for a changed plan, 3012 for an
+  // unchanged one that is not empty. False when the plan must stay.
+  bool ConfirmReplacePlan();
+  // The current plan counts as saved or loaded.
+  void MarkPlanSaved() { savedPlan_ = CurrentProjectContent(); }
+  // The Save Project command; true when the file was written.
+  bool SaveProject();
+  ProjectContent ReadProjectContent(const std::string& path) const;
+  void ApplyProjectContent(const ProjectContent& content);
   DeviceFilePlan MakeDevicePlan(int stamp) const;
   bool ChooseDeviceFile(std::string& bytes);
   std::string DescribeTransponder(const std::string& freq,
@@ -277,6 +307,7 @@ class FrmMain : private TransponderDescriber {
   std::string lastInfoText_;
   int frameWidth_ = 0;
   int frameHeight_ = 0;
+  ProjectContent savedPlan_;
   bool ended_ = false;
   bool writingView_ = false;
   bool viewStale_ = false;

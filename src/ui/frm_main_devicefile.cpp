@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 #include "devicefile/device_file.h"
 #include "platform/files.h"
@@ -57,14 +58,6 @@ bool FrmMain::ChooseSaveFile(bool letEventsRun) {
 void FrmMain::RememberFile(const std::string& path) {
   state_.LastFolder = FolderOf(path);
   state_.LastFileName = FileNameOf(path);
-}
-
-bool FrmMain::ClearPlanForLoad() {
-  if (ChannelTableIsEmpty(state_.Table)) return true;
-  if (Info(3012, kAppTitle, MsgButtons::kOkCancel) != MsgAnswer::kOk) return false;
-  ClearChannelTable(state_.Table);
-  RefreshChannelList();
-  return true;
 }
 
 std::string FrmMain::FileErrorText(const AppError& error, int cancelMessage,
@@ -139,6 +132,7 @@ void FrmMain::WriteDeviceFile(const std::string& path) {
                         std::to_string(plan.Version.Revision);
   // The old file is replaced only by a complete new one.
   WriteFileAtomically(path, bytes);
+  MarkPlanSaved();
   RefreshChannelList();
 }
 
@@ -159,7 +153,7 @@ bool FrmMain::ChooseDeviceFile(std::string& bytes) {
 void FrmMain::mOpen_Click() {
   if (Busy()) return;
   try {
-    if (!ClearPlanForLoad()) return;
+    if (!ConfirmReplacePlan()) return;
     cDlg.Filter = "*.hex (Data-Files)|*.hex|*.old (old Data-Files)|*.old|*.* (all Files)|*.*|";
     cDlg.DialogTitle = GetMessageText(3103);
     cDlg.InitDir = state_.LastFolder.empty() ? CurrentFolder() : state_.LastFolder;
@@ -181,7 +175,7 @@ void FrmMain::mOpen_Click() {
 void FrmMain::OpenDeviceFile(const std::string& path) {
   if (Busy()) return;
   try {
-    if (!ClearPlanForLoad()) return;
+    if (!ConfirmReplacePlan()) return;
     // The next dialog starts where this file is, as after a dialog.
     RememberFile(path);
     Pointer = MousePointer::kHourglass;
@@ -215,44 +209,56 @@ void FrmMain::LoadDeviceFile(const std::string& bytes) {
                        " of slot " + std::to_string(s) + " at offset " +
                        std::to_string(ChannelWordOffset(s)) + ".");
   }
-
-  state_.FileInfoText = content.FileInfoText();
-  for (int k = 0; k < kLnbCount; ++k) {
-    cbxSatBd[k].SetListIndex(content.BandIndexes[k]);
-    cbxSat[k].SetListIndex(1);
-    for (int i = 0; i < cbxSat[k].ListCount(); ++i) {
-      if (cbxSat[k].Item(i) == content.SatelliteNames[k]) {
-        cbxSat[k].SetListIndex(i);
-        break;
-      }
-    }
-  }
-  for (int s = 0; s < kSlotCount; ++s) {
-    const DeviceChannelItem& item = content.Channels[s];
-    const int source = std::max(LnbInputIndex(item.Lnb), 0);
-    const int band = cbxSatBd[source].ListIndex();
-    ChannelEntry& e = state_.Table[s];
-    e.Lnb = item.Lnb;
-    e.IfFreq = item.IfFreq;
-    e.SatFreq = SatFreqFromIf(item.IfFreq, band);
-    e.SatIndex = static_cast<std::int16_t>(cbxSat[source].ListIndex());
-    e.BandIndex = static_cast<std::int16_t>(band);
-  }
-
-  bool matched = false;
+  // Every step whose sum matches is selected in turn, the last one staying.
+  std::vector<int> steps;
   for (std::size_t r = 0; r < state_.Raster.size(); ++r) {
-    if (state_.Raster[r][9] == content.StepSum) {
-      SelectFrequencyStep(static_cast<int>(r));
-      if (ended_) return;
-      matched = true;
-    }
+    if (state_.Raster[r][9] == content.StepSum) steps.push_back(static_cast<int>(r));
   }
-  if (!matched) {
-    mRMRtbDel_Click();
+  if (steps.empty()) {
     throw AppError(kErrNoStep, "Main Form/Open",
                    "HEX-File didn't meets any frequency raster.\r\nFile-Type not supported. "
                    "Reading aborted.");
   }
+
+  // The inputs' satellites and the slots as they will be, worked out first.
+  std::array<int, kLnbCount> satellites{};
+  for (int k = 0; k < kLnbCount; ++k) {
+    satellites[k] = 1;  // a name the list does not hold: user-defined
+    for (int i = 0; i < cbxSat[k].ListCount(); ++i) {
+      if (cbxSat[k].Item(i) == content.SatelliteNames[k]) {
+        satellites[k] = i;
+        break;
+      }
+    }
+  }
+  ChannelTable table{};
+  for (int s = 0; s < kSlotCount; ++s) {
+    const DeviceChannelItem& item = content.Channels[s];
+    // A free slot takes the first input's band and satellite.
+    const int source = std::max(LnbInputIndex(item.Lnb), 0);
+    const int band = content.BandIndexes[source];
+    ChannelEntry& e = table[s];
+    e.Lnb = item.Lnb;
+    e.IfFreq = item.IfFreq;
+    e.SatFreq = SatFreqFromIf(item.IfFreq, band);
+    e.SatIndex = static_cast<std::int16_t>(satellites[source]);
+    e.BandIndex = static_cast<std::int16_t>(band);
+  }
+
+  // The old plan goes first, so that no new input clashes with its entries.
+  ClearChannelTable(state_.Table);
+  state_.FileInfoText = content.FileInfoText();
+  for (int k = 0; k < kLnbCount; ++k) {
+    cbxSatBd[k].SetListIndex(content.BandIndexes[k]);
+    cbxSat[k].SetListIndex(1);
+    cbxSat[k].SetListIndex(satellites[k]);
+  }
+  state_.Table = table;
+  for (const int r : steps) {
+    SelectFrequencyStep(r);
+    if (ended_) return;
+  }
+  MarkPlanSaved();
 }
 
 }  // namespace mxv

@@ -53,6 +53,10 @@ constexpr std::array kMessages = {
     Message{3024, " - [Error]", " - [Fehler]"},
     Message{3025, "SAT polarization not available! Please select an other one!",
             "Polarisationsebene nicht verfügbar, bitte andere wählen!"},
+    Message{3026,
+            "Settings changed since they were last saved or loaded!\r\nSave them as a project?",
+            "Einstellungen seit dem letzten Speichern oder Laden geändert!\r\nAls Projekt "
+            "speichern?"},
     Message{3100, "Save Channel List", "Speichern Transponderliste"},
     Message{3101, "Open Config File", "Öffnen Projekt-Datei"},
     Message{3102, "Save Config File", "Speichern Projekt-Datei"},

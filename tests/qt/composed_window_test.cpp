@@ -78,11 +78,12 @@ TEST_F(ComposedWindowTest, SavesLoadsAndExportsThroughTheMenus) {
   EXPECT_EQ(dialogs.LastText(), AsShown(Form().GetMessageText(3010)));
   EXPECT_TRUE(files.Read("site.rtf").starts_with("{\\rtf1"));
 
-  // Each file brings the plan back.
+  // Each file brings the plan back, over an emptied one that is not kept.
   for (const char* name : {"site.cfg", "site.hex"}) {
     SCOPED_TRACE(name);
     ClearChannelTable(Form().State().Table);
     Form().RefreshChannelList();
+    dialogs.Answers = {MsgAnswer::kNo};
     dialogs.Files = {files.Path() + "/" + name};
     Trigger(std::string(name).ends_with(".cfg") ? Form().mLPrj : Form().mOpen);
     EXPECT_EQ(dialogs.LastText(), AsShown(Form().GetMessageText(3013)));

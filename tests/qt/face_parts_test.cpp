@@ -1,14 +1,20 @@
-// The toolkit-side helpers of the window: position mapping, dialog filters, key codes.
+// The toolkit-side helpers of the window: position mapping, dialog filters,
+// dropped files, key codes.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QListView>
+#include <QMimeData>
+#include <QUrl>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "qt/cr_position_map.h"
+#include "qt/dropped_file.h"
 #include "qt/key_codes.h"
 #include "qt/mirror_widgets.h"
 #include "qt/qt_shell.h"
@@ -138,6 +144,38 @@ TEST(WindowArgumentsTest, DataOptionAndOneFile) {
     EXPECT_EQ(parsed.Help, c.Help) << trace;
     EXPECT_EQ(parsed.Version, c.Version) << trace;
   }
+}
+
+TEST(DroppedFileTest, OneLocalDeviceOrProjectFileInAnyLetterCase) {
+  const auto local = [](const char* path) { return QUrl::fromLocalFile(QString::fromUtf8(path)); };
+  const struct {
+    const char* Name;
+    QList<QUrl> Urls;
+    std::optional<std::string> Path;
+  } cases[] = {
+      {"Device", {local("/plans/MXV316CL.HEX")}, "/plans/MXV316CL.HEX"},
+      {"OldDevice", {local("/plans/last.Old")}, "/plans/last.Old"},
+      {"Project", {local("/plans/site.cfg")}, "/plans/site.cfg"},
+      {"NameInUtf8", {local("/Pläne/Köln.cfg")}, "/Pläne/Köln.cfg"},
+      {"AnotherKind", {local("/plans/site.cfg.txt")}, std::nullopt},
+      {"NoDot", {local("/plans/hex")}, std::nullopt},
+      {"TwoFiles", {local("/plans/a.hex"), local("/plans/b.hex")}, std::nullopt},
+      {"Remote", {QUrl(QStringLiteral("https://example.org/a.hex"))}, std::nullopt},
+      {"NoFile", {}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    QMimeData data;
+    data.setUrls(c.Urls);
+    std::optional<std::string> expected = c.Path;
+    if (expected) {
+      expected = QDir::toNativeSeparators(QString::fromStdString(*expected)).toStdString();
+    }
+    EXPECT_EQ(DroppedFile(&data), expected) << c.Name;
+  }
+  QMimeData text;
+  text.setText(QStringLiteral("/plans/a.hex"));
+  EXPECT_EQ(DroppedFile(&text), std::nullopt);
+  EXPECT_EQ(DroppedFile(nullptr), std::nullopt);
 }
 
 TEST(KeyCodesTest, ClassicCodes) {

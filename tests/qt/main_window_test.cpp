@@ -11,13 +11,17 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyleOptionMenuItem>
 #include <QTest>
 #include <QTextBlock>
+#include <QUrl>
+#include <QWindow>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +94,48 @@ class MainWindowTest : public ::testing::Test {
     view->ensureCursorVisible();
     const QPoint at = view->cursorRect(cursor).center();
     QTest::mouseClick(view->viewport(), button, Qt::NoModifier, at);
+  }
+
+  // Drags data over a widget and drops it there as the window system
+  // delivers a drag: to the window, which finds the widget that takes it.
+  // False when the drag was refused; a file taken opens once the drop is over.
+  bool DropOn(QWidget* target, const QMimeData& data) {
+    QWindow* handle = window->windowHandle();
+    const QPoint at = target->mapTo(window, target->rect().center());
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &enter);
+    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &move);
+    if (!enter.isAccepted() || !move.isAccepted()) {
+      QDragLeaveEvent leave;
+      QCoreApplication::sendEvent(handle, &leave);
+      return false;
+    }
+    // Copied, never moved: the file stays where it was.
+    EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+    QDropEvent drop(QPointF(at), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &drop);
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    QCoreApplication::sendPostedEvents(window, QEvent::MetaCall);
+    return drop.isAccepted();
+  }
+  static std::unique_ptr<QMimeData> Files(const std::vector<std::string>& paths) {
+    auto data = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+    data->setUrls(urls);
+    return data;
+  }
+
+  // A device file of the bundled default step with slot 0 on LNB1 at IF 1612.
+  std::string DefaultStepDeviceFile() {
+    DeviceFilePlan plan;
+    for (auto& name : plan.SatelliteNames) name = "unused";
+    plan.Channels[0] = {1, 1612};
+    const RasterRow& row = Form().State().Raster[Form().State().CurrentRasterIndex];
+    for (int j = 0; j < 9; ++j) plan.StepValues[j] = row[j];
+    return EncodeDeviceFile(plan);
   }
 
   // The captions of a menu's entries, as a pop-up menu shows them.
@@ -324,6 +370,102 @@ TEST_F(MainWindowTest, ClosingRunsTheClosingEventsAndEndsTheProgram) {
   EXPECT_EQ(w.Composed->ExitCode(), 0);
 }
 
+// A plan changed since it was last saved: the close box asks whether to save
+// it first, and only Cancel or a save that did not happen keeps the window.
+TEST_F(MainWindowTest, ClosingWithAChangedPlanAsksFirst) {
+  const std::string stream = scratch.Path() + "/scratch/tmpstream.txt";
+  Pick(Form().cbxSat[1], "user-defined");
+  const std::string question = Form().GetMessageText(3026);
+
+  dialogs.Answers = {MsgAnswer::kCancel};
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(dialogs.LastText(), AsShown(question));
+  dialogs.Answers = {MsgAnswer::kYes};
+  dialogs.Files = {std::nullopt};
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(dialogs.LastText(), AsShown(question));
+  // Exit asks the same.
+  dialogs.Answers = {MsgAnswer::kCancel};
+  window->ActionFor(Form().mEnd)->trigger();
+  EXPECT_EQ(dialogs.LastText(), AsShown(question));
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(std::filesystem::exists(stream));
+  EXPECT_FALSE(w.Composed->ExitCode().has_value());
+
+  TempFolder files;
+  dialogs.Answers = {MsgAnswer::kYes};
+  dialogs.Files = {files.Path() + "/kept.cfg"};
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(dialogs.LastText(), AsShown(Form().GetMessageText(3015)));
+  EXPECT_NE(files.Read("kept.cfg").find("\r\nName_SAT_1=user-defined\r\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(stream));
+  EXPECT_EQ(w.Composed->ExitCode(), 0);
+}
+
+// A device or project file dropped anywhere on the window opens as a file of
+// the command line does, after the question a changed plan asks.
+TEST_F(MainWindowTest, AFileDroppedOnTheWindowOpens) {
+  TempFolder files;
+  files.Write("plan.hex", DefaultStepDeviceFile());
+  files.Write("PLAN.OLD", DefaultStepDeviceFile());
+  const std::string hex = files.Path() + "/plan.hex";
+
+  // On the list view, which takes no text.
+  ASSERT_TRUE(DropOn(window->ListView(), *Files({hex})));
+  EXPECT_EQ(dialogs.LastText(), AsShown(Form().GetMessageText(3013)));
+  EXPECT_EQ(Form().State().Table[0].IfFreq, 1612);
+  EXPECT_NE(ViewText().find("LNB1"), std::string::npos);
+  EXPECT_TRUE(dialogs.Dialogs.empty());
+  EXPECT_EQ(Form().State().LastFileName, "plan.hex");
+
+  // A project, on the free entry box, over a changed plan: No, not saved.
+  Form().SaveProjectFile(files.Path() + "/site.Cfg");
+  Pick(Form().cbxSat[1], "user-defined");
+  dialogs.Messages.clear();
+  dialogs.Answers = {MsgAnswer::kNo};
+  ASSERT_TRUE(DropOn(Widget(Form().txtInFreq), *Files({files.Path() + "/site.Cfg"})));
+  ASSERT_EQ(dialogs.Messages.size(), 2u);
+  EXPECT_EQ(dialogs.Messages[0].Text, AsShown(Form().GetMessageText(3026)));
+  EXPECT_EQ(dialogs.Messages[1].Text, AsShown(Form().GetMessageText(3013)));
+  EXPECT_EQ(Form().cbxSat[1].ListIndex(), 0);
+  EXPECT_EQ(List(Form().cbxSat[1])->currentIndex(), 0);
+
+  // An old device file on an LNB list; the loaded plan is confirmed (3012).
+  dialogs.Messages.clear();
+  ASSERT_TRUE(DropOn(List(Form().cbxSat[3]), *Files({files.Path() + "/PLAN.OLD"})));
+  ASSERT_EQ(dialogs.Messages.size(), 2u);
+  EXPECT_EQ(dialogs.Messages[0].Text, AsShown(Form().GetMessageText(3012)));
+  EXPECT_EQ(dialogs.LastText(), AsShown(Form().GetMessageText(3013)));
+}
+
+TEST_F(MainWindowTest, OtherDropsAreRefused) {
+  TempFolder files;
+  files.Write("notes.txt", "not a plan");
+  files.Write("a.hex", DefaultStepDeviceFile());
+  files.Write("b.cfg", "");
+  auto text = std::make_unique<QMimeData>();
+  text->setText(QString::fromStdString(files.Path() + "/a.hex"));
+  auto remote = std::make_unique<QMimeData>();
+  remote->setUrls({QUrl(QStringLiteral("https://example.org/plan.hex"))});
+  const std::pair<const char*, std::unique_ptr<QMimeData>> drops[] = {
+      {"AnotherKindOfFile", Files({files.Path() + "/notes.txt"})},
+      {"TwoFiles", Files({files.Path() + "/a.hex", files.Path() + "/b.cfg"})},
+      {"ANameWithoutItsDot", Files({files.Path() + "/ahex"})},
+      {"TextNamingAFile", std::move(text)},
+      {"ARemoteFile", std::move(remote)},
+  };
+  for (const auto& [name, data] : drops) {
+    SCOPED_TRACE(name);
+    for (QWidget* target : {static_cast<QWidget*>(window->ListView()), Widget(Form().txtInFreq),
+                            static_cast<QWidget*>(window)}) {
+      EXPECT_FALSE(DropOn(target, *data));
+    }
+  }
+  EXPECT_TRUE(dialogs.Messages.empty()) << dialogs.LastText();
+  EXPECT_TRUE(ChannelTableIsEmpty(Form().State().Table));
+  EXPECT_EQ(window->ListView()->toPlainText().indexOf(QStringLiteral("not a plan")), -1);
+}
+
 TEST_F(MainWindowTest, TheInputListDrivesTheInfoPanelTimer) {
   Pick(Form().cbxSat[0], "Astra 19.2E");
   QComboBox* inputs = List(Form().cbxInFreq);
@@ -427,12 +569,11 @@ TEST_F(MainWindowTest, OpensAFileFromTheCommandLine) {
   EXPECT_NE(window->ListView()->toPlainText().indexOf("LNB1"), -1);
   EXPECT_TRUE(dialogs.Dialogs.empty());
 
-  // A project file by its name, in any letter case; the answer OK to 3012
-  // empties the plan first.
+  // A project file by its name, in any letter case; the loaded plan is not
+  // empty, the answer OK to 3012 lets it go.
   Form().SaveProjectFile(files.Path() + "/site.CFG");
-  ClearChannelTable(Form().State().Table);
-  Form().RefreshChannelList();
   window->OpenFile(files.Path() + "/site.CFG");
+  EXPECT_EQ(dialogs.Messages.end()[-2].Text, AsShown(Form().GetMessageText(3012)));
   EXPECT_EQ(dialogs.LastText(), AsShown(Form().GetMessageText(3013)));
   EXPECT_EQ(Form().State().Table[0].IfFreq, 1612);
   EXPECT_TRUE(window->ListView()->toPlainText().startsWith("Ch1"));

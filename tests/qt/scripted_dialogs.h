@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -58,7 +58,9 @@ class ScriptedDialogs : public ModalDialogs {
   std::string LastText() const { return Messages.empty() ? "" : Messages.back().Text; }
 
   int RunMessageBox(QMessageBox& box) override {
-    // Shown for a moment, without waiting, to see where and how big it opens.
+    // Shown for a moment, without waiting, to see where and how big it opens;
+    // the focus goes back where it was, as after a box the user closed.
+    QWidget* const focus = QApplication::focusWidget();
     box.show();
     QCoreApplication::processEvents();
     ShownMessage shown{box.text().toStdString(),
@@ -69,6 +71,10 @@ class ScriptedDialogs : public ModalDialogs {
                        box.frameGeometry().center(),
                        {}};
     box.hide();
+    if (focus != nullptr) {
+      QApplication::setActiveWindow(focus->window());
+      focus->setFocus(Qt::OtherFocusReason);
+    }
     for (QAbstractButton* button : box.buttons()) shown.ButtonTexts << button->text();
     if (const QWidget* parent = box.parentWidget()) {
       shown.WindowCentre = parent->window()->frameGeometry().center();

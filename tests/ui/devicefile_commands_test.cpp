@@ -76,16 +76,32 @@ class DeviceFileCommandTest : public FormTest {
     return s;
   }
 
-  // A plan with LNB1 Astra Horizontal High, an entry in slot 3 and step Alpha.
+  // A plan with LNB1 Astra Horizontal High, an entry in slot 3 and step
+  // Alpha, saved as a project.
   void MakeSmallPlan() {
     form->cbxSatBd[0].SetListIndex(3);
     form->cbxSat[0].SetListIndex(SatIndexOf("Astra"));
     form->mRMxv_Click(0);
     form->State().Table[3] =
         ChannelEntry{1, 1314, 11914, static_cast<std::int16_t>(SatIndexOf("Astra")), 3};
+    form->SaveProjectFile(Target("small.cfg"));
     form->RefreshChannelList();
     for (const auto& m : shell.Messages) ADD_FAILURE() << "unexpected message: " << m.Text;
     shell.Messages.clear();
+  }
+
+  // Everything of the window a load may change.
+  struct Shown {
+    ChannelTable Table;
+    std::array<int, kLnbCount> Bands, Sats;
+    int Step;
+    std::string FileInfo;
+    std::string View;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown WhatIsShown() const {
+    return {form->State().Table,        Bands(),         Sats(), form->State().CurrentRasterIndex,
+            form->State().FileInfoText, form->Rtb.Text()};
   }
 
   // A device file of the codec with all inputs Vertical Low and the MXV316 step.
@@ -498,21 +514,19 @@ TEST_P(BadValueTest, IsRefusedBeforeAnythingChanges) {
 
   MakeSmallPlan();
   form->State().FileInfoText = "before";
-  const auto bands = Bands();
-  const auto sats = Sats();
+  form->RefreshChannelList();
+  const Shown before = WhatIsShown();
   shell.Answers = {MsgAnswer::kOk};
   Open(Target("bad.hex"));
 
   ASSERT_EQ(shell.Messages.size(), 2u);
+  EXPECT_EQ(shell.Messages[0].Text, "Channel list is not empty! Overwrite it?");
   EXPECT_EQ(shell.Messages[1].Text, c.Expected);
   EXPECT_EQ(shell.Messages[1].Caption, ErrorCaption());
   EXPECT_EQ(shell.Messages[1].Icon, MsgIcon::kInformation);
-  // OK to 3012 emptied the table; nothing of the file came in.
-  EXPECT_TRUE(ChannelTableIsEmpty(form->State().Table));
-  EXPECT_EQ(Bands(), bands);
-  EXPECT_EQ(Sats(), sats);
-  EXPECT_EQ(form->State().CurrentRasterIndex, 0);
-  EXPECT_EQ(form->State().FileInfoText, "before");
+  // Nothing of the file came in, nothing of the plan went.
+  EXPECT_TRUE(WhatIsShown() == before);
+  EXPECT_FALSE(form->PlanChanged());
   EXPECT_EQ(form->State().LastFileName, "");
   EXPECT_EQ(form->Pointer, MousePointer::kDefault);
 }
@@ -546,26 +560,26 @@ TEST_F(DeviceFileCommandTest, HighestIfThatFitsIsLoaded) {
   EXPECT_EQ(form->State().Table[0].SatFreq, 32767);
 }
 
-TEST_F(DeviceFileCommandTest, NoMatchingStepIsError2024AndKeepsTheInputs) {
+// The step is known last, from the sum of the file's values: a file that
+// matches none is refused whole, its inputs with it.
+TEST_F(DeviceFileCommandTest, NoMatchingStepIsError2024AndChangesNothing) {
   DeviceFilePlan plan = GoodPlan();
   plan.StepValues = {1, 1, 1, 1, 1, 1, 1, 1, 1};
   plan.BandIndexes = {3, 2, 1, 0, 3, 2};
   plan.SatelliteNames[4] = "Astra";
   program.Write("odd.hex", EncodeDeviceFile(plan));
+  MakeSmallPlan();
+  const Shown before = WhatIsShown();
   Open(Target("odd.hex"));
 
-  ASSERT_EQ(shell.Messages.size(), 1u);
-  EXPECT_EQ(shell.Messages[0].Text,
+  ASSERT_EQ(shell.Messages.size(), 2u);
+  EXPECT_EQ(shell.Messages[1].Text,
             "2024: Error in Main Form/Open\r\nHEX-File didn't meets any frequency raster.\r\n"
             "File-Type not supported. Reading aborted.");
-  EXPECT_EQ(shell.Messages[0].Caption, ErrorCaption());
-  EXPECT_EQ(shell.Messages[0].Icon, MsgIcon::kInformation);
-  EXPECT_EQ(Bands(), (std::array<int, kLnbCount>{3, 2, 1, 0, 3, 2}));
-  EXPECT_EQ(form->cbxSat[4].ListIndex(), SatIndexOf("Astra"));
-  EXPECT_TRUE(ChannelTableIsEmpty(form->State().Table));
-  EXPECT_EQ(form->State().FileInfoText, "   ***");
-  EXPECT_EQ(form->Rtb.GetLine(0), "File information:     ***");
-  EXPECT_EQ(form->State().CurrentRasterIndex, 1);
+  EXPECT_EQ(shell.Messages[1].Caption, ErrorCaption());
+  EXPECT_EQ(shell.Messages[1].Icon, MsgIcon::kInformation);
+  EXPECT_TRUE(WhatIsShown() == before);
+  EXPECT_EQ(form->State().CurrentRasterIndex, 0);
   EXPECT_EQ(form->State().LastFileName, "");
 }
 
@@ -621,14 +635,28 @@ TEST_F(DeviceFileCommandTest, CancelOnTheQuestionKeepsThePlan) {
   EXPECT_EQ(shell.Messages.size(), 1u);
 }
 
-TEST_F(DeviceFileCommandTest, CancelInTheDialogAfterOkLeavesAnEmptyTable) {
+TEST_F(DeviceFileCommandTest, CancelInTheDialogAfterOkKeepsThePlan) {
   MakeSmallPlan();
+  const Shown before = WhatIsShown();
   shell.Answers = {MsgAnswer::kOk};
   shell.Files.push_back(std::nullopt);
   form->mOpen_Click();
-  EXPECT_TRUE(ChannelTableIsEmpty(form->State().Table));
+  EXPECT_TRUE(WhatIsShown() == before);
   EXPECT_EQ(shell.Messages.size(), 1u);
   EXPECT_EQ(form->Pointer, MousePointer::kDefault);
+}
+
+// Wrong sizes until the user gives up (No): the plan stays.
+TEST_F(DeviceFileCommandTest, GivingUpOnWrongFilesKeepsThePlan) {
+  program.Write("short.hex", std::string(377, 'x'));
+  MakeSmallPlan();
+  const Shown before = WhatIsShown();
+  shell.Answers = {MsgAnswer::kOk, MsgAnswer::kYes, MsgAnswer::kNo};
+  shell.Files = {Target("short.hex"), Target("short.hex")};
+  form->mOpen_Click();
+  ASSERT_EQ(shell.Messages.size(), 3u);
+  EXPECT_EQ(shell.LastText(), "Wrong File, choose another one!");
+  EXPECT_TRUE(WhatIsShown() == before);
 }
 
 TEST_F(DeviceFileCommandTest, MissingFileShowsTheLoadFailureBox) {
@@ -641,7 +669,7 @@ TEST_F(DeviceFileCommandTest, MissingFileShowsTheLoadFailureBox) {
 }
 
 // A file named on the window's command line opens as the load command opens
-// it, without the dialog; a refused one leaves an empty plan.
+// it, without the dialog; a refused one leaves the plan as it was.
 TEST_F(DeviceFileCommandTest, OpenDeviceFileWithoutTheDialog) {
   DeviceFilePlan bad = GoodPlan();
   bad.StepValues[0] = 11;  // no step has this sum
@@ -658,7 +686,7 @@ TEST_F(DeviceFileCommandTest, OpenDeviceFileWithoutTheDialog) {
                {"absent.hex", "53: Error in File", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    ClearChannelTable(form->State().Table);
+    ASSERT_TRUE(Load());
     shell.Messages.clear();
     form->OpenDeviceFile(Target(c.Name));
     ASSERT_EQ(shell.Messages.size(), 1u);

@@ -35,6 +35,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   "LNB input is not used! Please select an other one!\r\n"
                                   "Channel will not be added!"},
                       MessageCase{3024, kEnglish, " - [Error]"},
+                      MessageCase{3026, kEnglish,
+                                  "Settings changed since they were last saved or loaded!\r\n"
+                                  "Save them as a project?"},
+                      MessageCase{3026, kGerman,
+                                  "Einstellungen seit dem letzten Speichern oder Laden "
+                                  "geändert!\r\nAls Projekt speichern?"},
                       MessageCase{3023, kGerman, ": Fehler in "},
                       MessageCase{3105, kGerman, "MXV316 - Konfigurationseinstellungen"},
                       MessageCase{3108, kEnglish, "MXV316 - Configuration settings"},
@@ -47,7 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
       const int lang = info.param.Language;
       return std::to_string(info.param.Number) + "_" +
-             (lang == kGerman ? "de" : lang == kEnglish ? "en" : lang == kCzech ? "cz" : "none") +
+             (lang == kGerman    ? "de"
+              : lang == kEnglish ? "en"
+              : lang == kCzech   ? "cz"
+                                 : "none") +
              std::to_string(info.index);
     });
 

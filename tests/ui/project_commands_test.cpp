@@ -49,6 +49,10 @@ std::string ExampleFile() {
   return f;
 }
 
+const std::string kSaveQuestion =
+    "Settings changed since they were last saved or loaded!\r\nSave them as a project?";
+const std::string kNotEmpty = "Channel list is not empty! Overwrite it?";
+
 class ProjectCommandTest : public FormTest {
  protected:
   void SetUp() override {
@@ -110,9 +114,13 @@ TEST_F(ProjectCommandTest, TheExampleStateSavesAsThe116LineExample) {
 TEST_F(ProjectCommandTest, LoadingTheExampleGivesTheStateBackWithBandIndexZero) {
   program.Write("site.cfg", ExampleFile());
   form->mRMxv_Click(1);
+  // Another step is a change of the plan: not saved (No), then loaded over.
+  shell.Answers = {MsgAnswer::kNo};
   Open(Path());
-  ASSERT_EQ(shell.Messages.size(), 1u) << shell.LastText();
-  EXPECT_EQ(shell.Messages[0].Text, "Settings loaded successfull.");
+  ASSERT_EQ(shell.Messages.size(), 2u) << shell.LastText();
+  EXPECT_EQ(shell.Messages[0].Text, kSaveQuestion);
+  EXPECT_EQ(shell.Messages[1].Text, "Settings loaded successfull.");
+  EXPECT_FALSE(form->PlanChanged());
   const int sats[] = {kAstra, kAstra, kEutelsat, kUserDefined, kUnused, kUnused};
   const int bands[] = {3, 2, 1, 0, 0, 0};
   for (int k = 0; k < 6; ++k) {
@@ -256,12 +264,12 @@ TEST_F(ProjectCommandTest, ASatelliteNameWithALineBreakFailsTheSave) {
   }
 }
 
-// Refusals: each shows its exact message and leaves what was read before.
+// Refusals: each shows its exact message and changes nothing of the plan
+// loaded before, however far the file was read.
 struct RefusalCase {
   const char* Name;
   std::function<std::string(std::string)> Edit;  // from the example file
   std::string Text;
-  std::function<void(FrmMain&)> Check;
 };
 
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
@@ -269,20 +277,51 @@ std::string Replace(std::string s, const std::string& from, const std::string& t
   return s;
 }
 
+// A plan unlike the example in its step, its fifth input and its second slot.
+std::string OtherPlanFile() {
+  std::string f = Replace(ExampleFile(), "Raster=0", "Raster=1");
+  f = Replace(f, "Name_SAT_4=unused\r\nBand_SAT_4=0", "Name_SAT_4=Eutelsat\r\nBand_SAT_4=2");
+  return Replace(f, "LNB_1=0\r\nFREQ_TP1=0\r\nSAT_TP1=0\r\nSFREQ_TP1=0",
+                 "LNB_1=5\r\nFREQ_TP1=1451\r\nSAT_TP1=3\r\nSFREQ_TP1=12051");
+}
+
+// Everything of the window a load may change.
+struct Shown {
+  ProjectContent Plan;
+  std::string View;
+  std::string FileInfo;
+  std::array<int, 6> Previous;
+  bool operator==(const Shown&) const = default;
+};
+
+Shown WhatIsShown(FrmMain& form) {
+  return {form.CurrentProjectContent(), form.Rtb.Text(), form.State().FileInfoText,
+          form.PreviousSatelliteIndex()};
+}
+
 class LoadRefusalTest : public ProjectCommandTest,
                         public ::testing::WithParamInterface<RefusalCase> {};
 
-TEST_P(LoadRefusalTest, ShowsItsMessage) {
+TEST_P(LoadRefusalTest, ShowsItsMessageAndKeepsThePlan) {
   const RefusalCase& c = GetParam();
+  program.Write("other.cfg", OtherPlanFile());
+  form->LoadProjectFile(Path("other.cfg"));
+  form->State().FileInfoText = "MXV316-01 CHL0815REV1.3.0";
+  form->RefreshChannelList();
+  const Shown before = WhatIsShown(*form);
   program.Write("site.cfg", c.Edit(ExampleFile()));
   Open(Path());
-  ASSERT_EQ(shell.Messages.size(), 1u);
-  EXPECT_EQ(shell.Messages[0].Text, c.Text);
-  EXPECT_EQ(shell.Messages[0].Caption, ErrorCaption());
-  EXPECT_EQ(shell.Messages[0].Icon, MsgIcon::kInformation);
+  // The plan is loaded and not empty: 3012 first, answered OK.
+  ASSERT_EQ(shell.Messages.size(), 2u);
+  EXPECT_EQ(shell.Messages[0].Text, kNotEmpty);
+  EXPECT_EQ(shell.Messages[1].Text, c.Text);
+  EXPECT_EQ(shell.Messages[1].Caption, ErrorCaption());
+  EXPECT_EQ(shell.Messages[1].Icon, MsgIcon::kInformation);
   EXPECT_EQ(form->State().LastFileName, "");
   EXPECT_EQ(form->Pointer, MousePointer::kDefault);
-  if (c.Check) c.Check(*form);
+  EXPECT_TRUE(WhatIsShown(*form) == before);
+  EXPECT_TRUE(form->mRMxv[1].Checked);
+  EXPECT_FALSE(form->PlanChanged());
 }
 
 const std::string kWrongFormat =
@@ -299,65 +338,55 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"ConfigNameInOtherCase",
                     [](std::string f) { return Replace(f, "=MXV316CONFIG", "=mxv316config"); },
-                    kWrongFormat, nullptr},
+                    kWrongFormat},
         RefusalCase{"MissingFile", [](std::string) { return std::string("no profile at all"); },
-                    kWrongFormat, nullptr},
+                    kWrongFormat},
         RefusalCase{"MajorVersionMinusOne",
                     [](std::string f) { return Replace(f, "MajorVersion=1", "MajorVersion=-1"); },
-                    kTooOld, nullptr},
+                    kTooOld},
         RefusalCase{"MinorVersionNotANumber",
                     [](std::string f) { return Replace(f, "MinorVersion=3", "MinorVersion=x"); },
-                    kLoadTypeMismatch, nullptr},
+                    kLoadTypeMismatch},
         RefusalCase{"MissingSatelliteSection",
                     [](std::string f) { return Replace(f, "[SATELLITE]", "[SATELLITES]"); },
-                    kLoadTypeMismatch,
-                    [](FrmMain& form) {
-                      EXPECT_EQ(form.cbxSat[0].ListIndex(), kUserDefined);
-                      EXPECT_EQ(form.cbxSat[1].ListIndex(), kUnused);
-                    }},
+                    kLoadTypeMismatch},
         RefusalCase{"BandOutOfRange",
                     [](std::string f) { return Replace(f, "Band_SAT_2=1", "Band_SAT_2=4"); },
                     "380 : Error in  MXV316_Configtool\r\nInvalid property value\r\nLoading "
-                    "settings canceled.",
-                    [](FrmMain& form) {
-                      EXPECT_EQ(form.cbxSat[1].ListIndex(), kAstra);
-                      EXPECT_EQ(form.cbxSat[2].ListIndex(), kEutelsat);
-                    }},
+                    "settings canceled."},
         RefusalCase{"UnknownStepIndex",
                     [](std::string f) { return Replace(f, "Raster=0", "Raster=2"); },
                     "9 : Error in  MXV316_Configtool\r\nSubscript out of range\r\nLoading "
-                    "settings canceled.",
-                    [](FrmMain& form) { EXPECT_EQ(form.cbxSat[5].ListIndex(), kUnused); }},
+                    "settings canceled."},
         RefusalCase{"NonNumericSlotValue",
                     [](std::string f) { return Replace(f, "FREQ_TP2=1082", "FREQ_TP2=1O82"); },
-                    kLoadTypeMismatch,
-                    [](FrmMain& form) {
-                      // The slots read before stay; the view is not rebuilt.
-                      EXPECT_EQ(form.State().Table[0].IfFreq, 1588);
-                      EXPECT_EQ(form.State().Table[2].Lnb, 4);
-                      EXPECT_EQ(form.State().Table[2].IfFreq, 0);
-                    }},
-        RefusalCase{
-            "SlotValueOutOfRange", [](std::string f) { return Replace(f, "LNB_1=0", "LNB_1=256"); },
-            "6 : Error in  MXV316_Configtool\r\nOverflow\r\nLoading settings canceled.", nullptr},
+                    kLoadTypeMismatch},
+        // A file cut short: the inputs read before the cut, or the slots, are not used.
+        RefusalCase{"CutInTheInputs",
+                    [](std::string f) { return f.substr(0, f.find("Band_SAT_3=")); },
+                    kLoadTypeMismatch},
+        RefusalCase{"CutInTheSlots", [](std::string f) { return f.substr(0, f.find("SAT_TP12=")); },
+                    kLoadTypeMismatch},
+        RefusalCase{"SlotValueOutOfRange",
+                    [](std::string f) { return Replace(f, "LNB_1=0", "LNB_1=256"); },
+                    "6 : Error in  MXV316_Configtool\r\nOverflow\r\nLoading settings canceled."},
         // Values of any length: the messages never quote them.
         RefusalCase{"ConfigNameOfAMegabyte",
                     [](std::string f) {
                       return Replace(f, "=MXV316CONFIG", "=" + std::string(1 << 20, 'M'));
                     },
-                    kWrongFormat, nullptr},
+                    kWrongFormat},
         RefusalCase{"MinorVersionAWordOfAMegabyte",
                     [](std::string f) {
                       return Replace(f, "MinorVersion=3",
                                      "MinorVersion=" + std::string(1 << 20, 'x'));
                     },
-                    kLoadTypeMismatch, nullptr},
+                    kLoadTypeMismatch},
         RefusalCase{"SlotValueOfAMegabyteOfDigits",
                     [](std::string f) {
                       return Replace(f, "LNB_1=0", "LNB_1=" + std::string(1 << 20, '9'));
                     },
-                    "6 : Error in  MXV316_Configtool\r\nOverflow\r\nLoading settings canceled.",
-                    nullptr}),
+                    "6 : Error in  MXV316_Configtool\r\nOverflow\r\nLoading settings canceled."}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ProjectCommandTest, WhatTheLoadToleratesAndHowItReadsTheStep) {
@@ -390,7 +419,6 @@ TEST_F(ProjectCommandTest, WhatTheLoadToleratesAndHowItReadsTheStep) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    ClearChannelTable(form->State().Table);
     shell.Messages.clear();
     program.Write("site.cfg", c.Edit(ExampleFile()));
     Open(Path());
@@ -401,20 +429,29 @@ TEST_F(ProjectCommandTest, WhatTheLoadToleratesAndHowItReadsTheStep) {
   }
 }
 
-TEST_F(ProjectCommandTest, ANonEmptyPlanIsAskedForAndEmptiedFirst) {
-  MakeExampleState();
+// A loaded plan is on disk: replacing it asks only whether the list may go
+// (3012), and a cancelled dialog keeps it.
+TEST_F(ProjectCommandTest, AnUnchangedPlanThatIsNotEmptyIsConfirmedAndKept) {
+  program.Write("site.cfg", ExampleFile());
+  form->LoadProjectFile(Path());
+  const ProjectContent loaded = form->CurrentProjectContent();
+  const std::string view = ViewText();
   shell.Answers = {MsgAnswer::kCancel};
   form->mLPrj_Click();
-  EXPECT_EQ(shell.LastText(), "Channel list is not empty! Overwrite it?");
-  EXPECT_FALSE(ChannelTableIsEmpty(form->State().Table));
+  EXPECT_EQ(shell.LastText(), kNotEmpty);
+  EXPECT_EQ(shell.Messages.back().Buttons, MsgButtons::kOkCancel);
+  EXPECT_EQ(shell.Messages.back().Caption, "MXV316_Configtool");
   EXPECT_TRUE(shell.Dialogs.empty());
 
-  // OK, then a cancelled dialog: the plan stays empty, nothing more is said.
+  // OK, then a cancelled dialog: nothing more is said, nothing changes.
   shell.Messages.clear();
   shell.Files = {std::nullopt};
   form->mLPrj_Click();
   EXPECT_EQ(shell.Messages.size(), 1u);
-  EXPECT_TRUE(ChannelTableIsEmpty(form->State().Table));
+  EXPECT_EQ(shell.Dialogs.size(), 1u);
+  EXPECT_TRUE(form->CurrentProjectContent() == loaded);
+  EXPECT_EQ(ViewText(), view);
+  EXPECT_EQ(form->Pointer, MousePointer::kDefault);
 }
 
 TEST_F(ProjectCommandTest, OpenProjectFileWithoutTheDialog) {
@@ -425,10 +462,14 @@ TEST_F(ProjectCommandTest, OpenProjectFileWithoutTheDialog) {
   EXPECT_EQ(form->State().Table[2].SatFreq, 10832);
   EXPECT_EQ(form->State().LastFileName, "site.cfg");
 
-  ClearChannelTable(form->State().Table);
+  // A refused file keeps the plan; the loaded plan is confirmed first.
+  shell.Messages.clear();
   form->OpenProjectFile(Path("absent.cfg"));
+  ASSERT_EQ(shell.Messages.size(), 2u);
+  EXPECT_EQ(shell.Messages[0].Text, kNotEmpty);
   EXPECT_EQ(shell.LastText(), kWrongFormat);
-  EXPECT_TRUE(ChannelTableIsEmpty(form->State().Table));
+  EXPECT_EQ(form->State().Table[2].SatFreq, 10832);
+  EXPECT_EQ(form->State().LastFileName, "");
 }
 
 // The example's inputs and step, and a DATA section whose slot s holds
@@ -565,7 +606,6 @@ TEST_F(ProjectCommandTest, EveryLnbNumberInEverySlotLoadsAndSavesAgain) {
   for (int first = 0; first < 256; first += 24) {
     SCOPED_TRACE(first);
     const auto lnbOfSlot = [first](int s) { return (first + s) % 256; };
-    ClearChannelTable(form->State().Table);
     shell.Messages.clear();
     program.Write("sweep.cfg", ProjectWithLnbs(lnbOfSlot));
     Open(Path("sweep.cfg"));

@@ -407,7 +407,9 @@ class ClosingTest : public FormTest {
 TEST_F(ClosingTest, ClosingTheWindowClosesHelpAndRemovesBothScratchFiles) {
   ASSERT_TRUE(Scratch("tmpstream.txt"));
   ASSERT_TRUE(Scratch("Test.db"));
-  form->Form_QueryUnload();
+  bool cancel = false;
+  form->Form_QueryUnload(cancel);
+  EXPECT_FALSE(cancel);
   form->Form_Unload();
   form->Form_Terminate();
   EXPECT_EQ(shell.CloseAllHelpCalls, 1);
