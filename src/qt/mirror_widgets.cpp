@@ -4,12 +4,14 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStringList>
 
+#include "channellist/channel_view.h"
 #include "qt/key_codes.h"
 #include "ui/controls.h"
 
@@ -161,6 +163,16 @@ ListViewWidget::ListViewWidget(QWidget* parent) : QPlainTextEdit(parent) {
   viewport()->setAcceptDrops(false);
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   setLineWrapMode(QPlainTextEdit::NoWrap);
+  SetTabColumns();
+}
+
+void ListViewWidget::SetTabColumns() {
+  setTabStopDistance(kTabColumns * QFontMetricsF(font()).averageCharWidth());
+}
+
+void ListViewWidget::changeEvent(QEvent* event) {
+  QPlainTextEdit::changeEvent(event);
+  if (event->type() == QEvent::FontChange) SetTabColumns();
 }
 
 void ListViewWidget::keyPressEvent(QKeyEvent* event) {

@@ -110,6 +110,8 @@ class FreeEntryBox : public QLineEdit {
 
 // The channel list view: read-only text whose keys, clicks and right presses
 // go to the form; nothing typed, pasted, dropped or undone changes the text.
+// Its tabs stop every eight characters of its font, as a terminal's, the
+// exported document's and the printout's do.
 class ListViewWidget : public QPlainTextEdit {
  public:
   explicit ListViewWidget(QWidget* parent = nullptr);
@@ -128,8 +130,12 @@ class ListViewWidget : public QPlainTextEdit {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
+
+ private:
+  void SetTabColumns();
 };
 
 // Breaks a caption into lines that fit width (a multi-line button face).

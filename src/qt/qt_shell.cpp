@@ -91,7 +91,9 @@ QtShell::QtShell() = default;
 QtShell::~QtShell() = default;
 
 QPrinter& QtShell::Printer() {
-  if (!printer_) printer_ = std::make_unique<QPrinter>();
+  // At the screen's resolution a font's size rounds to whole screen pixels:
+  // 10 points would print as 9.75.
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   return *printer_;
 }
 
