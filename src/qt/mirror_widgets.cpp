@@ -13,6 +13,7 @@
 
 #include "channellist/channel_view.h"
 #include "qt/key_codes.h"
+#include "qt/menu_look.h"
 #include "ui/controls.h"
 
 namespace mxv {
@@ -34,7 +35,10 @@ void MirrorMenuItem(const MenuItem& item, QAction& action) {
   if (item.Separator) {
     if (!action.isSeparator()) action.setSeparator(true);
   } else {
-    const QString text = QString::fromUtf8(item.Caption);
+    const QString caption = QString::fromUtf8(item.Caption);
+    const QString text = WithAccessMark(caption, QString::fromUtf8(item.AccessKeys));
+    if (action.property(kFormCaptionProperty).toString() != caption)
+      action.setProperty(kFormCaptionProperty, caption);
     if (action.text() != text) action.setText(text);
     // Only a checked entry shows the check indicator, as classic menus do.
     if (action.isCheckable() != item.Checked) action.setCheckable(item.Checked);

@@ -21,7 +21,8 @@ struct MenuItem;
 // The classic mouse button number (1 left, 2 right, 4 middle), 0 for others.
 int MouseButtonNumber(Qt::MouseButton button);
 
-// Copies a menu entry's caption, check mark, state and shortcut into an action.
+// Copies a menu entry's caption (with the mark of its access key), check
+// mark, state and shortcut into an action.
 void MirrorMenuItem(const MenuItem& item, QAction& action);
 
 // The window's client area; tells the window when its size changed.
