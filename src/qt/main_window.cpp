@@ -478,7 +478,10 @@ void MainWindow::SyncWindow() {
   }
   if (appliedIcon_ != form_.IconPath) {
     appliedIcon_ = form_.IconPath;
-    setWindowIcon(form_.IconPath.empty() ? QIcon() : QIcon(ToQt(form_.IconPath)));
+    const QIcon icon = form_.IconPath.empty() ? QIcon() : QIcon(ToQt(form_.IconPath));
+    setWindowIcon(icon);
+    // The program's other windows (help, about, messages) show it too.
+    QApplication::setWindowIcon(icon);
   }
   if (!backColorApplied_ || appliedBackColor_ != form_.BackColor) {
     backColorApplied_ = true;
