@@ -162,8 +162,7 @@ HelpWindow::HelpWindow(const std::string& helpFile)
   });
 
   resize(900, 640);
-  OpenFile();
-  UpdateTexts();
+  OpenFile();  // the texts follow the file's language
   UpdateTitle();
 }
 
