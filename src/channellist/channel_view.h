@@ -9,6 +9,10 @@ namespace mxv {
 
 inline constexpr const char* kTempStreamName = "tmpstream.txt";
 inline constexpr const char* kChangedMark = "   ***";
+// The view's lines line their columns up with tabs (the catalogue lines hold
+// them): they stop every eight characters of its fixed-pitch font, as on a
+// terminal, in the window, in the exported document and on paper alike.
+inline constexpr int kTabColumns = 8;
 
 // Describes a catalogue transponder for the view (satellite name, two tabs, the
 // catalogue line and its continuation lines, each ending in CR LF).

@@ -179,6 +179,7 @@ struct SystemInfo {
   std::string ContentsFile;
   std::string DefaultTopic;
   std::string Title;
+  std::uint32_t Language = 0;
 };
 
 // A 4-byte version, then records of a 16-bit code, a 16-bit length and that
@@ -193,11 +194,18 @@ SystemInfo ParseSystem(std::string_view bytes) {
                                static_cast<unsigned char>(bytes[pos + 3]) << 8;
     pos += 4;
     if (length > bytes.size() - pos) break;
-    const std::string value = UpToZero(bytes.substr(pos, length));
+    const std::string_view record = bytes.substr(pos, length);
+    const std::string value = UpToZero(record);
     pos += length;
     if (code == 0) info.ContentsFile = value;
     if (code == 2) info.DefaultTopic = value;
     if (code == 3) info.Title = value;
+    // Record 4 begins with the language identifier of the compiled file.
+    if (code == 4 && record.size() >= 4) {
+      info.Language = 0;
+      for (int k = 3; k >= 0; --k)
+        info.Language = info.Language << 8 | static_cast<unsigned char>(record[k]);
+    }
   }
   return info;
 }
@@ -600,6 +608,7 @@ std::unique_ptr<HelpFile> HelpFile::Open(const std::string& path) {
     help->contentsFile_ = std::move(info.ContentsFile);
     help->defaultTopic_ = std::move(info.DefaultTopic);
     help->title_ = std::move(info.Title);
+    help->language_ = info.Language;
   }
   return help;
 }
@@ -672,6 +681,8 @@ std::string HelpFile::ContentsFile() const {
 }
 
 std::string HelpFile::Title() const { return DecodeHtmlText(title_); }
+
+std::uint32_t HelpFile::Language() const { return language_; }
 
 std::vector<HelpContentsEntry> HelpFile::Contents() const {
   const std::string file = ContentsFile();

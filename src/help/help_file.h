@@ -56,6 +56,9 @@ class HelpFile {
   std::string ContentsFile() const;
   // The title the help file gives itself (UTF-8), possibly empty.
   std::string Title() const;
+  // The Windows language identifier the file was compiled for (0x407 German,
+  // 0x409 English, 0x405 Czech); 0 when its "#SYSTEM" names none.
+  std::uint32_t Language() const;
   // The parsed table of contents; empty without a contents file.
   std::vector<HelpContentsEntry> Contents() const;
 
@@ -69,6 +72,7 @@ class HelpFile {
   std::string defaultTopic_;  // from "#SYSTEM"
   std::string contentsFile_;
   std::string title_;
+  std::uint32_t language_ = 0;
 };
 
 // The entries of a sitemap (the .hhc contents file): every

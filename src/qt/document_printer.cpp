@@ -3,17 +3,34 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 #include <QTextLayout>
 
+#include "channellist/channel_view.h"
 #include "platform/app_error.h"
 
 namespace mxv {
 namespace {
 
 constexpr double kTwipsPerInch = 1440.0;
-constexpr double kTabStopInches = 0.5;
+
+// Qt takes a tab stop distance in the screen's pixels and scales it by the
+// device's resolution over the screen's: measured on a tab of known
+// distance rather than assumed.
+double TabDistanceScale(const QFont& font, QPaintDevice* device) {
+  constexpr double kProbe = 1000;
+  QTextOption option;
+  option.setTabStopDistance(kProbe);
+  QTextLayout probe(QStringLiteral("\t"), font, device);
+  probe.setTextOption(option);
+  probe.beginLayout();
+  const QTextLine line = probe.createLine();
+  probe.endLayout();
+  const double width = line.isValid() ? line.naturalTextWidth() : 0;
+  return width > 0 ? width / kProbe : 1;
+}
 
 }  // namespace
 
@@ -36,7 +53,8 @@ void PrintPlainDocument(QPrinter& printer, const PrintJob& job) {
   font.setPointSizeF(job.FontSize);
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  option.setTabStopDistance(kTabStopInches * dpi);
+  option.setTabStopDistance(kTabColumns * QFontMetricsF(font, &printer).averageCharWidth() /
+                            TabDistanceScale(font, &printer));
 
   QString text = QString::fromUtf8(job.Text);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -5,7 +5,9 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QHeaderView>
 #include <QImage>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
@@ -20,13 +22,8 @@
 #include "platform/shown_text.h"
 
 namespace mxv {
-namespace {
-
-const QString kPageScheme = QStringLiteral("chm");
-const QString kNoteScheme = QStringLiteral("note");
-
-// The viewer's own few texts. It knows the language only from the help file's
-// name; Czech shows the English texts, as the window does.
+// The viewer's own few texts, in the language of the help file shown: German
+// for a German file, English for any other (Czech too, as the window shows).
 struct ViewerTexts {
   const char* NotFound;    // %1 the file
   const char* NotAFile;    // %1 the file
@@ -37,6 +34,11 @@ struct ViewerTexts {
   const char* Back;
   const char* Forward;
 };
+
+namespace {
+
+const QString kPageScheme = QStringLiteral("chm");
+const QString kNoteScheme = QStringLiteral("note");
 
 constexpr ViewerTexts kEnglishTexts{"The help file %1 was not found.",
                                     "The help file %1 is a folder, pipe or device, not a file.",
@@ -56,11 +58,8 @@ constexpr ViewerTexts kGermanTexts{"Die Hilfedatei %1 wurde nicht gefunden.",
                                    "Zurück",
                                    "Vorwärts"};
 
-const ViewerTexts& TextsFor(const std::string& helpFile) {
-  return QString::fromUtf8(helpFile).endsWith(QStringLiteral("_de.chm"), Qt::CaseInsensitive)
-             ? kGermanTexts
-             : kEnglishTexts;
-}
+constexpr std::uint32_t kPrimaryLanguageMask = 0x3FF;
+constexpr std::uint32_t kGerman = 0x07;
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -119,8 +118,6 @@ HelpWindow::HelpWindow(const std::string& helpFile)
   setAttribute(Qt::WA_DeleteOnClose);
   // Closing the main window ends the program even while help is open.
   setAttribute(Qt::WA_QuitOnClose, false);
-  const ViewerTexts& texts = TextsFor(path_);
-
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -140,19 +137,17 @@ HelpWindow::HelpWindow(const std::string& helpFile)
   browser_->setTabStopDistance(
       4 * QFontMetricsF(QFont(QStringLiteral("Courier New"))).averageCharWidth());
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes({240, 640});
+  splitter_ = splitter;
 
-  QAction* back = toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), Text(texts.Back));
-  QAction* forward =
-      toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), Text(texts.Forward));
-  contentsAction_ =
-      toolBar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), Text(texts.Contents));
-  back->setEnabled(false);
-  forward->setEnabled(false);
-  connect(back, &QAction::triggered, browser_, &QTextBrowser::backward);
-  connect(forward, &QAction::triggered, browser_, &QTextBrowser::forward);
-  connect(browser_, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
-  connect(browser_, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
+  backAction_ = toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QString());
+  forwardAction_ = toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QString());
+  contentsAction_ = toolBar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QString());
+  backAction_->setEnabled(false);
+  forwardAction_->setEnabled(false);
+  connect(backAction_, &QAction::triggered, browser_, &QTextBrowser::backward);
+  connect(forwardAction_, &QAction::triggered, browser_, &QTextBrowser::forward);
+  connect(browser_, &QTextBrowser::backwardAvailable, backAction_, &QAction::setEnabled);
+  connect(browser_, &QTextBrowser::forwardAvailable, forwardAction_, &QAction::setEnabled);
   connect(contentsAction_, &QAction::triggered, this, [this] { ShowContents(); });
   connect(browser_, &QTextBrowser::anchorClicked, this,
           [this](const QUrl& link) { FollowLink(link); });
@@ -167,7 +162,7 @@ HelpWindow::HelpWindow(const std::string& helpFile)
   });
 
   resize(900, 640);
-  OpenFile();
+  OpenFile();  // the texts follow the file's language
   UpdateTitle();
 }
 
@@ -183,7 +178,24 @@ bool HelpWindow::OpenFile() {
   browser_->SetHelpFile(file_.get());
   contentsAction_->setEnabled(file_ != nullptr);
   FillContents();
+  UpdateTexts();
   return file_ != nullptr;
+}
+
+// German for a file compiled in German; by its name ("..._de.chm") while it
+// cannot be read.
+bool HelpWindow::German() const {
+  if (file_ && file_->Language() != 0) return (file_->Language() & kPrimaryLanguageMask) == kGerman;
+  return QString::fromUtf8(path_).endsWith(QStringLiteral("_de.chm"), Qt::CaseInsensitive);
+}
+
+const ViewerTexts& HelpWindow::Texts() const { return German() ? kGermanTexts : kEnglishTexts; }
+
+void HelpWindow::UpdateTexts() {
+  const ViewerTexts& texts = Texts();
+  backAction_->setText(Text(texts.Back));
+  forwardAction_->setText(Text(texts.Forward));
+  contentsAction_->setText(Text(texts.Contents));
 }
 
 void HelpWindow::FillContents() {
@@ -201,10 +213,47 @@ void HelpWindow::FillContents() {
   }
   tree_->expandAll();
   tree_->setVisible(!entries.empty());
+  FitContents();
+}
+
+// The contents column as wide as its widest title in bold (the page shown
+// is), with its indentation: a pane narrowed by hand scrolls rather than cut a
+// title short. The pane takes that width once the window has its own.
+void HelpWindow::FitContents() {
+  QFont bold = tree_->font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  const int margin =
+      2 * (tree_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree_) + 1);
+  int widest = 0;
+  for (QTreeWidgetItemIterator it(tree_); *it != nullptr; ++it) {
+    int depth = 1;  // the root decoration takes one indentation
+    for (const QTreeWidgetItem* p = (*it)->parent(); p != nullptr; p = p->parent()) ++depth;
+    widest = std::max(
+        widest, depth * tree_->indentation() + metrics.horizontalAdvance((*it)->text(0)) + margin);
+  }
+  tree_->header()->setStretchLastSection(false);
+  tree_->header()->resizeSection(0, widest);
+  contentsWidth_ = widest;
+  if (isVisible()) FitContentsPane();
+}
+
+// The pane wide enough for the column beside a vertical scroll bar, and at
+// least a quarter of the window.
+void HelpWindow::FitContentsPane() {
+  const int scrollBar = tree_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree_);
+  const int total = splitter_->width() - splitter_->handleWidth();
+  const int pane = std::max(total / 4, contentsWidth_ + 2 * tree_->frameWidth() + scrollBar);
+  splitter_->setSizes({pane, std::max(1, total - pane)});
+}
+
+void HelpWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) FitContentsPane();
 }
 
 void HelpWindow::ShowOpenFailure() {
-  const ViewerTexts& texts = TextsFor(path_);
+  const ViewerTexts& texts = Texts();
   const QString file = QString::fromStdString(path_);
   const QFileInfo info(file);
   const char* text = !info.exists()   ? texts.NotFound
@@ -214,7 +263,7 @@ void HelpWindow::ShowOpenFailure() {
 }
 
 void HelpWindow::ShowContents() {
-  const ViewerTexts& texts = TextsFor(path_);
+  const ViewerTexts& texts = Texts();
   const QString file = QString::fromStdString(path_);
   if (!OpenFile()) {
     ShowOpenFailure();
@@ -229,7 +278,7 @@ void HelpWindow::ShowContents() {
 }
 
 void HelpWindow::ShowTopic(const std::string& topic) {
-  const ViewerTexts& texts = TextsFor(path_);
+  const ViewerTexts& texts = Texts();
   const QString file = QString::fromStdString(path_);
   if (!OpenFile()) {
     ShowOpenFailure();
@@ -261,7 +310,7 @@ void HelpWindow::ShowNote(const QString& text) {
   if (file_ && !file_->DefaultTopic().empty()) {
     const QString start = PageUrl(Cp1252ToUtf8(file_->DefaultTopic())).toString();
     html += QStringLiteral("<p><a href=\"%1\">%2</a></p>")
-                .arg(start.toHtmlEscaped(), Text(TextsFor(path_).Contents));
+                .arg(start.toHtmlEscaped(), Text(Texts().Contents));
   }
   browser_->SetNote(html);
   browser_->setSource(QUrl(kNoteScheme + QStringLiteral(":") + QString::number(++noteCount)),
@@ -289,7 +338,7 @@ void HelpWindow::FollowLink(const QUrl& link) {
   if (file_ && file_->Contains(Utf8ToCp1252(page))) {
     ShowPage(page, fragment);
   } else {
-    ShowNote(Text(TextsFor(path_).NoPage).arg(Shown(page), QString::fromStdString(path_)));
+    ShowNote(Text(Texts().NoPage).arg(Shown(page), QString::fromStdString(path_)));
   }
 }
 
@@ -304,7 +353,7 @@ void HelpWindow::SelectContentsEntry(const std::string& page) {
         current == nullptr && !wanted.isEmpty() &&
         (*it)->data(0, Qt::UserRole).toString().compare(wanted, Qt::CaseInsensitive) == 0;
     if (match) current = *it;
-    QFont font = (*it)->font(0);
+    QFont font = tree_->font();
     font.setBold(match);
     (*it)->setFont(0, font);
   }

@@ -13,8 +13,11 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 class QAction;
+class QSplitter;
 
 namespace mxv {
+
+struct ViewerTexts;
 
 // A text browser whose pages, style sheets and pictures come from a help file.
 // Pages are addressed as "chm:/page.htm" and the viewer's notes as "note:n";
@@ -56,6 +59,9 @@ class HelpWindow : public QWidget {
   // The page shown ("/MXV316_Kap4.htm"), empty while a note is shown.
   std::string CurrentPage() const;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   // Opens the file when it is not open yet (it may have appeared since).
   bool OpenFile();
@@ -67,12 +73,22 @@ class HelpWindow : public QWidget {
   void FollowLink(const QUrl& link);
   void SelectContentsEntry(const std::string& page);
   void UpdateTitle();
+  // The viewer's texts follow the language of the help file.
+  bool German() const;
+  const ViewerTexts& Texts() const;
+  void UpdateTexts();
+  void FitContents();
+  void FitContentsPane();
 
   std::string path_;
   std::unique_ptr<HelpFile> file_;
   HelpBrowser* browser_;
   QTreeWidget* tree_;
+  QSplitter* splitter_ = nullptr;
+  QAction* backAction_ = nullptr;
+  QAction* forwardAction_ = nullptr;
   QAction* contentsAction_;
+  int contentsWidth_ = 0;
 };
 
 // The help viewer of the window program: one window per help file, reused

@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -121,13 +122,15 @@ MainWindow::MainWindow(Shell& shell, FormOptions options, QWidget* parent)
       formShell_(std::make_unique<FormShell>(*this, shell)),
       form_(*formShell_, std::move(options)) {
   PrepareFontDatabase();
-  // Menus and message boxes are windows of their own and take the
-  // application's font; the controls take the window's.
+  // Message boxes and menus are windows of their own and take the
+  // application's font, menus the one it keeps for them; the controls take
+  // the window's. Menus size themselves to their texts: no narrow font.
   if (QApplication::font() != WindowFont()) QApplication::setFont(WindowFont());
   setFont(WindowFont());
+  QApplication::setFont(MenuFont(), "QMenu");
   // The menu bar lays out no text yet but loads Qt's image plugins: done
   // while the fonts are still being prepared on their own thread.
-  menuBar();
+  menuBar()->setFont(MenuFont());
   BuildWidgets();
   ConnectEvents();
   // The controls take no drops, so a file dropped on any of them comes here.
@@ -211,6 +214,11 @@ void MainWindow::BuildWidgets() {
 
 void MainWindow::ConnectEvents() {
   client_->Resized = [this] { ApplyWindowSize(); };
+
+  auto* menuKey = new QAction(this);
+  menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+  addAction(menuKey);
+  connect(menuKey, &QAction::triggered, this, [this] { EnterMenuBar(); });
 
   const auto onPick = [this](DropDownList* widget, ComboBox& model) {
     connect(widget, &QComboBox::activated, this,
@@ -380,6 +388,29 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
+// F10 leads into the menu bar as on Windows: the first menu highlighted, the
+// keys in the bar, nothing open; F10 again leads back. Qt does this on a tap
+// of Alt, which the bar watches for on its way to the focused control: F10
+// taps Alt there.
+void MainWindow::EnterMenuBar() {
+  QMenuBar* bar = menuBar();
+  const bool inBar = bar->activeAction() != nullptr;
+  QWidget* focus = QApplication::focusWidget();
+  QWidget* target = focus != nullptr && focus->window() == this ? focus : this;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+  QCoreApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &release);
+  if (inBar || bar->activeAction() != nullptr) return;
+  // A style without keyboard navigation of the bar: the first menu opens.
+  for (QAction* action : bar->actions()) {
+    if (action->isVisible() && action->isEnabled()) {
+      bar->setActiveAction(action);
+      return;
+    }
+  }
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (!ended_) {
     bool cancel = false;
@@ -488,7 +519,10 @@ void MainWindow::SyncWindow() {
   }
   if (appliedIcon_ != form_.IconPath) {
     appliedIcon_ = form_.IconPath;
-    setWindowIcon(form_.IconPath.empty() ? QIcon() : QIcon(ToQt(form_.IconPath)));
+    const QIcon icon = form_.IconPath.empty() ? QIcon() : QIcon(ToQt(form_.IconPath));
+    setWindowIcon(icon);
+    // The program's other windows (help, about, messages) show it too.
+    QApplication::setWindowIcon(icon);
   }
   if (!backColorApplied_ || appliedBackColor_ != form_.BackColor) {
     backColorApplied_ = true;
@@ -664,6 +698,13 @@ void MainWindow::SyncMenus() {
     if (mirror.Children != mirror.Item->Children) RebuildMenu(mirror);
   }
   for (const auto& [item, action] : actions_) MirrorMenuItem(*item, *action);
+  for (const auto& mirror : menus_) {
+    if (mirror->MoreKeys == nullptr) continue;
+    QList<QKeySequence> keys;
+    for (const QChar key : QString::fromUtf8(mirror->Item->AccessKeys).mid(1))
+      keys.push_back(QKeySequence(QStringLiteral("Alt+") + key));
+    if (mirror->MoreKeys->shortcuts() != keys) mirror->MoreKeys->setShortcuts(keys);
+  }
   SyncMenuLook();
 }
 
@@ -697,6 +738,8 @@ void MainWindow::RebuildMenuBar(const std::vector<MenuItem*>& items) {
     if (mirror->Parent != nullptr) continue;  // sub-menus go with their menu
     menuBar()->removeAction(mirror->Menu->menuAction());
     mirror->Menu->deleteLater();
+    removeAction(mirror->MoreKeys);
+    mirror->MoreKeys->deleteLater();
   }
   menus_.clear();
   actions_.clear();
@@ -704,7 +747,13 @@ void MainWindow::RebuildMenuBar(const std::vector<MenuItem*>& items) {
     auto* menu = new QMenu(this);
     menuBar()->addMenu(menu);
     actions_[item] = menu->menuAction();
-    menus_.push_back(std::make_unique<MenuMirror>(MenuMirror{item, menu, nullptr, {}, {}}));
+    // The access keys after the first, which the caption does not show.
+    auto* moreKeys = new QAction(this);
+    addAction(moreKeys);
+    connect(moreKeys, &QAction::triggered, this,
+            [this, menu] { menuBar()->setActiveAction(menu->menuAction()); });
+    menus_.push_back(
+        std::make_unique<MenuMirror>(MenuMirror{item, menu, nullptr, {}, {}, moreKeys}));
   }
   barItems_ = items;
 }
@@ -733,7 +782,8 @@ void MainWindow::RebuildMenu(MenuMirror& mirror) {
     } else if (!child->Children.empty()) {
       auto* sub = new QMenu(mirror.Menu);
       action = mirror.Menu->addMenu(sub);
-      menus_.push_back(std::make_unique<MenuMirror>(MenuMirror{child, sub, &mirror, {}, {}}));
+      menus_.push_back(
+          std::make_unique<MenuMirror>(MenuMirror{child, sub, &mirror, {}, {}, nullptr}));
     } else {
       action = new QAction(mirror.Menu);
       mirror.Menu->addAction(action);

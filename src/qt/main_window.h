@@ -79,6 +79,7 @@ class MainWindow : public QMainWindow {
     MenuMirror* Parent = nullptr;  // nullptr for a menu of the bar
     std::vector<MenuItem*> Children;
     std::vector<QAction*> Actions;
+    QAction* MoreKeys = nullptr;  // a bar menu's further access keys (nullptr for a sub-menu)
   };
 
   void BuildWidgets();
@@ -87,6 +88,7 @@ class MainWindow : public QMainWindow {
   template <class Handler>
   void Forward(Handler&& handler);
   void ApplyWindowSize();
+  void EnterMenuBar();
 
   void SyncWindow();
   void SyncControl(const Control& model, QWidget* widget, bool textColor);

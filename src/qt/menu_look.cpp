@@ -1,5 +1,6 @@
 #include "qt/menu_look.h"
 
+#include <QAction>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionMenuItem>
@@ -12,15 +13,46 @@ QString ShortcutText(const QString& caption) {
   return tab < 0 ? QString() : caption.mid(tab + 1);
 }
 
+// The caption without its shortcut, its "&" kept for the underline.
+QString CaptionText(const QString& caption) {
+  const qsizetype tab = caption.indexOf(QLatin1Char('\t'));
+  return tab < 0 ? caption : caption.left(tab);
+}
+
 int CheckColumn(const QFontMetrics& metrics) { return metrics.height(); }
+
+// The menu bar gives its titles no font of their own: they take the bar's.
+QFont ItemFont(const QStyleOptionMenuItem& item, const QWidget* widget, bool inBar) {
+  return inBar && widget != nullptr ? widget->font() : item.font;
+}
+
+// The length a title's width counts: its caption as the form holds it, found
+// on the bar's action that shows this text; the window's access mark is not
+// the form's.
+qsizetype CaptionLength(const QStyleOptionMenuItem& item, const QWidget* bar) {
+  if (bar != nullptr) {
+    for (const QAction* action : bar->actions()) {
+      if (action->text() != item.text) continue;
+      const QVariant caption = action->property(kFormCaptionProperty);
+      if (caption.isValid()) return caption.toString().size();
+    }
+  }
+  return item.text.size();
+}
 
 }  // namespace
 
 QString PictureText(const QString& caption) {
-  QString text = caption.left(
-      caption.indexOf(QLatin1Char('\t')) < 0 ? caption.size() : caption.indexOf(QLatin1Char('\t')));
+  QString text = CaptionText(caption);
   text.remove(QLatin1Char('&'));
   return text;
+}
+
+QString WithAccessMark(const QString& caption, const QString& accessKeys) {
+  if (accessKeys.isEmpty() || caption.contains(QLatin1Char('&'))) return caption;
+  const qsizetype at = caption.indexOf(accessKeys.front(), 0, Qt::CaseInsensitive);
+  if (at < 0) return caption;
+  return caption.left(at) + QLatin1Char('&') + caption.mid(at);
 }
 
 MenuPictureStyle::MenuPictureStyle(QColor fore, QColor back, int extraWidth, int extraHeight)
@@ -40,12 +72,16 @@ QSize MenuPictureStyle::sizeFromContents(ContentsType type, const QStyleOption* 
                                          const QSize& size, const QWidget* widget) const {
   const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
   if (item && type == CT_MenuBarItem) {
-    const QFontMetrics metrics(item->font);
-    const auto blanks = static_cast<int>(2 * item->text.size());
+    const QFontMetrics metrics(ItemFont(*item, widget, true));
+    const auto blanks = static_cast<int>(2 * CaptionLength(*item, widget));
     return {metrics.horizontalAdvance(QString(blanks, QLatin1Char(' '))) + extraWidth_,
             metrics.height() + extraHeight_};
   }
-  if (item && type == CT_MenuItem && item->menuItemType != QStyleOptionMenuItem::Separator) {
+  if (item && type == CT_MenuItem && item->menuItemType == QStyleOptionMenuItem::Separator) {
+    const QFontMetrics metrics(item->font);
+    return {size.width(), (metrics.height() + extraHeight_) / 2};
+  }
+  if (item && type == CT_MenuItem) {
     const QFontMetrics metrics(item->font);
     int width =
         CheckColumn(metrics) + metrics.horizontalAdvance(PictureText(item->text)) + extraWidth_;
@@ -73,6 +109,17 @@ int MenuPictureStyle::pixelMetric(PixelMetric metric, const QStyleOption* option
   }
 }
 
+int MenuPictureStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                                QStyleHintReturn* returnData) const {
+  switch (hint) {
+    case SH_MenuBar_AltKeyNavigation:
+    case SH_UnderlineShortcut:
+      return 1;
+    default:
+      return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+}
+
 void MenuPictureStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                      QPainter* painter, const QWidget* widget) const {
   switch (element) {
@@ -97,10 +144,10 @@ void MenuPictureStyle::drawControl(ControlElement element, const QStyleOption* o
       painter->fillRect(option->rect, back_);
       return;
     case CE_MenuBarItem:
-      DrawMenuItem(option, painter, true);
+      DrawMenuItem(option, painter, widget, true);
       return;
     case CE_MenuItem:
-      DrawMenuItem(option, painter, false);
+      DrawMenuItem(option, painter, widget, false);
       return;
     default:
       QProxyStyle::drawControl(element, option, painter, widget);
@@ -108,24 +155,27 @@ void MenuPictureStyle::drawControl(ControlElement element, const QStyleOption* o
 }
 
 void MenuPictureStyle::DrawMenuItem(const QStyleOption* option, QPainter* painter,
-                                    bool inBar) const {
+                                    const QWidget* widget, bool inBar) const {
   const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
   if (!item) return;
   const bool selected = (item->state & State_Selected) && (item->state & State_Enabled);
   painter->save();
   painter->fillRect(item->rect, selected ? selected_ : back_);
   if (item->menuItemType == QStyleOptionMenuItem::Separator) {
-    const int y = item->rect.center().y();
-    painter->setPen(fore_);
-    painter->drawLine(item->rect.left() + 2, y, item->rect.right() - 2, y);
+    // A line one logical pixel high across the middle: at a scale of 1.5 a
+    // cosmetic line on a whole logical row falls between device rows and
+    // vanishes, a filled row never does.
+    const QRect& r = item->rect;
+    painter->fillRect(QRect(r.left() + 2, r.top() + r.height() / 2, r.width() - 4, 1), fore_);
     painter->restore();
     return;
   }
-  const QFontMetrics metrics(item->font);
+  const QFont font = ItemFont(*item, widget, inBar);
+  const QFontMetrics metrics(font);
   QColor text = fore_;
   if (!(item->state & State_Enabled)) text.setAlpha(128);
   painter->setPen(text);
-  painter->setFont(item->font);
+  painter->setFont(font);
   QRect area = item->rect;
   if (!inBar) {
     const int column = CheckColumn(metrics);
@@ -143,9 +193,10 @@ void MenuPictureStyle::DrawMenuItem(const QStyleOption* option, QPainter* painte
     }
     area.setLeft(area.left() + column);
   }
-  // The text at the picture's top left, as the picture draws it.
-  painter->drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                    PictureText(item->text));
+  // The text at the picture's top left, as the picture draws it, its access
+  // key underlined.
+  painter->drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic,
+                    CaptionText(item->text));
   const QString shortcut = ShortcutText(item->text);
   if (!shortcut.isEmpty()) {
     painter->drawText(area.adjusted(0, 0, -metrics.height() / 2, 0),

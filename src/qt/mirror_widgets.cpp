@@ -4,13 +4,16 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStringList>
 
+#include "channellist/channel_view.h"
 #include "qt/key_codes.h"
+#include "qt/menu_look.h"
 #include "ui/controls.h"
 
 namespace mxv {
@@ -32,7 +35,10 @@ void MirrorMenuItem(const MenuItem& item, QAction& action) {
   if (item.Separator) {
     if (!action.isSeparator()) action.setSeparator(true);
   } else {
-    const QString text = QString::fromUtf8(item.Caption);
+    const QString caption = QString::fromUtf8(item.Caption);
+    const QString text = WithAccessMark(caption, QString::fromUtf8(item.AccessKeys));
+    if (action.property(kFormCaptionProperty).toString() != caption)
+      action.setProperty(kFormCaptionProperty, caption);
     if (action.text() != text) action.setText(text);
     // Only a checked entry shows the check indicator, as classic menus do.
     if (action.isCheckable() != item.Checked) action.setCheckable(item.Checked);
@@ -163,6 +169,16 @@ ListViewWidget::ListViewWidget(QWidget* parent) : QPlainTextEdit(parent) {
   viewport()->setAcceptDrops(false);
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   setLineWrapMode(QPlainTextEdit::NoWrap);
+  SetTabColumns();
+}
+
+void ListViewWidget::SetTabColumns() {
+  setTabStopDistance(kTabColumns * QFontMetricsF(font()).averageCharWidth());
+}
+
+void ListViewWidget::changeEvent(QEvent* event) {
+  QPlainTextEdit::changeEvent(event);
+  if (event->type() == QEvent::FontChange) SetTabColumns();
 }
 
 void ListViewWidget::keyPressEvent(QKeyEvent* event) {

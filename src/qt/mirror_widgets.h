@@ -21,7 +21,8 @@ struct MenuItem;
 // The classic mouse button number (1 left, 2 right, 4 middle), 0 for others.
 int MouseButtonNumber(Qt::MouseButton button);
 
-// Copies a menu entry's caption, check mark, state and shortcut into an action.
+// Copies a menu entry's caption (with the mark of its access key), check
+// mark, state and shortcut into an action.
 void MirrorMenuItem(const MenuItem& item, QAction& action);
 
 // The window's client area; tells the window when its size changed.
@@ -112,6 +113,8 @@ class FreeEntryBox : public QLineEdit {
 // The channel list view: read-only text whose keys, clicks and right presses
 // go to the form; nothing typed, pasted, dropped or undone changes the text.
 // A file dropped on it goes to the window.
+// Its tabs stop every eight characters of its font, as a terminal's, the
+// exported document's and the printout's do.
 class ListViewWidget : public QPlainTextEdit {
  public:
   explicit ListViewWidget(QWidget* parent = nullptr);
@@ -130,8 +133,12 @@ class ListViewWidget : public QPlainTextEdit {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
+
+ private:
+  void SetTabColumns();
 };
 
 // Breaks a caption into lines that fit width (a multi-line button face).

@@ -162,7 +162,9 @@ QtShell::QtShell(ModalDialogs& dialogs) : dialogs_(dialogs) {}
 QtShell::~QtShell() = default;
 
 QPrinter& QtShell::Printer() {
-  if (!printer_) printer_ = std::make_unique<QPrinter>();
+  // At the screen's resolution a font's size rounds to whole screen pixels:
+  // 10 points would print as 9.75.
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   return *printer_;
 }
 

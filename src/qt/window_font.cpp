@@ -46,12 +46,13 @@ FontPreparation& Preparation() {
   return preparation;
 }
 
-// Where the narrow family is missing (Windows), its metric twin stands in.
+// Where the Liberation families are missing (Windows), their metric twins stand in.
 // Registered once, on the window's thread, before any other thread looks.
 void RegisterSubstitutes() {
   static const bool registered = [] {
     QFont::insertSubstitution(QString::fromLatin1(kWindowFontFamily),
                               QStringLiteral("Arial Narrow"));
+    QFont::insertSubstitution(QString::fromLatin1(kMenuFontFamily), QStringLiteral("Arial"));
     return true;
   }();
   (void)registered;
@@ -69,6 +70,7 @@ void LoadFontDatabase() {
   // Loading a font looks up its family's fallbacks, which Qt keeps for every
   // thread; the font itself is this thread's and goes with it.
   QFontMetrics(FamilyFont(QString::fromLatin1(kWindowFontFamily), kWindowFontPointSize)).height();
+  QFontMetrics(FamilyFont(QString::fromLatin1(kMenuFontFamily), kMenuFontPointSize)).height();
   QFontMetrics(ListFont()).height();
 }
 
@@ -77,6 +79,11 @@ void LoadFontDatabase() {
 QFont WindowFont() {
   RegisterSubstitutes();
   return FamilyFont(QString::fromLatin1(kWindowFontFamily), kWindowFontPointSize);
+}
+
+QFont MenuFont() {
+  RegisterSubstitutes();
+  return FamilyFont(QString::fromLatin1(kMenuFontFamily), kMenuFontPointSize);
 }
 
 QFont ListFont() {

@@ -14,6 +14,13 @@ inline constexpr double kWindowFontPointSize = 9.0;
 
 QFont WindowFont();
 
+// The menus' font. Menus size themselves to their texts, so they need no
+// narrow font, and in one "rn" runs together into "m" at 96 dpi: a sans of
+// ordinary width, Liberation Sans (Arial's metrics; Arial where it is missing).
+inline constexpr const char* kMenuFontFamily = "Liberation Sans";
+inline constexpr double kMenuFontPointSize = 9.0;
+QFont MenuFont();
+
 // The channel list view's fixed-pitch font: Debian's default monospace,
 // named, so that no alias has to be resolved and every machine shows the same.
 inline constexpr const char* kListFontFamily = "DejaVu Sans Mono";

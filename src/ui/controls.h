@@ -110,6 +110,11 @@ struct MenuItem {
   std::string Name;
   std::string Caption;
   std::string Shortcut;  // "F1", "F5"
+  // The keys that open a menu of the menu bar with Alt, for a caption that
+  // carries no "&" of its own: the first is a character of the caption and
+  // shown underlined, the others open the menu too ("?H": "?" needs Shift on
+  // most keyboards). Empty for none.
+  std::string AccessKeys;
   std::string Tag;
   bool Checked = false;
   bool Enabled = true;

@@ -419,6 +419,17 @@ void FrmMain::ApplyLanguage() {
   mLng[1].Caption = "English";
   mLng[2].Caption = "Czech";
   mAbout.Caption = "?";
+  // The captions carry no access keys; the keys are kept beside them, a
+  // character of each caption and none twice in one language's menu bar.
+  struct AccessKeys {
+    MenuItem* Item;
+    const char* German;
+    const char* English;
+  };
+  const AccessKeys accessKeys[] = {
+      {&mFile, "D", "F"}, {&mRMain, "F", "S"}, {&mLngMain, "S", "L"}, {&mAbout, "?H", "?H"}};
+  for (const AccessKeys& keys : accessKeys)
+    keys.Item->AccessKeys = state_.CurrentLanguage == 0 ? keys.German : keys.English;
   RefreshFrequencyStepCaptions();
   RemakeMenuPictures();
   SelectFrequencyStep(checkedStep);

@@ -12,7 +12,8 @@ namespace mxv {
 namespace {
 
 constexpr const char* kPrologue =
-    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset0 Courier New;}}\r\n"
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab960{\\fonttbl{\\f0\\fmodern\\fcharset0 Courier "
+    "New;}}\r\n"
     "\\pard\\plain\\f0\\fs20 ";
 
 TEST(RtfWriterTest, BodyOfEachText) {
@@ -49,6 +50,16 @@ TEST(RtfWriterTest, FontNameAndSizeAsGiven) {
   const std::string doc = RtfDocument("x", "Arial", 12);
   EXPECT_NE(doc.find("\\fcharset0 Arial;}"), std::string::npos);
   EXPECT_NE(doc.find("\\fs24 x"), std::string::npos);
+}
+
+// Eight characters of Courier New (3/5 em) in twips, in the header, whatever the size.
+TEST(RtfWriterTest, TabStopsEightCharactersApart) {
+  const std::pair<int, std::string> cases[] = {{10, "960"}, {12, "1152"}, {9, "864"}, {5, "480"}};
+  for (const auto& [size, twips] : cases) {
+    const std::string doc = RtfDocument("a\tb", "Courier New", size);
+    EXPECT_EQ(doc.rfind("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab" + twips + "{\\fonttbl", 0), 0u)
+        << size << ": " << doc;
+  }
 }
 
 TEST(ListViewSaveFileTest, WritesTheContentAsRtfAndReplacesAnOldFile) {

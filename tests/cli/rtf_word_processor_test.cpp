@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "channellist/channel_view.h"
 #include "cli/cli_app.h"
 #include "devicefile/device_file.h"
+#include "pdf_layout.h"
 #include "platform/files.h"
 #include "platform/local_date.h"
 #include "ui/form_fixture.h"
@@ -86,6 +88,51 @@ TEST_F(RtfWordProcessorTest, LibreOfficeReadsTheExactTextInEnglishAndGerman) {
     EXPECT_EQ(Normalized(program.Read("txt/" + c.Language + ".txt")), Normalized(expected))
         << c.Language;
   }
+}
+
+// The word processor lines the columns up as a terminal shows the view: its
+// tab stops are eight characters of the document's font apart, not its own
+// half inch.
+TEST_F(RtfWordProcessorTest, LibreOfficeLinesTheColumnsUpAsTheView) {
+  if (!HasSoffice()) GTEST_SKIP() << "soffice (Debian libreoffice-writer-nogui) is not installed";
+  if (test::CommandOutput("command -v pdftotext").empty())
+    GTEST_SKIP() << "pdftotext (Debian poppler-utils) is not installed";
+  // Lines of one and two tabs, after texts shorter and longer than a stop.
+  AddSatellite("Hotbird",
+               "11034\tV\t27500\t3/4\tDVB-S2\r\n\tRai 1\r\n\t\tRai 2\r\n\tab\tcd\r\n"
+               "\t12345678\tx\r\n");
+  DeviceFilePlan plan;
+  plan.StepValues = {10, 20, 30, 40, 50, 60, 70, 80, 90};
+  for (auto& name : plan.SatelliteNames) name = "unused";
+  plan.SatelliteNames[1] = "Astra";
+  plan.SatelliteNames[2] = "Hotbird";
+  plan.BandIndexes = {0, 1, 0, 0, 0, 0};
+  plan.Channels[7] = {2, 994};   // 10744 H on Astra
+  plan.Channels[9] = {3, 1284};  // 11034 V on Hotbird
+  plan.Stamp = 815;
+  program.Write("in.hex", EncodeDeviceFile(plan));
+  const std::string in = (fs::path(program.Path()) / "in.hex").string();
+  const std::string out = (fs::path(program.Path()) / "tabs.rtf").string();
+  Run({"--data", program.Path(), "--lang", "en", "export", in, out});
+  const std::string view = Run({"--data", program.Path(), "--lang", "en", "view", in});
+  ASSERT_NE(view.find("\t\tRai 2"), std::string::npos) << view;
+
+  const std::string outDir = (fs::path(program.Path()) / "pdf").string();
+  const std::string command = "timeout 600 soffice -env:UserInstallation=file://" + program.Path() +
+                              "/lo-profile --headless --convert-to pdf --outdir '" + outDir +
+                              "' '" + out + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::vector<test::PdfPage> pages =
+      test::ReadPdfWords(test::CommandOutput("pdftotext -bbox '" + outDir + "/tabs.pdf' -"));
+  ASSERT_FALSE(pages.empty());
+
+  const std::string today = FormatReportDate(LocalDate(std::chrono::system_clock::now()));
+  const std::string text = "MXV316 - Configuration settings\nDate: " + today + "\n" +
+                           std::string(75, '-') + "\n\n" + view;
+  const test::ColumnCheck columns = test::CheckColumns(pages, text, kTabColumns, 0.3);
+  EXPECT_TRUE(columns.Misplaced.empty()) << ::testing::PrintToString(columns.Misplaced);
+  EXPECT_GE(columns.CheckedAfterTab, 8);
+  EXPECT_NEAR(columns.CharWidth, 6.0, 0.05) << "Courier New 10 pt or its metric twin";
 }
 
 }  // namespace

@@ -46,6 +46,16 @@ TEST(HelpFileTest, EachBuiltFileNamesItsStartPageAndContents) {
   }
 }
 
+TEST(HelpFileTest, EachBuiltFileNamesItsLanguage) {
+  const std::pair<std::string, std::uint32_t> cases[] = {
+      {"de", 0x407}, {"en", 0x409}, {"cz", 0x405}};
+  for (const auto& [language, identifier] : cases) {
+    const auto file = HelpFile::Open(HelpPath(language));
+    ASSERT_NE(file, nullptr) << language;
+    EXPECT_EQ(file->Language(), identifier) << language;
+  }
+}
+
 TEST(HelpFileTest, EachBuiltFileHoldsTheThreeTopicsAndThePicture) {
   for (const std::string& language : kLanguages) {
     const auto file = HelpFile::Open(HelpPath(language));

@@ -8,7 +8,10 @@
 #include <QFileDialog>
 #include <QListView>
 #include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QUrl>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "qt/mirror_widgets.h"
 #include "qt/qt_shell.h"
 #include "qt/window_arguments.h"
+#include "qt/window_font.h"
 #include "qt_app.h"
 #include "ui/form_fixture.h"
 
@@ -199,6 +203,32 @@ TEST(WrapCaptionTest, BreaksBetweenWordsOnlyWhereNeeded) {
   EXPECT_EQ(WrapCaption("Create Channel List", metrics, 10000), "Create Channel List");
   EXPECT_EQ(WrapCaption("Create Channel List", metrics, 1), "Create\nChannel\nList");
   EXPECT_EQ(WrapCaption("", metrics, 50), "");
+}
+
+// A word after a tab starts at the next multiple of eight characters, in the
+// view's own font and in any other fixed-pitch font it is given.
+TEST(ListViewWidgetTest, TabsStopEveryEightCharacters) {
+  testing::TestApplication();
+  ListViewWidget view;
+  view.resize(800, 200);
+  const QString lines[] = {QStringLiteral("\tx"), QStringLiteral("abc\tx"),
+                           QStringLiteral("1234567\tx"), QStringLiteral("12345678\tx"),
+                           QStringLiteral("a\t\tx")};
+  const int columns[] = {8, 8, 8, 16, 16};
+  for (const QFont& font : {ListFont(), QFont(QStringLiteral("Liberation Mono"), 14)}) {
+    view.setFont(font);
+    for (std::size_t k = 0; k < std::size(lines); ++k) {
+      view.setPlainText(
+          QStringLiteral("%1\n%2").arg(QString(columns[k], QLatin1Char(' ')), lines[k]));
+      QTextCursor blank(view.document()->findBlockByNumber(0));
+      blank.movePosition(QTextCursor::EndOfBlock);
+      QTextCursor x(view.document()->findBlockByNumber(1));
+      x.movePosition(QTextCursor::EndOfBlock);
+      x.movePosition(QTextCursor::Left);
+      EXPECT_NEAR(view.cursorRect(x).left(), view.cursorRect(blank).left(), 1)
+          << lines[k].toStdString() << " in " << font.family().toStdString();
+    }
+  }
 }
 
 }  // namespace

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QImage>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <atomic>
@@ -94,6 +99,64 @@ TEST(HelpViewerTest, ContentsShowsTheStartPageAndTheContentsTree) {
     EXPECT_EQ(TreeEntries(window.ContentsTree()), 8) << page.Language;
     EXPECT_FALSE(window.ContentsTree().isHidden());
     viewer.CloseAll();
+  }
+}
+
+std::vector<std::string> ToolBarTexts(HelpWindow& window) {
+  std::vector<std::string> texts;
+  for (const QToolBar* bar : window.findChildren<QToolBar*>())
+    for (const QAction* action : bar->actions()) texts.push_back(action->text().toStdString());
+  return texts;
+}
+
+// The toolbar speaks the help file's language, which the file names itself;
+// a file that cannot be read is taken by its name.
+TEST(HelpViewerTest, TheToolbarSpeaksTheLanguageOfTheHelpFile) {
+  testing::TestApplication();
+  testing::TempFolder folder;
+  const std::vector<std::string> german = {"Zur\u00FCck", "Vorw\u00E4rts", "Inhalt"};
+  const std::vector<std::string> english = {"Back", "Forward", "Contents"};
+  std::filesystem::copy_file(HelpPath("de"), folder.Path() + "/Hilfe.chm");
+  std::filesystem::copy_file(HelpPath("en"), folder.Path() + "/Help_de.chm");
+  struct Case {
+    std::string Path;
+    std::vector<std::string> Texts;
+  };
+  const Case cases[] = {{HelpPath("de"), german},
+                        {HelpPath("en"), english},
+                        {HelpPath("cz"), english},
+                        {folder.Path() + "/Hilfe.chm", german},
+                        {folder.Path() + "/Help_de.chm", english},
+                        {folder.Path() + "/MXV316Config_de.chm", german},  // missing
+                        {folder.Path() + "/MXV316Config_en.chm", english}};
+  for (const Case& c : cases) {
+    QtHelpViewer viewer;
+    viewer.ShowContents(c.Path);
+    ASSERT_EQ(viewer.Windows().size(), 1u);
+    EXPECT_EQ(ToolBarTexts(*viewer.Windows()[0]), c.Texts) << c.Path;
+  }
+}
+
+// Every title of the contents shows whole beside the page, in bold as the
+// page shown is, without scrolling the contents sideways.
+TEST(HelpViewerTest, TheContentsShowEveryTitleWhole) {
+  testing::TestApplication();
+  for (const std::string& language : kLanguages) {
+    QtHelpViewer viewer;
+    viewer.ShowContents(HelpPath(language));
+    HelpWindow& window = *viewer.Windows()[0];
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTreeWidget& tree = window.ContentsTree();
+    for (QTreeWidgetItemIterator it(&tree); *it != nullptr; ++it) {
+      QFont bold = (*it)->font(0);
+      bold.setBold(true);
+      const QString title = (*it)->text(0);
+      const QRect room = tree.visualItemRect(*it);
+      EXPECT_LE(QFontMetrics(bold).horizontalAdvance(title), room.width() - 4)
+          << language << ": " << title.toStdString();
+      EXPECT_LE(room.right(), tree.viewport()->width()) << language << ": " << title.toStdString();
+    }
+    EXPECT_FALSE(tree.horizontalScrollBar()->isVisible()) << language;
   }
 }
 
@@ -353,6 +416,10 @@ TEST(QtShellHelpTest, ClosingTheMainWindowClosesTheHelpWindows) {
   ASSERT_EQ(VisibleHelpWindows().size(), 1u);
   // Whichever language is stored, its help file opens at its start page.
   EXPECT_EQ(VisibleHelpWindows()[0]->CurrentPage(), "/index.htm");
+  // The help window shows the program's icon, as the main window does.
+  const QImage icon = window.windowIcon().pixmap(32).toImage();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_EQ(VisibleHelpWindows()[0]->windowIcon().pixmap(32).toImage(), icon);
   EXPECT_TRUE(window.isEnabled());
   EXPECT_TRUE(window.close());
   EXPECT_TRUE(VisibleHelpWindows().empty());

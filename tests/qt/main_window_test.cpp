@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,7 @@
 #include "qt/qt_shell.h"
 #include "qt_app.h"
 #include "ui/form_fixture.h"
+#include "ui/messages.h"
 
 namespace mxv {
 namespace {
@@ -145,6 +147,13 @@ class MainWindowTest : public ::testing::Test {
     return entries;
   }
 
+  // Closes an open menu and leaves the menu bar.
+  void CloseMenus() {
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    if (window->menuBar()->activeAction() != nullptr)
+      QTest::keyClick(window->menuBar(), Qt::Key_Escape);
+  }
+
   BundledWindow w;
   TempFolder& scratch = w.Folder;
   ScriptedDialogs& dialogs = w.Dialogs;
@@ -164,11 +173,16 @@ TEST_F(MainWindowTest, OpensOnTheBundledData) {
   EXPECT_EQ(steps, (std::vector<std::string>{"MXV316-22", "MXV316-W", "MXV316"}));
   EXPECT_EQ(checked, (std::vector<bool>{false, false, true}));
 
-  // The hidden menus stay out of the bar.
-  std::vector<std::string> bar;
-  for (QAction* a : window->menuBar()->actions()) bar.push_back(a->text().toStdString());
-  EXPECT_EQ(bar, (std::vector<std::string>{Form().mFile.Caption, Form().mRMain.Caption,
-                                           Form().mLngMain.Caption, Form().mAbout.Caption}));
+  // The hidden menus stay out of the bar; the bar's titles mark their access
+  // keys, the form's captions stay without.
+  std::vector<std::string> bar, captions;
+  for (QAction* a : window->menuBar()->actions()) {
+    bar.push_back(a->text().toStdString());
+    captions.push_back(a->property(kFormCaptionProperty).toString().toStdString());
+  }
+  EXPECT_EQ(bar, (std::vector<std::string>{"&File", "Frequency &Step", "&Language", "&?"}));
+  EXPECT_EQ(captions, (std::vector<std::string>{Form().mFile.Caption, Form().mRMain.Caption,
+                                                Form().mLngMain.Caption, Form().mAbout.Caption}));
   EXPECT_EQ(window->ActionFor(Form().mRMRtbMain), nullptr);
   EXPECT_EQ(window->ActionFor(Form().mHHelp)->shortcut(), QKeySequence(Qt::Key_F1));
 
@@ -340,6 +354,90 @@ TEST_F(MainWindowTest, AMenuChoiceRunsItsHandler) {
   EXPECT_FALSE(window->ActionFor(Form().mRMxv[2])->isChecked());
   EXPECT_EQ(window->ListView()->document()->findBlockByNumber(1).text().toStdString(),
             "Frequency steps:  MXV316-22");
+}
+
+// Alt and a menu's access key open that menu of the bar, in every language,
+// wherever the focus is: no control of the window keeps the key for itself.
+TEST_F(MainWindowTest, AltAndAnAccessKeyOpenItsMenuInEveryLanguage) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  // The free entry shows for a user-defined satellite on the chosen input.
+  Pick(Form().cbxSat[0], "user-defined");
+  Pick(Form().cbxLnbSel, "LNB1");
+  ASSERT_TRUE(Widget(Form().txtInFreq)->isVisible());
+  struct Key {
+    const MenuItem* Menu;
+    Qt::Key German;
+    Qt::Key English;
+  };
+  const Key keys[] = {{&Form().mFile, Qt::Key_D, Qt::Key_F},
+                      {&Form().mRMain, Qt::Key_F, Qt::Key_S},
+                      {&Form().mLngMain, Qt::Key_S, Qt::Key_L},
+                      {&Form().mAbout, Qt::Key_Question, Qt::Key_Question},
+                      {&Form().mAbout, Qt::Key_H, Qt::Key_H}};
+  const std::vector<QWidget*> focus = {window->ListView(), List(Form().cbxSat[2]),
+                                       Widget(Form().txtInFreq), Widget(Form().cmdAdd)};
+  for (int language : {kGerman, kEnglish, kCzech}) {
+    window->ActionFor(Form().mLng[language])->trigger();
+    for (QWidget* widget : focus) {
+      for (const Key& key : keys) {
+        widget->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(widget->hasFocus()) << widget->metaObject()->className();
+        QTest::keyClick(widget, language == kGerman ? key.German : key.English, Qt::AltModifier);
+        EXPECT_EQ(QApplication::activePopupWidget(), window->ActionFor(*key.Menu)->menu())
+            << language << " " << key.Menu->Caption << " from "
+            << widget->metaObject()->className();
+        CloseMenus();
+      }
+    }
+  }
+  EXPECT_TRUE(dialogs.Messages.empty()) << dialogs.LastText();
+}
+
+// F10 leads into the menu bar as on Windows: the first menu highlighted,
+// nothing open yet; the arrows and the access keys go on from there, F10 or
+// Escape leads back to the control that had the focus.
+TEST_F(MainWindowTest, F10GoesToTheMenuBarAndBack) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  window->ActionFor(Form().mLng[kGerman])->trigger();
+  QMenuBar* bar = window->menuBar();
+  for (QWidget* widget : {static_cast<QWidget*>(List(Form().cbxSat[0])), Widget(Form().cmdAdd),
+                          static_cast<QWidget*>(window->ListView())}) {
+    widget->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(widget, Qt::Key_F10);
+    EXPECT_EQ(bar->activeAction(), window->ActionFor(Form().mFile))
+        << widget->metaObject()->className();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    QTest::keyClick(bar, Qt::Key_F10);
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    EXPECT_TRUE(widget->hasFocus()) << widget->metaObject()->className();
+  }
+  QWidget* view = window->ListView();
+
+  QTest::keyClick(view, Qt::Key_F10);
+  EXPECT_EQ(bar->activeAction(), window->ActionFor(Form().mFile));
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_TRUE(bar->hasFocus());
+  QTest::keyClick(bar, Qt::Key_Down);
+  EXPECT_EQ(QApplication::activePopupWidget(), window->ActionFor(Form().mFile)->menu());
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  QTest::keyClick(bar, Qt::Key_Escape);
+  EXPECT_EQ(bar->activeAction(), nullptr);
+  EXPECT_TRUE(view->hasFocus());
+
+  QTest::keyClick(view, Qt::Key_F10);
+  QTest::keyClick(bar, Qt::Key_Right);
+  EXPECT_EQ(bar->activeAction(), window->ActionFor(Form().mRMain));
+  QTest::keyClick(bar, Qt::Key_F10);
+  EXPECT_EQ(bar->activeAction(), nullptr);
+  EXPECT_TRUE(view->hasFocus());
+
+  QTest::keyClick(view, Qt::Key_F10);
+  QTest::keyClick(bar, Qt::Key_S);
+  EXPECT_EQ(QApplication::activePopupWidget(), window->ActionFor(Form().mLngMain)->menu());
+  CloseMenus();
+  EXPECT_TRUE(dialogs.Messages.empty()) << dialogs.LastText();
 }
 
 TEST_F(MainWindowTest, AFailingHandlerShowsASystemErrorInsteadOfEndingTheProgram) {
@@ -594,15 +692,20 @@ TEST_F(MainWindowTest, MenusShowTheirPicturesInTheMenuColours) {
   QMenu popup(window);
   EXPECT_NE(popup.style(), bar->style());
 
+  // A title counts its caption as the form holds it: the design's "&File"
+  // with its "&", the language's "File" without the mark the bar adds.
   QStyleOptionMenuItem title;
   title.initFrom(bar);
   title.font = bar->font();
   title.text = QStringLiteral("&File");
   const QFontMetrics metrics(title.font);
-  const QSize size = style->sizeFromContents(QStyle::CT_MenuBarItem, &title, {}, bar);
+  const QSize size = style->sizeFromContents(QStyle::CT_MenuBarItem, &title, {}, nullptr);
   EXPECT_EQ(size.width(),
             metrics.horizontalAdvance(QString(10, QLatin1Char(' '))) + window->PixelsX(105));
   EXPECT_EQ(size.height(), metrics.height() + window->PixelsY(60));
+  ASSERT_EQ(Form().mFile.Caption, "File");
+  EXPECT_EQ(bar->actionGeometry(window->ActionFor(Form().mFile)).width(),
+            metrics.horizontalAdvance(QString(8, QLatin1Char(' '))) + window->PixelsX(105));
 
   // The bar: blue where no text is, white in the text.
   const QImage image = bar->grab().toImage();

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "bundled_window.h"
+#include "channellist/channel_view.h"
+#include "pdf_layout.h"
 #include "platform/app_error.h"
 #include "qt/document_printer.h"
 #include "qt/qt_shell.h"
@@ -29,15 +31,7 @@ namespace {
 
 constexpr double kMarginPoints = 0.8 * 72;
 
-std::string Command(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
-  ::pclose(pipe);
-  return out;
-}
+std::string Command(const std::string& command) { return test::CommandOutput(command); }
 
 std::vector<std::string> Words(const std::string& text) {
   std::istringstream in(text);
@@ -46,44 +40,8 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
-std::string Unescaped(std::string word) {
-  for (const auto& [from, to] : {std::pair<std::string, std::string>{"&amp;", "&"},
-                                 {"&lt;", "<"},
-                                 {"&gt;", ">"},
-                                 {"&quot;", "\""}}) {
-    for (std::size_t p; (p = word.find(from)) != std::string::npos;)
-      word.replace(p, from.size(), to);
-  }
-  return word;
-}
-
-struct Word {
-  double XMin, YMin, XMax, YMax;
-  std::string Text;
-};
-struct Page {
-  double Width, Height;
-  std::vector<Word> Words;
-};
-
-// The pages and words of `pdftotext -bbox`.
-std::vector<Page> ReadBoxes(const std::string& html) {
-  std::vector<Page> pages;
-  const std::regex page(R"re(<page width="([\d.]+)" height="([\d.]+)">)re");
-  const std::regex word(
-      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-  std::istringstream in(html);
-  for (std::string line; std::getline(in, line);) {
-    std::smatch m;
-    if (std::regex_search(line, m, page)) {
-      pages.push_back({std::stod(m[1]), std::stod(m[2]), {}});
-    } else if (std::regex_search(line, m, word) && !pages.empty()) {
-      pages.back().Words.push_back(
-          {std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), Unescaped(m[5])});
-    }
-  }
-  return pages;
-}
+using Page = test::PdfPage;
+using Word = test::PdfWord;
 
 TEST(PrintPdfTest, APlanOfTwoPagesPrintsTheViewInsideTheMargins) {
   TestApplication();
@@ -127,7 +85,7 @@ TEST(PrintPdfTest, APlanOfTwoPagesPrintsTheViewInsideTheMargins) {
     const std::string fonts = Command("pdffonts '" + output + "'");
     EXPECT_NE(fonts.find("LiberationMono"), std::string::npos) << fonts;
   }
-  std::vector<Page> pages = ReadBoxes(Command("pdftotext -bbox '" + output + "' -"));
+  std::vector<Page> pages = test::ReadPdfWords(Command("pdftotext -bbox '" + output + "' -"));
   ASSERT_EQ(pages.size(), 2u);
 
   std::string printed;
@@ -139,12 +97,12 @@ TEST(PrintPdfTest, APlanOfTwoPagesPrintsTheViewInsideTheMargins) {
     });
     ASSERT_FALSE(page.Words.empty());
     double left = page.Width, top = page.Height, right = 0, bottom = 0;
-    for (const Word& w : page.Words) {
-      left = std::min(left, w.XMin);
-      top = std::min(top, w.YMin);
-      right = std::max(right, w.XMax);
-      bottom = std::max(bottom, w.YMax);
-      printed += w.Text + " ";
+    for (const Word& word : page.Words) {
+      left = std::min(left, word.XMin);
+      top = std::min(top, word.YMin);
+      right = std::max(right, word.XMax);
+      bottom = std::max(bottom, word.YMax);
+      printed += word.Text + " ";
     }
     // Lines start at the left margin; nothing above the top margin.
     EXPECT_NEAR(left, kMarginPoints, 0.5);
@@ -154,16 +112,26 @@ TEST(PrintPdfTest, APlanOfTwoPagesPrintsTheViewInsideTheMargins) {
   }
   // The title's box starts at the top margin, lower by the font's leading at most.
   EXPECT_LE(pages[0].Words[0].YMin, kMarginPoints + 3);
-  // The first page is full: its last line reaches near the bottom margin.
+  // The first page is full: its last line with words ends within two lines of
+  // the bottom margin (the line after it may be an empty one).
   double firstBottom = 0;
-  for (const Word& w : pages[0].Words) firstBottom = std::max(firstBottom, w.YMax);
-  EXPECT_GT(firstBottom, pages[0].Height - kMarginPoints - 20);
+  for (const Word& word : pages[0].Words) firstBottom = std::max(firstBottom, word.YMax);
+  const double lineHeight = pages[0].Words[0].YMax - pages[0].Words[0].YMin;
+  EXPECT_GT(firstBottom, pages[0].Height - kMarginPoints - 2 * lineHeight);
 
   const std::string header = form.ReportHeader(3108);
   const std::vector<std::string> got = Words(printed), want = Words(header + view);
   EXPECT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i)
     ASSERT_EQ(got[i], want[i]) << "word " << i;
+
+  // The columns as on a terminal: tabs stop every eight characters, as in the
+  // view and the exported document.
+  const test::ColumnCheck columns = test::CheckColumns(pages, header + view, kTabColumns, 0.3);
+  EXPECT_TRUE(columns.Misplaced.empty()) << ::testing::PrintToString(columns.Misplaced);
+  EXPECT_GT(columns.CheckedAfterTab, 20);
+  EXPECT_GT(columns.Checked, static_cast<int>(want.size()) / 2);
+  EXPECT_NEAR(columns.CharWidth, 6.0, 0.05) << "Courier New 10 pt or its metric twin";
 }
 
 TEST(PrintPdfTest, CourierNewIsOfferedWhereTheSystemMapsIt) {

@@ -15,6 +15,8 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -28,6 +30,7 @@
 #include "bundled_window.h"
 #include "core/reference_data.h"
 #include "qt/main_window.h"
+#include "qt/menu_look.h"
 #include "qt/mirror_widgets.h"
 #include "qt/window_font.h"
 #include "qt_app.h"
@@ -232,6 +235,46 @@ TEST_P(TextFitTest, EveryListEntryOfEveryStepAndSatelliteFits) {
     }
   }
 
+  EXPECT_TRUE(misfits.Empty()) << LanguageName(GetParam()) << ":\n" << misfits.Report();
+}
+
+// Every menu caption is drawn whole: a title's text within its picture, an
+// entry's text between the check column and its shortcut, every text's height
+// within its item. The menus size themselves from these texts, so this is a
+// test of the measuring against the drawing, in the menus' font.
+TEST_P(TextFitTest, EveryMenuCaptionIsWhole) {
+  QMenuBar* bar = window->menuBar();
+  EXPECT_EQ(QFontInfo(bar->font()).family().toStdString(), kMenuFontFamily);
+  const QFontMetrics barMetrics(bar->font());
+  int titles = 0;
+  int entries = 0;
+  for (QAction* title : bar->actions()) {
+    const QString text = PictureText(title->text());
+    const QRect room = bar->actionGeometry(title);
+    misfits.Width("title", text, barMetrics.horizontalAdvance(text), room.width());
+    misfits.Height("title", text, barMetrics.height(), room.height());
+    ++titles;
+    QMenu* menu = title->menu();
+    ASSERT_NE(menu, nullptr) << text.toStdString();
+    EXPECT_EQ(QFontInfo(menu->font()).family().toStdString(), kMenuFontFamily);
+    for (QAction* entry : menu->actions()) {
+      if (entry->isSeparator()) continue;
+      const QFontMetrics metrics(entry->font().resolve(menu->font()));
+      const QString caption = PictureText(entry->text());
+      const QString shortcut = entry->shortcut().toString(QKeySequence::NativeText);
+      const QRect item = menu->actionGeometry(entry);
+      // The check column is as wide as a line is high; a shortcut stands at
+      // the right, half a line in from the edge.
+      int need = metrics.height() + metrics.horizontalAdvance(caption);
+      if (!shortcut.isEmpty()) need += metrics.height() / 2 + metrics.horizontalAdvance(shortcut);
+      misfits.Width(PictureText(title->text()).toStdString(), caption, need, item.width());
+      misfits.Height(PictureText(title->text()).toStdString(), caption, metrics.height(),
+                     item.height());
+      ++entries;
+    }
+  }
+  EXPECT_EQ(titles, 4);
+  EXPECT_GE(entries, 7 + 3 + 3 + 2);  // File, the bundled steps, Language, ?
   EXPECT_TRUE(misfits.Empty()) << LanguageName(GetParam()) << ":\n" << misfits.Report();
 }
 

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
 #include "form_fixture.h"
 
 namespace mxv::testing {
@@ -325,6 +330,39 @@ TEST_F(LanguageSwitchTest, AnIndexOutsideTheMenuOnlyClearsTheMarks) {
   EXPECT_EQ(form->State().CurrentLanguage, 0);
   EXPECT_EQ(form->mFile.Caption, "Datei");
   EXPECT_EQ(saved, std::vector<int>{0});
+}
+
+// Each menu of the bar opens with Alt and a character of its caption in every
+// language, the captions themselves unmarked; no key opens two menus.
+TEST_F(LanguageSwitchTest, EveryMenuOfTheBarHasItsOwnAccessKeyInEveryLanguage) {
+  Start(1);
+  struct Case {
+    int Language;
+    std::vector<std::string> Keys;  // File, Frequency Step, Language, ?
+  };
+  const Case cases[] = {
+      {0, {"D", "F", "S", "?H"}}, {1, {"F", "S", "L", "?H"}}, {2, {"F", "S", "L", "?H"}}};
+  for (const Case& c : cases) {
+    form->mLng_Click(c.Language);
+    const std::vector<MenuItem*> bar = {&form->mFile, &form->mRMain, &form->mLngMain,
+                                        &form->mAbout};
+    std::string used;
+    for (std::size_t k = 0; k < bar.size(); ++k) {
+      const MenuItem& menu = *bar[k];
+      EXPECT_EQ(menu.AccessKeys, c.Keys[k]) << c.Language << " " << menu.Name;
+      EXPECT_EQ(menu.Caption.find('&'), std::string::npos) << menu.Caption;
+      ASSERT_FALSE(menu.AccessKeys.empty()) << menu.Name;
+      const auto upper = [](char ch) { return static_cast<char>(std::toupper(ch)); };
+      std::string caption = menu.Caption;
+      std::transform(caption.begin(), caption.end(), caption.begin(), upper);
+      EXPECT_NE(caption.find(upper(menu.AccessKeys[0])), std::string::npos)
+          << menu.AccessKeys << " in " << menu.Caption;
+      for (char key : menu.AccessKeys) {
+        EXPECT_EQ(used.find(upper(key)), std::string::npos) << key << " twice, " << c.Language;
+        used += upper(key);
+      }
+    }
+  }
 }
 
 TEST_F(LanguageSwitchTest, MenuPicturesAreMadeAtStartInTheMenuColours) {
