@@ -129,14 +129,15 @@ void FrmMain::BuildMenus() {
   mFLine1 = SeparatorEntry("mFLine1");
   mOpen = Entry("mOpen", "&Load MXV-HEX-File", [this] { mOpen_Click(); });
   mSave = Entry("mSave", "&Save MXV-HEX-File", [this] { mSave_Click(); });
+  mPlanCheck = Entry("mPlanCheck", "Plan check", [this] { mPlanCheck_Click(); });
   mFLine2 = SeparatorEntry("mFLine2");
   mExp = Entry("mExp", "Export as RichTextFile", [this] { mExp_Click(); });
   mFLine3 = SeparatorEntry("mFLine3");
   mPrint2 = Entry("mPrint2", "Print", [this] { mPrint2_Click(); });
   mFLine4 = SeparatorEntry("mFLine4");
   mEnd = Entry("mEnd", "&Exit", [this] { mEnd_Click(); });
-  mFile.Children = {&mLPrj, &mSPrj,   &mFLine1, &mOpen,   &mSave, &mFLine2,
-                    &mExp,  &mFLine3, &mPrint2, &mFLine4, &mEnd};
+  mFile.Children = {&mLPrj,   &mSPrj, &mFLine1, &mOpen,   &mSave,   &mPlanCheck,
+                    &mFLine2, &mExp,  &mFLine3, &mPrint2, &mFLine4, &mEnd};
 
   mRMain = Entry("mRMain", "Frequency &Step");
   mRMxv.clear();
@@ -411,9 +412,9 @@ void FrmMain::ApplyLanguage() {
     }
   }
   const std::pair<MenuItem*, int> menuTexts[] = {
-      {&mFile, 4000},  {&mLPrj, 4001},    {&mSPrj, 4002},   {&mOpen, 4003},
-      {&mSave, 4004},  {&mExp, 4005},     {&mPrint2, 4006}, {&mEnd, 4007},
-      {&mRMain, 4010}, {&mLngMain, 4020}, {&mHHelp, 4031},  {&mHAbout, 4032}};
+      {&mFile, 4000},      {&mLPrj, 4001},  {&mSPrj, 4002},   {&mOpen, 4003}, {&mSave, 4004},
+      {&mPlanCheck, 4008}, {&mExp, 4005},   {&mPrint2, 4006}, {&mEnd, 4007},  {&mRMain, 4010},
+      {&mLngMain, 4020},   {&mHHelp, 4031}, {&mHAbout, 4032}};
   for (const auto& [item, number] : menuTexts) item->Caption = GetMessageText(number);
   mLng[0].Caption = "Deutsch";
   mLng[1].Caption = "English";
@@ -534,6 +535,7 @@ void FrmMain::mTM1_Click() {
 
 void FrmMain::mHHelp_Click() { ShowHelpContents(); }
 void FrmMain::mHAbout_Click() { shell_.ShowAbout(); }
+void FrmMain::mPlanCheck_Click() { shell_.ShowPlanCheck(); }
 void FrmMain::mRMHelp_Click() { ShowHelpTopic(mRMHelp.Tag); }
 void FrmMain::mRMRtbHelp_Click() { ShowHelpTopic("MXV316_Kap4.htm"); }
 

@@ -104,6 +104,8 @@ class FrmMain : private TransponderDescriber {
   void mRMRtbDelLine_Click();
   void mRMRtbDel_Click();
   void mSave_Click();
+  // Opens the plan check window beside the main window.
+  void mPlanCheck_Click();
   // Opens a device file named outside the program (the window's command
   // line, a file dropped on it) as the load command does, without its dialog.
   void OpenDeviceFile(const std::string& path);
@@ -235,8 +237,8 @@ class FrmMain : private TransponderDescriber {
   DialogSettings cDlg;
 
   // Menus; MenuBar() lists the top-level entries in order.
-  MenuItem mFile, mLPrj, mSPrj, mFLine1, mOpen, mSave, mFLine2, mExp, mFLine3, mPrint2, mFLine4,
-      mEnd;
+  MenuItem mFile, mLPrj, mSPrj, mFLine1, mOpen, mSave, mPlanCheck, mFLine2, mExp, mFLine3, mPrint2,
+      mFLine4, mEnd;
   MenuItem mRMain;
   std::deque<MenuItem> mRMxv;  // grows at start-up; a deque keeps the entries in place
   MenuItem mLngMain;

@@ -75,6 +75,7 @@ constexpr std::array kMessages = {
     Message{4005, "Export to RichTextFile", "Exportieren nach RichTextFile"},
     Message{4006, "Print", "Drucken"},
     Message{4007, "Exit", "Beenden"},
+    Message{4008, "Plan check", "Kanalplan prüfen"},
     Message{4010, "Frequency Step", "Frequenzraster"},
     Message{4020, "Language", "Sprache"},
     Message{4031, "Help", "Hilfe"},

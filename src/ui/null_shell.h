@@ -31,6 +31,7 @@ class NullShell : public Shell {
   void ShowHelpTopic(const std::string&, const std::string&) override {}
   void CloseAllHelp() override {}
   void ShowAbout() override {}
+  void ShowPlanCheck() override {}
   bool StartProgram(const std::string&) override { return false; }
   double SecondsSinceMidnight() override { return Clock; }
   CalendarDate Today() override { return LocalDate(std::chrono::system_clock::now()); }

@@ -65,6 +65,9 @@ class Shell {
   virtual void ShowHelpTopic(const std::string& helpFile, const std::string& topic) = 0;
   virtual void CloseAllHelp() = 0;
   virtual void ShowAbout() = 0;
+  // The plan check beside the main window, not modal; asked again, it comes
+  // to the front.
+  virtual void ShowPlanCheck() = 0;
   // Starts a program file directly, never through a command shell; false when
   // it could not be started. A shell that cannot start programs says false.
   virtual bool StartProgram(const std::string& path) = 0;

@@ -38,6 +38,7 @@ class ScriptedShell : public Shell {
   int HelpContents = 0;
   int CloseAllHelpCalls = 0;
   int AboutShown = 0;
+  int PlanCheckShown = 0;
   std::vector<std::string> Started;  // programs asked to start
   bool StartSucceeds = true;
   int DoEventsCalls = 0;
@@ -86,6 +87,7 @@ class ScriptedShell : public Shell {
   }
   void CloseAllHelp() override { ++CloseAllHelpCalls; }
   void ShowAbout() override { ++AboutShown; }
+  void ShowPlanCheck() override { ++PlanCheckShown; }
   bool StartProgram(const std::string& path) override {
     Started.push_back(path);
     return StartSucceeds;

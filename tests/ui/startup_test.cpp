@@ -261,6 +261,7 @@ TEST_F(LanguageSwitchTest, GermanTextsEverywhere) {
       {&form->mSPrj, "Speichern Project"},
       {&form->mOpen, "\u00D6ffnen MXV - Hex - Datei"},
       {&form->mSave, "Speichern MXV - Hex - Datei"},
+      {&form->mPlanCheck, "Kanalplan pr\u00FCfen"},
       {&form->mExp, "Exportieren nach RichTextFile"},
       {&form->mPrint2, "Drucken"},
       {&form->mEnd, "Beenden"},
