@@ -6,10 +6,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "channellist/channel_view.h"
 #include "channellist/list_view_control.h"
 #include "core/channel_table.h"
+#include "core/plan_check.h"
 #include "core/reference_data.h"
 #include "devicefile/device_file.h"
 #include "platform/app_error.h"
@@ -182,6 +184,12 @@ class FrmMain : private TransponderDescriber {
   // the paper edges, on the printer of the last printer dialog. Throws AppError.
   bool PrintRichText(const ListViewControl& box, float leftMargin, float topMargin,
                      float rightMargin, float bottomMargin);
+  // The plan as the window holds it now: table, current map, the six inputs
+  // as their lists show them, the catalogue and the step's name.
+  PlanSubject PlanSubjectNow() const;
+  // The plan check and the plan picture of that plan, in the current language.
+  std::vector<PlanFinding> CheckCurrentPlan() const;
+  std::string CurrentPlanSvg() const;
   void SelectFrequencyStep(int index);
   void RefreshFrequencyStepCaptions();
   void RefreshChannelList();
