@@ -190,6 +190,9 @@ class FrmMain : private TransponderDescriber {
   // The plan check and the plan picture of that plan, in the current language.
   std::vector<PlanFinding> CheckCurrentPlan() const;
   std::string CurrentPlanSvg() const;
+  // The question before a plan with errors is written: its first errors, how
+  // many more there are, whether to write it anyway. "" without an error.
+  std::string PlanErrorQuestion(const std::vector<PlanFinding>& findings) const;
   void SelectFrequencyStep(int index);
   void RefreshFrequencyStepCaptions();
   void RefreshChannelList();
@@ -293,6 +296,8 @@ class FrmMain : private TransponderDescriber {
   void ApplyProjectContent(const ProjectContent& content);
   DeviceFilePlan MakeDevicePlan(int stamp) const;
   bool ChooseDeviceFile(std::string& bytes);
+  // False when the plan has errors and the user would rather not write it.
+  bool ConfirmPlanErrors();
   std::string DescribeTransponder(const std::string& freq,
                                   const std::string& satelliteName) override;
   void SwitchToFreeEntry();

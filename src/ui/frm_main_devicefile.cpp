@@ -16,6 +16,14 @@ constexpr const char* kDefaultDeviceFileName = "MXV316CL.HEX";
 constexpr int kErrEmptyList = 2023;
 constexpr int kErrNoStep = 2024;
 constexpr int kErrBadDeviceFile = 2025;
+// The question before a plan with errors is written names this many of them.
+constexpr std::size_t kListedPlanErrors = 5;
+
+// text with its "%1" replaced by value.
+std::string WithValue(std::string text, const std::string& value) {
+  if (const std::size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, value);
+  return text;
+}
 
 // The first slot whose satellite frequency, derived as the load derives it,
 // would not fit its 16-bit field; -1 when every slot fits.
@@ -102,6 +110,7 @@ void FrmMain::mSave_Click() {
     if (const std::string problem = DevicePlanProblem(MakeDevicePlan(0)); !problem.empty()) {
       throw AppError(kErrBadDeviceFile, "Main Form", problem);
     }
+    if (!ConfirmPlanErrors()) return;
     cDlg.Filter = "*.hex (Data-Files)|*.hex|*.* (all Files)|*.*";
     cDlg.DialogTitle = GetMessageText(3104);
     cDlg.InitDir = state_.LastFolder.empty() ? JoinPath(CurrentFolder(), "") : state_.LastFolder;
@@ -116,6 +125,30 @@ void FrmMain::mSave_Click() {
     if (e.IsCancel()) return;
     ShowFileError(e, 3020, true);
   }
+}
+
+std::string FrmMain::PlanErrorQuestion(const std::vector<PlanFinding>& findings) const {
+  std::string errors;
+  std::size_t count = 0;
+  for (const PlanFinding& finding : findings) {
+    if (finding.Severity != PlanSeverity::kError) continue;
+    if (++count <= kListedPlanErrors) errors += finding.Text(state_.CurrentLanguage) + "\r\n";
+  }
+  if (count > kListedPlanErrors)
+    errors += WithValue(GetMessageText(3028), std::to_string(count - kListedPlanErrors)) + "\r\n";
+  return count == 0 ? std::string() : WithValue(GetMessageText(3027), errors);
+}
+
+// A plan the check finds errors in is written only when the user says so; No
+// leads to the plan check, where each error can be looked at.
+bool FrmMain::ConfirmPlanErrors() {
+  const std::string question = PlanErrorQuestion(CheckCurrentPlan());
+  if (question.empty()) return true;
+  if (shell_.MsgBox(question, kAppTitle, MsgIcon::kExclamation, MsgButtons::kYesNo) ==
+      MsgAnswer::kYes)
+    return true;
+  shell_.ShowPlanCheck();
+  return false;
 }
 
 void FrmMain::WriteDeviceFile(const std::string& path) {

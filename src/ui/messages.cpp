@@ -57,6 +57,9 @@ constexpr std::array kMessages = {
             "Settings changed since they were last saved or loaded!\r\nSave them as a project?",
             "Einstellungen seit dem letzten Speichern oder Laden geändert!\r\nAls Projekt "
             "speichern?"},
+    Message{3027, "The channel plan has errors:\r\n\r\n%1\r\nWrite the device file anyway?",
+            "Der Kanalplan enthält Fehler:\r\n\r\n%1\r\nDie Gerätedatei trotzdem schreiben?"},
+    Message{3028, "…and %1 more", "…und %1 weitere"},
     Message{3100, "Save Channel List", "Speichern Transponderliste"},
     Message{3101, "Open Config File", "Öffnen Projekt-Datei"},
     Message{3102, "Save Config File", "Speichern Projekt-Datei"},
