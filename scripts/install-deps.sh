@@ -14,6 +14,7 @@ packages+=(poppler-utils)  # pdftotext and pdfinfo, with which the print test re
 packages+=(libexpat1-dev)  # expat, the XML parser of the satellites.xml import
 packages+=(dtv-scan-tables)  # public DVB-S scan tables, which the import test reads
 packages+=(time)  # GNU time, whose -v bench/memory.sh reads each reader's peak memory from
+packages+=(qt6-svg-dev)  # Qt SVG, which draws the plan picture in the plan check window
 packages+=(strace)  # the save test watches the mode a new file is made with
 missing=()
 for p in "${packages[@]}"; do

@@ -21,6 +21,7 @@
 #include "qt/key_codes.h"
 #include "qt/menu_look.h"
 #include "qt/mirror_widgets.h"
+#include "qt/plan_check_window.h"
 #include "qt/toolkit_language.h"
 #include "qt/window_font.h"
 
@@ -104,6 +105,10 @@ class MainWindow::FormShell : public Shell {
     window_.Sync();
     outer_.ShowAbout();
   }
+  void ShowPlanCheck() override {
+    window_.Sync();
+    outer_.ShowPlanCheck();
+  }
   bool StartProgram(const std::string& path) override { return outer_.StartProgram(path); }
   double SecondsSinceMidnight() override { return outer_.SecondsSinceMidnight(); }
   CalendarDate Today() override { return outer_.Today(); }
@@ -142,6 +147,7 @@ MainWindow::MainWindow(Shell& shell, FormOptions options, QWidget* parent)
 MainWindow::~MainWindow() {
   // The widgets go while the form they forward to is still alive.
   tmr_.stop();
+  delete planCheck_;
   delete client_;
   if (appliedPointer_ != MousePointer::kDefault) QApplication::restoreOverrideCursor();
   // The menus outlive this object's members; they must not keep its style.
@@ -312,6 +318,10 @@ void MainWindow::Forward(Handler&& handler) {
   }
   Sync();
 }
+
+void MainWindow::RunFormEvent(const std::function<void()>& handler) { Forward(handler); }
+
+void MainWindow::SetPlanCheck(PlanCheckWindow* window) { planCheck_ = window; }
 
 bool MainWindow::Load() {
   bool loaded = false;
@@ -506,6 +516,7 @@ void MainWindow::Sync() {
       }
     }
     SyncMenus();
+    if (planCheck_) planCheck_->Follow();
     if (!syncAgain_) break;
   }
   syncing_ = false;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -26,6 +28,7 @@ class FreeEntryBox;
 class ListViewWidget;
 class MenuPictureStyle;
 class PictureArea;
+class PlanCheckWindow;
 class SettingsFrame;
 
 // The main window on Qt: widgets that mirror the form model FrmMain and
@@ -47,6 +50,12 @@ class MainWindow : public QMainWindow {
   void Sync();
 
   FrmMain& Form() { return form_; }
+  // Runs a form handler for another window of the program (the plan check),
+  // as this window runs its own: a failure becomes a message, the widgets
+  // follow.
+  void RunFormEvent(const std::function<void()>& handler);
+  // The plan check window, which follows the plan at every sync.
+  void SetPlanCheck(PlanCheckWindow* window);
 
   // The widget that mirrors a control model (nullptr for none).
   QWidget* WidgetFor(const Control& control) const;
@@ -107,6 +116,7 @@ class MainWindow : public QMainWindow {
 
   std::unique_ptr<FormShell> formShell_;
   FrmMain form_;
+  QPointer<PlanCheckWindow> planCheck_;
 
   ClientArea* client_ = nullptr;
   PictureArea* pic_ = nullptr;

@@ -22,8 +22,10 @@
 #include "platform/registry_store.h"
 #include "qt/about_dialog.h"
 #include "qt/document_printer.h"
+#include "qt/main_window.h"
 #include "qt/mirror_widgets.h"
 #include "qt/modal_dialogs.h"
+#include "qt/plan_check_window.h"
 #include "ui/controls.h"
 
 namespace mxv {
@@ -275,6 +277,21 @@ void QtShell::ShowAbout() {
 }
 
 AboutDialog* QtShell::About() const { return about_.data(); }
+
+// One plan check for the run, beside the main window; asked again, it comes to
+// the front as it is.
+void QtShell::ShowPlanCheck() {
+  if (main_ == nullptr) return;
+  if (!planCheck_) {
+    planCheck_ = new PlanCheckWindow(*main_, dialogs_, Printer());
+    main_->SetPlanCheck(planCheck_);
+  }
+  planCheck_->show();
+  planCheck_->raise();
+  planCheck_->activateWindow();
+}
+
+PlanCheckWindow* QtShell::PlanCheck() const { return planCheck_.data(); }
 
 bool QtShell::StartProgram(const std::string& path) {
   // The program itself, with no arguments and no command shell in between.

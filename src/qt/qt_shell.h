@@ -16,7 +16,9 @@ class QWidget;
 namespace mxv {
 
 class AboutDialog;
+class MainWindow;
 class ModalDialogs;
+class PlanCheckWindow;
 class RegistryStore;
 
 // "desc|pattern|desc|pattern" as Qt name filters ("desc (pattern)"). "*.*"
@@ -41,6 +43,8 @@ class QtShell : public Shell {
 
   // The window the dialogs belong to.
   void SetParentWidget(QWidget* parent) { parent_ = parent; }
+  // The main window whose plan the plan check shows (nullptr: none to show).
+  void SetMainWindow(MainWindow* window) { main_ = window; }
   // The code EndProgram was called with, if it was.
   std::optional<int> ExitCode() const { return exitCode_; }
   // The printer chosen in the printer dialog; the next dialog of the run
@@ -53,6 +57,8 @@ class QtShell : public Shell {
   }
   // The about box while it is open (nullptr otherwise).
   AboutDialog* About() const;
+  // The plan check window once it was asked for, while it exists.
+  PlanCheckWindow* PlanCheck() const;
 
   MsgAnswer MsgBox(const std::string& text, const std::string& caption, MsgIcon icon,
                    MsgButtons buttons) override;
@@ -71,6 +77,7 @@ class QtShell : public Shell {
   void ShowHelpTopic(const std::string& helpFile, const std::string& topic) override;
   void CloseAllHelp() override;
   void ShowAbout() override;
+  void ShowPlanCheck() override;
   bool StartProgram(const std::string& path) override;
   double SecondsSinceMidnight() override;
   CalendarDate Today() override;
@@ -87,6 +94,8 @@ class QtShell : public Shell {
   std::shared_ptr<RegistryStore> registry_;
   std::string programFolder_;
   QPointer<AboutDialog> about_;
+  MainWindow* main_ = nullptr;
+  QPointer<PlanCheckWindow> planCheck_;
 };
 
 }  // namespace mxv

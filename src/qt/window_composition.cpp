@@ -61,11 +61,13 @@ ComposedWindow::ComposedWindow(const WindowSetup& setup, ModalDialogs& dialogs)
   shell_->SetAboutSources(setup.Registry, setup.ProgramFolder);
   window_ = std::make_unique<MainWindow>(*shell_, options);
   shell_->SetParentWidget(window_.get());
+  shell_->SetMainWindow(window_.get());
 }
 
 ComposedWindow::~ComposedWindow() {
   // The shell's windows (help, about box) belong to the main window's run.
   shell_->SetParentWidget(nullptr);
+  shell_->SetMainWindow(nullptr);
   window_.reset();
 }
 

@@ -70,6 +70,7 @@ constexpr std::array kMessages = {
     Message{3107, "File information:  ", "Datei-Informationen:  "},
     Message{3108, "MXV316 - Configuration settings", "MXV316 - Konfigurationseinstellungen"},
     Message{3109, "Frequency steps:  ", "Frequenzraster:  "},
+    Message{3110, "Save Plan Picture", "Speichern Kanalplan-Bild"},
     Message{4000, "File", "Datei"},
     Message{4001, "Load Project", "Öffnen Project"},
     Message{4002, "Save Project", "Speichern Project"},
@@ -92,6 +93,13 @@ constexpr std::array kMessages = {
     Message{4050, "Add", "Hinzu"},
     Message{4051, "Remove", "Entf."},
     Message{4052, "Create Channellist", "Liste erstellen"},
+    Message{4060, "Error", "Fehler"},
+    Message{4061, "Note", "Hinweis"},
+    Message{4062, "No errors and no notes.", "Keine Fehler und keine Hinweise."},
+    Message{4063, "Errors: %1, notes: %2", "Fehler: %1, Hinweise: %2"},
+    Message{4064, "Save Picture…", "Bild speichern…"},
+    Message{4065, "Print…", "Drucken…"},
+    Message{4066, "Close", "Schließen"},
     Message{5000, "select Satellite for input LNB", "Satellit für LNB-Eingang wählen"},
     Message{5001, "select Satellite Band for input LNB",
             "Polarisationsebene für LNB-Eingang wählen"},
@@ -101,6 +109,10 @@ constexpr std::array kMessages = {
     Message{5005, "select input frequency", "Eingangstransponder auswählen"},
     Message{5006, "select input LNB", "LNB-Eingang auswählen"},
     Message{5007, "select output transponder", "Ausgangstransponder auswählen"},
+    Message{5010, "save the picture as SVG, PNG or PDF", "Bild als SVG, PNG oder PDF speichern"},
+    Message{5011, "print the picture", "Bild drucken"},
+    Message{5012, "choose a finding to select its output channel",
+            "Befund wählen, um seinen Ausgangskanal auszuwählen"},
 };
 
 constexpr bool IsSorted() {
