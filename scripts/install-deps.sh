@@ -15,6 +15,7 @@ packages+=(libexpat1-dev)  # expat, the XML parser of the satellites.xml import
 packages+=(dtv-scan-tables)  # public DVB-S scan tables, which the import test reads
 packages+=(time)  # GNU time, whose -v bench/memory.sh reads each reader's peak memory from
 packages+=(strace)  # the save test watches the mode a new file is made with
+packages+=(librsvg2-bin)  # rsvg-convert, with which the plan test renders the plan picture
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
