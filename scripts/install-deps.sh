@@ -16,6 +16,7 @@ packages+=(dtv-scan-tables)  # public DVB-S scan tables, which the import test r
 packages+=(time)  # GNU time, whose -v bench/memory.sh reads each reader's peak memory from
 packages+=(qt6-svg-dev)  # Qt SVG, which draws the plan picture in the plan check window
 packages+=(strace)  # the save test watches the mode a new file is made with
+packages+=(librsvg2-bin)  # rsvg-convert, with which the plan test renders the plan picture
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -57,42 +57,99 @@ bool IsTransponderLine(std::string_view line) {
   return !line.empty() && line.front() != '#' && line.front() != '\t';
 }
 
-std::optional<TransponderGroup> GroupOf(std::uint64_t frequency, std::string_view polarisation) {
-  if (frequency == kBandLimit || polarisation.size() != 1) return std::nullopt;
-  const char p = polarisation.front();
+std::optional<TransponderGroup> GroupOf(std::uint64_t frequency, char polarisation) {
+  if (frequency == kBandLimit) return std::nullopt;
   const bool low = frequency < kBandLimit;
-  if (p == 'H' || p == 'h') return low ? TransponderGroup::kH0 : TransponderGroup::kH22;
-  if (p == 'V' || p == 'v') return low ? TransponderGroup::kV0 : TransponderGroup::kV22;
-  return std::nullopt;
+  if (polarisation == 'H') return low ? TransponderGroup::kH0 : TransponderGroup::kH22;
+  return low ? TransponderGroup::kV0 : TransponderGroup::kV22;
+}
+
+// Blanks around a column are no part of it, as the description look-up reads it.
+std::string_view Trimmed(std::string_view column) {
+  column.remove_prefix(std::min(column.find_first_not_of(' '), column.size()));
+  column.remove_suffix(column.size() - (column.find_last_not_of(' ') + 1));
+  return column;
+}
+
+// A column of digits with "," and "." as digit-group separators: its digits
+// and its value, which saturates above 10 x kNumberLimit. False when it holds
+// anything else or no digit.
+constexpr std::uint64_t kNumberLimit = 1000000;
+bool ReadListNumber(std::string_view column, std::string* digits, std::uint64_t& value) {
+  std::size_t count = 0;
+  value = 0;
+  for (const char c : column) {
+    if (c == ',' || c == '.') continue;
+    if (c < '0' || c > '9') return false;
+    if (digits) digits->push_back(c);
+    ++count;
+    // Saturate: any long number is simply above every limit that matters.
+    if (value < kNumberLimit * 10) value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  return count > 0;
+}
+
+// The first three tab-separated columns of a transponder line; column 3 without
+// a carriage return that ends the line.
+struct LineColumns {
+  std::string_view Frequency, Polarisation, SymbolRate;
+};
+std::optional<LineColumns> SplitLine(std::string_view line) {
+  const std::size_t tab1 = line.find('\t');
+  if (tab1 == std::string_view::npos) return std::nullopt;
+  LineColumns columns;
+  columns.Frequency = Trimmed(line.substr(0, tab1));
+  const std::size_t tab2 = line.find('\t', tab1 + 1);
+  columns.Polarisation = line.substr(
+      tab1 + 1, tab2 == std::string_view::npos ? std::string_view::npos : tab2 - tab1 - 1);
+  if (tab2 != std::string_view::npos) {
+    const std::size_t tab3 = line.find('\t', tab2 + 1);
+    std::string_view rate = line.substr(
+        tab2 + 1, tab3 == std::string_view::npos ? std::string_view::npos : tab3 - tab2 - 1);
+    if (!rate.empty() && rate.back() == '\r') rate.remove_suffix(1);
+    columns.SymbolRate = Trimmed(rate);
+  }
+  return columns;
+}
+
+// 'H' or 'V' for a one-letter column 2 of either case; 0 for anything else.
+char PolarisationOf(std::string_view column) {
+  if (column.size() != 1) return 0;
+  const char p = column.front();
+  if (p == 'H' || p == 'h') return 'H';
+  if (p == 'V' || p == 'v') return 'V';
+  return 0;
 }
 
 // Sorts one line into its group; lines without a numeric column 1 or without a
 // column 2 are left out.
 void SortLine(std::string_view line, TransponderGroups& groups) {
-  const std::size_t tab1 = line.find('\t');
-  if (tab1 == std::string_view::npos) return;
-  // Blanks around the number are no part of it, as the description look-up reads it.
-  std::string_view column1 = line.substr(0, tab1);
-  column1.remove_prefix(std::min(column1.find_first_not_of(' '), column1.size()));
-  column1.remove_suffix(column1.size() - (column1.find_last_not_of(' ') + 1));
-  const std::size_t tab2 = line.find('\t', tab1 + 1);
-  const std::string_view column2 = line.substr(
-      tab1 + 1, tab2 == std::string_view::npos ? std::string_view::npos : tab2 - tab1 - 1);
+  const std::optional<LineColumns> columns = SplitLine(line);
+  if (!columns) return;
   // The digits alone; as they are ASCII, the same in Windows-1252 and UTF-8.
-  std::string cleaned(column1.size(), '\0');
-  std::size_t digits = 0;
+  std::string cleaned;
+  cleaned.reserve(columns->Frequency.size());
   std::uint64_t frequency = 0;
-  for (const char c : column1) {
-    if (c == ',' || c == '.') continue;
-    if (c < '0' || c > '9') return;
-    cleaned[digits++] = c;
-    // Saturate: any long number is simply above the band limit.
-    if (frequency < kBandLimit * 10) frequency = frequency * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (digits == 0) return;
-  cleaned.resize(digits);
-  const std::optional<TransponderGroup> group = GroupOf(frequency, column2);
+  if (!ReadListNumber(columns->Frequency, &cleaned, frequency)) return;
+  const char polarisation = PolarisationOf(columns->Polarisation);
+  if (polarisation == 0) return;
+  const std::optional<TransponderGroup> group = GroupOf(frequency, polarisation);
   if (group) groups[static_cast<std::size_t>(*group)].push_back(std::move(cleaned));
+}
+
+// The line as the plan check reads it, when it has a frequency and a polarisation.
+std::optional<ListedTransponder> ReadTransponder(std::string_view line) {
+  const std::optional<LineColumns> columns = SplitLine(line);
+  if (!columns) return std::nullopt;
+  std::uint64_t frequency = 0;
+  const char polarisation = PolarisationOf(columns->Polarisation);
+  if (polarisation == 0 || !ReadListNumber(columns->Frequency, nullptr, frequency)) {
+    return std::nullopt;
+  }
+  std::uint64_t rate = 0;
+  if (!ReadListNumber(columns->SymbolRate, nullptr, rate)) rate = 0;
+  return ListedTransponder{static_cast<std::uint32_t>(frequency), polarisation,
+                           static_cast<std::uint32_t>(rate)};
 }
 
 // The look-up key of up to six digits; leading zeros count, so "0123" and "123"
@@ -126,6 +183,24 @@ struct TransponderCatalogue::SatelliteIndex {
   // first line with that key. Built on the first look-up.
   bool LookupBuilt = false;
   std::unordered_map<std::uint32_t, std::size_t> FirstLine;
+  // The plan check's reading of the lines. Made on its first call.
+  bool TranspondersBuilt = false;
+  std::vector<ListedTransponder> Transponders;
+
+  void BuildTransponders() {
+    std::size_t pos = 0;
+    std::string_view line;
+    const std::string_view bytes = Bytes;
+    while (NextLine(bytes, pos, line)) {
+      if (!IsTransponderLine(line)) continue;
+      if (const auto t = ReadTransponder(line)) Transponders.push_back(*t);
+    }
+    std::stable_sort(Transponders.begin(), Transponders.end(),
+                     [](const ListedTransponder& a, const ListedTransponder& b) {
+                       return a.Frequency < b.Frequency;
+                     });
+    TranspondersBuilt = true;
+  }
 
   void BuildLookup() {
     std::size_t pos = 0;
@@ -199,6 +274,13 @@ TransponderCatalogue::SatelliteIndex& TransponderCatalogue::IndexOf(
 
 const TransponderGroups& TransponderCatalogue::Groups(const std::string& satelliteName) {
   return IndexOf(satelliteName).Groups;
+}
+
+const std::vector<ListedTransponder>& TransponderCatalogue::Transponders(
+    const std::string& satelliteName) {
+  SatelliteIndex& index = IndexOf(satelliteName);
+  if (!index.TranspondersBuilt) index.BuildTransponders();
+  return index.Transponders;
 }
 
 void TransponderCatalogue::LoadLnbTransponders(TransponderStore& store,

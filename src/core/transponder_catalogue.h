@@ -22,6 +22,13 @@ inline constexpr std::size_t kTransponderGroupCount = 4;
 // Entries per group, indexed by the group's value.
 using TransponderGroups = std::array<std::vector<std::string>, kTransponderGroupCount>;
 
+// One transponder line of a list as the plan check reads it.
+struct ListedTransponder {
+  std::uint32_t Frequency = 0;   // MHz: column 1 without "," and "." (long numbers saturate)
+  char Polarisation = 'H';       // 'H' or 'V'
+  std::uint32_t SymbolRate = 0;  // kS/s: column 3 read as column 1 is; 0 when it is no number
+};
+
 // The characters "0" to "9" of text, in order.
 std::string DigitsOnly(std::string_view text);
 
@@ -60,6 +67,11 @@ class TransponderCatalogue {
 
   // The transponders of the satellite by group, as LoadLnbTransponders stores them.
   const TransponderGroups& Groups(const std::string& satelliteName);
+
+  // Every transponder line of the satellite's list with a numeric column 1 and a
+  // polarisation H or V (11700 included), by frequency, in file order among equal
+  // frequencies. Made on the first call and kept while the list is unchanged.
+  const std::vector<ListedTransponder>& Transponders(const std::string& satelliteName);
 
  private:
   struct SatelliteIndex;

@@ -1,0 +1,513 @@
+#include "core/plan_check.h"
+
+#include <expat.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "cli/program_run.h"
+#include "core/reference_data.h"
+#include "core/transponder_catalogue.h"
+#include "test_folder.h"
+
+namespace mxv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempFolder;
+using test::WriteBytes;
+
+using Kind = PlanFindingKind;
+constexpr PlanSeverity kError = PlanSeverity::kError;
+constexpr PlanSeverity kNote = PlanSeverity::kNote;
+
+// One list for every case: low and high band, both polarisations, a symbol
+// rate that is no number, frequencies around the band limit.
+const std::string kAstraList =
+    "# Astra\r\n"
+    "10744\tH\t22000\t5/6\tDVB-S\r\n"
+    "\tProgramme\r\n"
+    "10758\tV\t22000\r\n"
+    "10773\tH\t27500\r\n"
+    "10788\tV\tx\r\n"
+    "10.803\tV\t20000\r\n"
+    "10818\tV\t20000\r\n"
+    "11600\tV\t22000\r\n"
+    "11700\tV\t22000\r\n"
+    "11701\tV\t22000\r\n"
+    "12188\tH\t27500\r\n";
+
+// A slot in use: the view's channel (map row + 1), LNB, IF, satellite frequency.
+struct Slot {
+  int Channel;
+  int Lnb;
+  int IfFreq;
+  int SatFreq;
+};
+
+struct Expected {
+  PlanFindingKind Kind;
+  PlanSeverity Severity;
+  std::vector<int> Channels;
+  int Lnb;
+};
+
+struct PlanCase {
+  const char* Name;
+  std::vector<std::pair<std::string, int>> Inputs;  // satellite, band; the rest "unused"
+  std::vector<Slot> Slots;
+  std::map<int, std::string> Labels;  // channel -> label, over the default 1010 + 46 (n - 1)
+  std::vector<Expected> Findings;
+  std::string English = {};  // the first finding's text, when given
+  std::string German = {};
+};
+
+void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.Name; }
+
+// The table, the map and the inputs of a case; the map's rows show slots in
+// reverse, so that channel and slot numbers differ.
+class PlanFixture {
+ protected:
+  PlanFixture() {
+    fs::create_directories(lists_);
+    WriteBytes(lists_ / "Astra.txt", kAstraList);
+    for (int row = 0; row < kSlotCount; ++row) {
+      map_[row] = MapRow{std::to_string(1010 + 46 * row), kSlotCount - 1 - row};
+    }
+  }
+
+  PlanSubject Subject(const PlanCase& c) {
+    for (const auto& [channel, label] : c.Labels) map_[channel - 1].Label = label;
+    std::array<PlanInput, kLnbInputs> inputs{};
+    for (std::size_t i = 0; i < c.Inputs.size(); ++i) {
+      inputs[i] = PlanInput{c.Inputs[i].first, c.Inputs[i].second};
+    }
+    for (const Slot& s : c.Slots) {
+      ChannelEntry& e = table_[map_[s.Channel - 1].Slot];
+      e.Lnb = static_cast<std::uint8_t>(s.Lnb);
+      e.IfFreq = static_cast<std::int16_t>(s.IfFreq);
+      e.SatFreq = static_cast<std::int16_t>(s.SatFreq);
+      e.SatIndex = 2;
+    }
+    return PlanSubject{table_, map_, inputs, catalogue_, "MXV316"};
+  }
+
+  TempFolder folder_;
+  fs::path lists_ = folder_.Path() / "Channellists";
+  TransponderCatalogue catalogue_{test::Utf8Of(lists_)};
+  ChannelTable table_{};
+  ChannelMap map_{};
+};
+
+const std::pair<std::string, int> kAstraVL{"Astra", 0}, kAstraHL{"Astra", 1}, kAstraVH{"Astra", 2},
+    kAstraHH{"Astra", 3};
+
+class PlanCheckTest : public PlanFixture, public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(PlanCheckTest, FindsWhatThePlanHolds) {
+  const PlanCase& c = GetParam();
+  const std::vector<PlanFinding> findings = CheckPlan(Subject(c));
+  std::vector<std::string> got, wanted;
+  for (const PlanFinding& f : findings) {
+    got.push_back(::testing::PrintToString(std::tuple(
+                      static_cast<int>(f.Kind), static_cast<int>(f.Severity), f.Channels, f.Lnb)) +
+                  " " + f.English);
+  }
+  for (const Expected& e : c.Findings) {
+    wanted.push_back(::testing::PrintToString(
+        std::tuple(static_cast<int>(e.Kind), static_cast<int>(e.Severity), e.Channels, e.Lnb)));
+  }
+  ASSERT_EQ(got.size(), wanted.size()) << ::testing::PrintToString(got);
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].substr(0, wanted[i].size()), wanted[i]) << got[i];
+  }
+  if (!c.English.empty()) {
+    EXPECT_EQ(findings.front().English, c.English);
+    EXPECT_EQ(findings.front().Text(1), c.English);
+    EXPECT_EQ(findings.front().Text(2), c.English);  // Czech shows English
+  }
+  if (!c.German.empty()) {
+    EXPECT_EQ(findings.front().German, c.German);
+    EXPECT_EQ(findings.front().Text(0), c.German);
+  }
+}
+
+const std::vector<PlanCase> kPlanCases = {
+    PlanCase{"EmptyPlan", {kAstraVL}, {}, {}, {}},
+    PlanCase{"CleanPlan",
+             {kAstraVL, kAstraHL},
+             {{1, 1, 1008, 10758}, {2, 2, 994, 10744}, {3, 2, 1023, 10773}},
+             {},
+             {}},
+    // 1000 +- 14.85 against 1020 +- 14.85.
+    PlanCase{"Overlap",
+             {kAstraVL, kAstraHL},
+             {{1, 1, 1008, 10758}, {2, 2, 994, 10744}},
+             {{1, "1000"}, {2, "1020"}},
+             {{Kind::kOverlap, kError, {1, 2}, 0}},
+             "Ch 1 (1000), Ch 2 (1020): their occupied bands overlap by 9.7 MHz (985.15 to "
+             "1014.85 MHz and 1005.15 to 1034.85 MHz)",
+             "Ch 1 (1000), Ch 2 (1020): ihre belegten Bänder überlappen sich um 9,7 MHz "
+             "(985,15 bis 1014,85 MHz und 1005,15 bis 1034,85 MHz)"},
+    // Two 27 MHz bands 27 MHz apart meet at 1013.5 MHz.
+    PlanCase{"BandsThatTouchDoNotOverlap",
+             {kAstraVL},
+             {{1, 1, 1053, 10803}, {2, 1, 1068, 10818}},
+             {{1, "1000"}, {2, "1027"}},
+             {}},
+    PlanCase{"BandsOverlappingBy10kHz",
+             {kAstraVL},
+             {{1, 1, 1053, 10803}, {2, 1, 1068, 10818}},
+             {{1, "1000"}, {2, "1026.99"}},
+             {{Kind::kOverlap, kError, {1, 2}, 1}},
+             "Ch 1 (1000), Ch 2 (1026.99): their occupied bands overlap by 0.01 MHz (986.5 "
+             "to 1013.5 MHz and 1013.49 to 1040.49 MHz)"},
+    PlanCase{"AChannelOfUnknownWidthOverlapsNothing",
+             {kAstraVL},
+             {{1, 1, 1038, 10788}, {2, 1, 1008, 10758}},
+             {{1, "1000"}, {2, "1001"}},
+             {{Kind::kWidthUnknown, kNote, {1}, 1}},
+             "Ch 1 (1000): no symbol rate for 10788 MHz, the width is unknown: not checked "
+             "for overlaps",
+             "Ch 1 (1000): keine Symbolrate für 10788 MHz, die Breite ist unbekannt: nicht "
+             "auf Überlappung geprüft"},
+    PlanCase{"SameTransponderTwiceOnOneInput",
+             {kAstraVL, kAstraVL},
+             {{5, 1, 1008, 10758}, {2, 1, 1008, 10758}, {9, 2, 1008, 10758}},
+             {},
+             {{Kind::kSameTransponder, kNote, {2, 5}, 1}},
+             "Ch 2 (1056), Ch 5 (1194): carry the same transponder (LNB1, IF 1008 MHz)",
+             "Ch 2 (1056), Ch 5 (1194): tragen denselben Transponder (LNB1, ZF 1008 MHz)"},
+    PlanCase{"SameTransponderThreeTimes",
+             {kAstraVL},
+             {{7, 1, 1008, 10758}, {3, 1, 1008, 10758}, {11, 1, 1008, 10758}},
+             {},
+             {{Kind::kSameTransponder, kNote, {3, 7, 11}, 1}}},
+    // Typed as 11700 for a high-band input: the low oscillator made the IF.
+    PlanCase{"LowBandFrequencyOnAHighBandInput",
+             {kAstraVH},
+             {{1, 1, 1950, 11700}},
+             {},
+             {{Kind::kWrongBand, kError, {1}, 1}},
+             "Ch 1 (1010): 11700 MHz lies in the low band, but LNB1 is set to Vertical "
+             "High: at IF 1950 MHz the converter receives 12550 MHz instead",
+             "Ch 1 (1010): 11700 MHz liegt im Low-Band, LNB1 ist aber auf Vertical High "
+             "gestellt: bei der ZF 1950 MHz empfängt der Umsetzer stattdessen 12550 MHz"},
+    PlanCase{"11700IsLowBand", {kAstraVL}, {{1, 1, 1950, 11700}}, {}, {}},
+    PlanCase{"11701IsHighBand",
+             {kAstraVL},
+             {{1, 1, 1101, 11701}},
+             {},
+             {{Kind::kWrongBand, kError, {1}, 1}},
+             "Ch 1 (1010): 11701 MHz lies in the high band, but LNB1 is set to Vertical "
+             "Low: at IF 1101 MHz the converter receives 10851 MHz instead"},
+    // A high-band LNB delivers 11550 to 11700 MHz too: no fault.
+    PlanCase{"TopOfTheLowBandFromAHighBandInput", {kAstraVH}, {{1, 1, 1000, 11600}}, {}, {}},
+    PlanCase{"FrequencyListedWithTheOtherPolarisationOnly",
+             {kAstraVL},
+             {{1, 1, 994, 10744}},
+             {},
+             {{Kind::kWrongPolarisation, kError, {1}, 1}},
+             "Ch 1 (1010): Astra lists 10744 MHz with horizontal polarisation only, but "
+             "LNB1 is set to Vertical Low",
+             "Ch 1 (1010): Astra führt 10744 MHz nur mit horizontaler Polarisation, LNB1 ist "
+             "aber auf Vertical Low gestellt"},
+    PlanCase{"HighBandPolarisation",
+             {kAstraVH},
+             {{1, 1, 1588, 12188}},
+             {},
+             {{Kind::kWrongPolarisation, kError, {1}, 1}}},
+    PlanCase{"TypedFrequencyNotInTheList",
+             {kAstraHL},
+             {{1, 1, 1000, 10750}},
+             {},
+             {{Kind::kNotInList, kNote, {1}, 1}, {Kind::kWidthUnknown, kNote, {1}, 1}},
+             "Ch 1 (1010): Astra lists no transponder at 10750 MHz with horizontal "
+             "polarisation",
+             "Ch 1 (1010): Astra führt keinen Transponder bei 10750 MHz mit horizontaler "
+             "Polarisation"},
+    PlanCase{"UnusedInput",
+             {kAstraVL, {"unused", 0}},
+             {{1, 1, 1008, 10758}, {2, 2, 1008, 10758}},
+             {},
+             {{Kind::kUnusedInput, kError, {2}, 2}},
+             "Ch 2 (1056): LNB2 is set to \"unused\": the channel carries nothing",
+             "Ch 2 (1056): LNB2 ist auf \"unused\" gestellt: der Kanal bleibt leer"},
+    PlanCase{"InputTheConverterLacks",
+             {kAstraVL},
+             {{3, 7, 1008, 10758}},
+             {},
+             {{Kind::kUnusedInput, kError, {3}, 0}},
+             "Ch 3 (1102): the converter has no input LNB7: the channel carries nothing"},
+    // 22000 kS/s take 29.7 MHz, 27500 kS/s 37.125 MHz.
+    PlanCase{"BandReachingBelow950",
+             {kAstraHL},
+             {{1, 1, 1023, 10773}},
+             {{1, "960"}},
+             {{Kind::kOutsideOutputRange, kError, {1}, 1}},
+             "Ch 1 (960): the occupied band 941.438 to 978.563 MHz reaches below 950 MHz",
+             "Ch 1 (960): das belegte Band 941,438 bis 978,563 MHz reicht unter 950 MHz"},
+    PlanCase{"BandEndingAt950And2200",
+             {kAstraVL},
+             {{1, 1, 1008, 10758}, {24, 1, 1950, 11700}},
+             {{1, "964.85"}, {24, "2185.15"}},
+             {}},
+    PlanCase{"BandReachingAbove2200",
+             {kAstraVL},
+             {{24, 1, 1950, 11700}},
+             {{24, "2185.2"}},
+             {{Kind::kOutsideOutputRange, kError, {24}, 1}},
+             "Ch 24 (2185.2): the occupied band 2170.35 to 2200.05 MHz reaches above 2200 "
+             "MHz"},
+    PlanCase{"UserDefinedInputHasNoWidth",
+             {{"user-defined", 1}},
+             {{1, 1, 1612, 11362}},
+             {},
+             {{Kind::kWidthUnknown, kNote, {1}, 1}}},
+    PlanCase{"CentreOfUnknownWidthOutsideTheBand",
+             {{"user-defined", 1}},
+             {{1, 1, 1612, 11362}},
+             {{1, "2250"}},
+             {{Kind::kOutsideOutputRange, kError, {1}, 1}, {Kind::kWidthUnknown, kNote, {1}, 1}},
+             "Ch 1 (2250): the centre 2250 MHz lies above 2200 MHz"},
+    PlanCase{"SatelliteWithoutAList",
+             {{"Nowhere", 0}},
+             {{1, 1, 1008, 10758}},
+             {},
+             {{Kind::kWidthUnknown, kNote, {1}, 1}}},
+    // Rows that are no output channel hold nothing the check could see.
+    PlanCase{"RowsWithoutAChannel",
+             {{"unused", 0}},
+             {{1, 1, 1008, 10758}, {2, 1, 1008, 10758}},
+             {{1, "--"}, {2, "Reserve"}},
+             {}},
+    // In the order of the output channels, errors first within one.
+    PlanCase{"OrderOfTheFindings",
+             {kAstraVL, {"unused", 0}},
+             {{4, 1, 1053, 10803},
+              {3, 2, 1008, 10758},
+              {1, 1, 1038, 10788},
+              {5, 1, 1068, 10818},
+              {8, 1, 994, 10744}},
+             {{4, "1200"}, {5, "1220"}},
+             {{Kind::kWidthUnknown, kNote, {1}, 1},
+              {Kind::kUnusedInput, kError, {3}, 2},
+              {Kind::kOverlap, kError, {4, 5}, 1},
+              {Kind::kWrongPolarisation, kError, {8}, 1}}}};
+
+INSTANTIATE_TEST_SUITE_P(Rules, PlanCheckTest, ::testing::ValuesIn(kPlanCases),
+                         [](const ::testing::TestParamInfo<PlanCase>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+TEST(OccupiedWidthTest, RollOffOf035) {
+  EXPECT_DOUBLE_EQ(OccupiedWidth(22000), 29.7);
+  EXPECT_DOUBLE_EQ(OccupiedWidth(27500), 37.125);
+  EXPECT_DOUBLE_EQ(OccupiedWidth(0), 0);
+}
+
+// ---------------------------------------------------------------------------
+// The catalogue's reading for the plan.
+
+class ListedTranspondersTest : public PlanFixture, public ::testing::Test {};
+
+TEST_F(ListedTranspondersTest, ReadsFrequencyPolarisationAndSymbolRateByFrequency) {
+  WriteBytes(lists_ / "Mixed.txt",
+             "12188\th\t27,500\tx\n"
+             "# 10000\tV\t1\n"
+             "\t10001\tV\t1\n"
+             "11.700\tV\tn/a\r\n"
+             "10744\tH\t22000\r\n"
+             "10744\tV\t\r\n"
+             "10745\tL\t22000\n"
+             "10746\n"
+             "abc\tH\t22000\n"
+             " 10760 \tV\t 30000 \n"
+             "10744\tH\t99\n");
+  std::vector<std::tuple<std::uint32_t, char, std::uint32_t>> got;
+  for (const ListedTransponder& t : catalogue_.Transponders("Mixed")) {
+    got.emplace_back(t.Frequency, t.Polarisation, t.SymbolRate);
+  }
+  const std::vector<std::tuple<std::uint32_t, char, std::uint32_t>> expected = {
+      {10744, 'H', 22000}, {10744, 'V', 0}, {10744, 'H', 99},
+      {10760, 'V', 30000}, {11700, 'V', 0}, {12188, 'H', 27500}};
+  EXPECT_EQ(got, expected);
+  EXPECT_TRUE(catalogue_.Transponders("Missing").empty());
+}
+
+TEST_F(ListedTranspondersTest, ChangedListIsReadAgain) {
+  EXPECT_EQ(catalogue_.Transponders("Astra").size(), 10u);
+  WriteBytes(lists_ / "Astra.txt", "10744\tH\t22000\r\n10758\tV\t22000\r\n10773\tH\t27500\r\n");
+  fs::last_write_time(lists_ / "Astra.txt",
+                      fs::last_write_time(lists_ / "Astra.txt") + std::chrono::hours(1));
+  EXPECT_EQ(catalogue_.Transponders("Astra").size(), 3u);
+}
+
+// ---------------------------------------------------------------------------
+// The bundled reference data with the README's sample plan.
+
+TEST(BundledPlanTest, SamplePlanHasNoError) {
+  const char* data = std::getenv("MXV316_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  TransponderCatalogue catalogue(ChannellistsFolder(data));
+  const ChannelMap map = ReadMapFile(MapPath(data, "MXV316"));
+  ChannelTable table{};
+  table[0] = {1, 1406, 11156, 2, 0};  // Astra 19.2E 11156 V
+  table[6] = {2, 994, 10744, 2, 1};   // Astra 19.2E 10744 H
+  table[9] = {3, 1242, 10992, 3, 0};  // Hotbird 13.0E 10992 V
+  const PlanSubject plan{table,
+                         map,
+                         {PlanInput{"Astra 19.2E", 0}, PlanInput{"Astra 19.2E", 1},
+                          PlanInput{"Hotbird 13.0E", 0}, PlanInput{}, PlanInput{}, PlanInput{}},
+                         catalogue,
+                         "MXV316"};
+  const std::vector<PlanFinding> findings = CheckPlan(plan);
+  EXPECT_TRUE(findings.empty()) << (findings.empty() ? "" : findings.front().English);
+}
+
+// ---------------------------------------------------------------------------
+// The picture.
+
+// An SVG document as expat reads it: whether it is well-formed, its texts and
+// the fills of its shapes.
+struct ParsedSvg {
+  bool WellFormed = false;
+  std::string Error;
+  std::string Root;
+  std::vector<std::string> Texts;
+  std::map<std::string, int> Fills;  // fill attribute -> shapes
+};
+
+ParsedSvg ParseSvg(const std::string& svg) {
+  struct State {
+    ParsedSvg Out;
+    std::string Element;
+    std::optional<std::string> Text;
+  } state;
+  XML_Parser parser = XML_ParserCreate(nullptr);
+  XML_SetUserData(parser, &state);
+  XML_SetElementHandler(
+      parser,
+      [](void* data, const XML_Char* name, const XML_Char** attributes) {
+        auto& s = *static_cast<State*>(data);
+        if (s.Out.Root.empty()) s.Out.Root = name;
+        if (std::string(name) == "text") s.Text = "";
+        for (int i = 0; attributes[i]; i += 2) {
+          if (std::string(attributes[i]) == "fill" && std::string(name) == "rect") {
+            ++s.Out.Fills[attributes[i + 1]];
+          }
+        }
+      },
+      [](void* data, const XML_Char* name) {
+        auto& s = *static_cast<State*>(data);
+        if (std::string(name) == "text" && s.Text) {
+          s.Out.Texts.push_back(*s.Text);
+          s.Text.reset();
+        }
+      });
+  XML_SetCharacterDataHandler(parser, [](void* data, const XML_Char* text, int length) {
+    auto& s = *static_cast<State*>(data);
+    if (s.Text) s.Text->append(text, static_cast<std::size_t>(length));
+  });
+  state.Out.WellFormed =
+      XML_Parse(parser, svg.data(), static_cast<int>(svg.size()), XML_TRUE) == XML_STATUS_OK;
+  if (!state.Out.WellFormed) state.Out.Error = XML_ErrorString(XML_GetErrorCode(parser));
+  XML_ParserFree(parser);
+  return state.Out;
+}
+
+bool HasText(const ParsedSvg& svg, const std::string& text) {
+  return std::find(svg.Texts.begin(), svg.Texts.end(), text) != svg.Texts.end();
+}
+
+class PlanPictureTest : public PlanFixture, public ::testing::Test {
+ protected:
+  // An overlap (channels 4 and 5), an error on channel 3 (unused input), a
+  // channel of unknown width and a satellite whose name needs escaping.
+  PlanCase Busy() const {
+    return PlanCase{"Busy",
+                    {kAstraVL, {"unused", 0}, {"A&B <\"x\"> \xC3\xA9\xFF", 1}, kAstraHH},
+                    {{4, 1, 1053, 10803},
+                     {3, 2, 1008, 10758},
+                     {1, 1, 1038, 10788},
+                     {5, 1, 1068, 10818},
+                     {7, 3, 1000, 10750},
+                     {8, 4, 1588, 12188}},
+                    {{4, "1200"}, {5, "1220"}},
+                    {}};
+  }
+};
+
+TEST_F(PlanPictureTest, IsWellFormedSvgWithTheChannelsAndTheOverlap) {
+  const PlanSubject plan = Subject(Busy());
+  const std::string svg = DrawPlanSvg(plan, CheckPlan(plan), 1);
+  EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0), 0u);
+  const ParsedSvg parsed = ParseSvg(svg);
+  ASSERT_TRUE(parsed.WellFormed) << parsed.Error;
+  EXPECT_EQ(parsed.Root, "svg");
+  for (const char* text : {"Channel plan, frequency step MXV316", "errors 2, notes 2", "LNB inputs",
+                           "Output band 950 to 2200 MHz", "overlap 7 MHz", "Ch 1", "Ch 3 !",
+                           "Ch 4 !", "Ch 5 !", "Ch 7", "Ch 8", "Ch 2", "Ch 24", "not used",
+                           "LNB3: A&B <\"x\"> \xC3\xA9?, Horizontal Low"}) {
+    EXPECT_TRUE(HasText(parsed, text)) << text << " in " << ::testing::PrintToString(parsed.Texts);
+  }
+  // Used channels as blocks on their input row and on the output band, in
+  // their input's hatching, besides the input's own mark and its legend; the
+  // overlap once on the band and once in the legend.
+  EXPECT_EQ(parsed.Fills.at("url(#lnb1)"), 2 * 3 + 2);
+  EXPECT_EQ(parsed.Fills.at("url(#lnb2)"), 2 * 1 + 2);
+  EXPECT_EQ(parsed.Fills.at("url(#overlap)"), 1 + 1);
+}
+
+TEST_F(PlanPictureTest, SpeaksTheLanguageGiven) {
+  const PlanSubject plan = Subject(Busy());
+  const std::vector<PlanFinding> findings = CheckPlan(plan);
+  const ParsedSvg german = ParseSvg(DrawPlanSvg(plan, findings, 0));
+  const ParsedSvg czech = ParseSvg(DrawPlanSvg(plan, findings, 2));
+  ASSERT_TRUE(german.WellFormed) << german.Error;
+  for (const char* text :
+       {"Kanalplan, Frequenzraster MXV316", "Fehler 2, Hinweise 2", "LNB-Eingänge",
+        "Ausgangsband 950 bis 2200 MHz", "Überlappung 7 MHz", "nicht benutzt"}) {
+    EXPECT_TRUE(HasText(german, text)) << text;
+  }
+  EXPECT_TRUE(HasText(czech, "overlap 7 MHz"));
+}
+
+// Every plan of the table, in both languages.
+TEST(PlanPictureTableTest, EveryPlanIsWellFormed) {
+  struct FreshPlan : PlanFixture {
+    using PlanFixture::Subject;
+  };
+  for (const PlanCase& c : kPlanCases) {
+    FreshPlan fresh;
+    const PlanSubject plan = fresh.Subject(c);
+    for (int language : {0, 1}) {
+      const ParsedSvg parsed = ParseSvg(DrawPlanSvg(plan, CheckPlan(plan), language));
+      EXPECT_TRUE(parsed.WellFormed) << c.Name << ": " << parsed.Error;
+    }
+  }
+}
+
+#ifdef MXV_RSVG_CONVERT
+TEST_F(PlanPictureTest, RendersWithRsvgConvert) {
+  const PlanSubject plan = Subject(Busy());
+  for (int language : {0, 1}) {
+    const std::string svgPath = folder_.File("plan.svg");
+    const std::string pngPath = folder_.File("plan.png");
+    WriteBytes(test::Utf8Path(svgPath), DrawPlanSvg(plan, CheckPlan(plan), language));
+    const testing::ProgramRun run =
+        testing::RunProgram(MXV_RSVG_CONVERT, {"--format=png", "--output", pngPath, svgPath});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    const std::string png = test::ReadBytes(test::Utf8Path(pngPath));
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace mxv
