@@ -271,10 +271,12 @@ TEST_F(DeviceFileCommandTest, WorkedExampleThroughTheCommand) {
   EXPECT_EQ(ByteSum(bytes.substr(0, 376)), 0xFF);
 
   EXPECT_EQ(form->State().FileInfoText, "MXV316-01 CHL0815REV1.3.0");
-  ASSERT_EQ(shell.Messages.size(), 1u);
-  EXPECT_EQ(shell.Messages[0].Text, "Data saved successfull.");
-  EXPECT_EQ(shell.Messages[0].Caption, form->Caption);
-  EXPECT_EQ(shell.Messages[0].Icon, MsgIcon::kInformation);
+  // LNB1 is unused: the plan check asks first, and the unscripted Yes writes.
+  ASSERT_EQ(shell.Messages.size(), 2u);
+  EXPECT_EQ(shell.Messages[0].Buttons, MsgButtons::kYesNo);
+  EXPECT_EQ(shell.Messages[1].Text, "Data saved successfull.");
+  EXPECT_EQ(shell.Messages[1].Caption, form->Caption);
+  EXPECT_EQ(shell.Messages[1].Icon, MsgIcon::kInformation);
   EXPECT_EQ(form->Rtb.GetLine(0), "File information:  MXV316-01 CHL0815REV1.3.0");
   EXPECT_EQ(form->Pointer, MousePointer::kDefault);
   EXPECT_EQ(form->State().LastFileName, "MXV316CL.HEX");

@@ -129,7 +129,7 @@ TEST_F(PlanQuestionTest, AnOverlapIsWrittenOnlyAfterYes) {
     shell.Answers = {MsgAnswer::kNo};
     Save([&] { c.Run(*form); });
     ASSERT_EQ(shell.Messages.size(), 1u);
-    const auto& asked = shell.Messages[0];
+    const ScriptedShell::Shown asked = shell.Messages[0];
     EXPECT_EQ(asked.Caption, kAppTitle);
     EXPECT_EQ(asked.Buttons, MsgButtons::kYesNo);
     EXPECT_EQ(asked.Icon, MsgIcon::kExclamation);
