@@ -46,8 +46,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{3108, kEnglish, "MXV316 - Configuration settings"},
                       MessageCase{5000, kGerman, "Satellit für LNB-Eingang wählen"},
                       MessageCase{5007, kCzech, "select output transponder"},
+                      MessageCase{4008, kGerman, "Kanalplan prüfen"},
+                      MessageCase{4008, kCzech, "Plan check"},
+                      MessageCase{3028, kGerman, "…und %1 weitere"},
+                      MessageCase{4061, kEnglish, "Note"},
                       MessageCase{3009, kEnglish, "An unknown error occured!"},
-                      MessageCase{4063, kCzech, "An unknown error occured!"},
+                      MessageCase{4099, kCzech, "An unknown error occured!"},
                       MessageCase{3009, kGerman, "Ein unbekannter Fehler ist aufgetreten!"},
                       MessageCase{3107, 3, ""}, MessageCase{3107, -1, ""}),
     [](const auto& info) {

@@ -558,7 +558,13 @@ TEST_P(LnbNumberTest, LoadsShowsSavesAndExportsWithoutHarm) {
   const std::size_t dialogs = shell.Dialogs.size();
   shell.Files = {Path("plan.hex")};
   form->mSave_Click();
-  ASSERT_EQ(shell.Messages.size(), 1u);
+  // Input 6 of the example is unused: the plan check asks first, and the
+  // unscripted Yes writes.
+  const std::size_t asked = c.Lnb == 6 ? 1 : 0;
+  ASSERT_EQ(shell.Messages.size(), 1u + asked);
+  if (asked) {
+    EXPECT_EQ(shell.Messages[0].Buttons, MsgButtons::kYesNo);
+  }
   if (c.Known) {
     EXPECT_EQ(shell.LastText(), "Data saved successfull.");
     EXPECT_EQ(program.Read("plan.hex")[49], static_cast<char>(c.Lnb));
