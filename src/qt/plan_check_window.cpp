@@ -15,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
@@ -50,6 +51,25 @@ std::string WithValues(std::string text, const std::vector<std::string>& values)
       text.replace(at, mark.size(), values[k]);
   }
   return text;
+}
+
+// Qt's SVG renderer (SVG Tiny) knows no pattern fills and leaves such a shape
+// empty: each takes its pattern's ground colour instead, the first fill inside
+// the pattern. The labels beside the shapes still tell the inputs apart in
+// black and white; the saved SVG keeps its patterns.
+QByteArray WithSolidFills(const QByteArray& svg) {
+  QString text = QString::fromUtf8(svg);
+  static const QRegularExpression kPattern(
+      QString::fromLatin1(R"re(<pattern\b[^>]*\bid="([^"]+)"[^>]*>.*?\bfill="([^"]+)")re"),
+      QRegularExpression::DotMatchesEverythingOption);
+  std::vector<std::pair<QString, QString>> grounds;
+  for (auto it = kPattern.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    grounds.emplace_back(match.captured(1), match.captured(2));
+  }
+  for (const auto& [id, colour] : grounds)
+    text.replace(QStringLiteral("url(#") + id + QLatin1Char(')'), colour);
+  return text.toUtf8();
 }
 
 QSizeF PictureSize(QSvgRenderer& renderer) {
@@ -94,7 +114,7 @@ PlanPicture::PlanPicture(QWidget* parent) : QWidget(parent), renderer_(new QSvgR
 PlanPicture::~PlanPicture() = default;
 
 void PlanPicture::Load(const QByteArray& svg) {
-  renderer_->load(svg);
+  renderer_->load(WithSolidFills(svg));
   updateGeometry();
   update();
 }
@@ -129,7 +149,7 @@ std::optional<PictureFormat> PictureFormatOf(const std::string& path) {
 
 std::string PlanPictureBytes(const QByteArray& svg, PictureFormat format) {
   if (format == PictureFormat::kSvg) return svg.toStdString();
-  QSvgRenderer renderer(svg);
+  QSvgRenderer renderer(WithSolidFills(svg));
   if (!renderer.isValid())
     throw AppError(kErrTypeMismatch, "Plan picture", "The plan picture could not be drawn.");
   const QSizeF size = PictureSize(renderer);
@@ -335,7 +355,7 @@ void PlanCheckWindow::SavePicture() {
 // On the printer of the run, the page turned to the picture's shape for this
 // print only.
 void PlanCheckWindow::PrintPicture() {
-  QSvgRenderer renderer(svg_);
+  QSvgRenderer renderer(WithSolidFills(svg_));
   if (!renderer.isValid()) return;
   const QPageLayout::Orientation before = printer_.pageLayout().orientation();
   printer_.setPageOrientation(OrientationFor(PictureSize(renderer)));
