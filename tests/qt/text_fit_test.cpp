@@ -15,6 +15,7 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -32,6 +33,8 @@
 #include "qt/main_window.h"
 #include "qt/menu_look.h"
 #include "qt/mirror_widgets.h"
+#include "qt/plan_check_window.h"
+#include "qt/qt_shell.h"
 #include "qt/window_font.h"
 #include "qt_app.h"
 #include "ui/form_fixture.h"
@@ -235,6 +238,49 @@ TEST_P(TextFitTest, EveryListEntryOfEveryStepAndSatelliteFits) {
     }
   }
 
+  EXPECT_TRUE(misfits.Empty()) << LanguageName(GetParam()) << ":\n" << misfits.Report();
+}
+
+// The plan check window: its buttons and its summary whole, every word of a
+// finding within the list's width (the list wraps its rows), its title within
+// the window, on a plan with findings of several kinds.
+TEST_P(TextFitTest, ThePlanCheckWindowsTextsAreWhole) {
+  AppState& state = Form().State();
+  state.Table[state.Map[0].Slot] = ChannelEntry{1, 1200, 10950, 0, 0};  // unused input
+  state.Table[state.Map[5].Slot] = ChannelEntry{2, 1250, 11000, 0, 0};
+  window->RunFormEvent([this] { Form().RefreshChannelList(); });
+  QAction* entry = window->ActionFor(Form().mPlanCheck);
+  ASSERT_NE(entry, nullptr);
+  entry->trigger();
+  PlanCheckWindow* plan = w.Composed->Shell().PlanCheck();
+  ASSERT_NE(plan, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(plan));
+  ASSERT_FALSE(plan->Findings().empty());
+
+  for (QPushButton* button : {plan->SaveButton(), plan->PrintButton(), plan->CloseButton()}) {
+    const QString text = button->text();
+    const QRect room = ButtonTextRoom(*button);
+    misfits.Width("plan check button", text, button->fontMetrics().horizontalAdvance(text),
+                  room.width());
+    misfits.Height("plan check button", text, button->fontMetrics().height(), room.height());
+  }
+  const QLabel* summary = plan->Summary();
+  misfits.Width("plan check summary", summary->text(),
+                summary->fontMetrics().horizontalAdvance(summary->text()),
+                summary->contentsRect().width());
+  const QListWidget* list = plan->FindingList();
+  const int listRoom = list->viewport()->width() -
+                       2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) -
+                       list->iconSize().width() - 8;
+  for (int i = 0; i < list->count(); ++i) {
+    for (const QString& word : list->item(i)->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+      misfits.Width("plan check finding", word, list->fontMetrics().horizontalAdvance(word),
+                    listRoom);
+  }
+  const QString title = plan->windowTitle();
+  misfits.Width("plan check title", title, plan->fontMetrics().horizontalAdvance(title),
+                plan->width() / 2);
+  EXPECT_EQ(title.toStdString(), GetParam() == kGerman ? "Kanalplan pr\u00FCfen" : "Plan check");
   EXPECT_TRUE(misfits.Empty()) << LanguageName(GetParam()) << ":\n" << misfits.Report();
 }
 
