@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
@@ -147,6 +148,14 @@ std::optional<PictureFormat> PictureFormatOf(const std::string& path) {
   return std::nullopt;
 }
 
+std::string PicturePathFor(const std::string& chosen, const QString& fileType) {
+  if (PictureFormatOf(chosen)) return chosen;
+  for (const char* extension : kExtensions) {
+    if (fileType.contains(QLatin1String(extension))) return chosen + extension;
+  }
+  return chosen + kExtensions[0];
+}
+
 std::string PlanPictureBytes(const QByteArray& svg, PictureFormat format) {
   if (format == PictureFormat::kSvg) return svg.toStdString();
   QSvgRenderer renderer(WithSolidFills(svg));
@@ -221,7 +230,11 @@ PlanCheckWindow::PlanCheckWindow(MainWindow& main, ModalDialogs& dialogs, QPrint
   connect(print_, &QPushButton::clicked, this, [this] { PrintPicture(); });
   connect(close_, &QPushButton::clicked, this, [this] { close(); });
 
-  resize(main.PixelsX(13500), main.PixelsY(10500));
+  // As large as a picture with its texts readable needs, within the screen.
+  QSize size(main.PixelsX(13500), main.PixelsY(10500));
+  if (const QScreen* screen = main.screen())
+    size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  resize(size);
   Retranslate();
 }
 
@@ -321,13 +334,9 @@ std::string PlanCheckWindow::ChooseFile() {
     CentreOnWindow(dialog, this);
     if (dialogs_.RunFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
       return {};
-    std::string path =
-        QDir::toNativeSeparators(dialog.selectedFiles().first()).toUtf8().toStdString();
-    // A name without one of the three extensions takes the chosen type's.
-    if (!PictureFormatOf(path)) {
-      const auto type = dialog.nameFilters().indexOf(dialog.selectedNameFilter());
-      path += kExtensions[std::clamp<qsizetype>(type, 0, 2)];
-    }
+    const std::string path = PicturePathFor(
+        QDir::toNativeSeparators(dialog.selectedFiles().first()).toUtf8().toStdString(),
+        dialog.selectedNameFilter());
     if (!FileExists(path)) return path;
     const int answer = Ask(Text(3008), kAppTitle, QMessageBox::Information,
                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QWidget>
 #include <optional>
 #include <string>
@@ -46,6 +47,11 @@ enum class PictureFormat { kSvg, kPng, kPdf };
 
 // The format a file name asks for by its extension (any letter case).
 std::optional<PictureFormat> PictureFormatOf(const std::string& path);
+
+// The file a name chosen in the save dialog stands for: the name itself with
+// one of the three extensions, else the name with the chosen file type's
+// (the type's text as the dialog shows it), SVG when that names none.
+std::string PicturePathFor(const std::string& chosen, const QString& fileType);
 
 // The picture of an SVG document as a file's bytes: the document itself, a PNG
 // image at least 1600 pixels wide on white, or a one-page PDF document.

@@ -151,6 +151,24 @@ class CentreWhileOpening : public QObject {
 
 }  // namespace
 
+void PlaceBeside(QWidget& window, const QWidget& main) {
+  const QRect beside = main.frameGeometry();
+  QPoint at(beside.right() + 1, beside.top());
+  if (const QScreen* screen = main.screen()) {
+    // Where the screen has no room to the right, the window slides over the
+    // main window's right part; its left part, the lists, stays in view.
+    const QRect free = screen->availableGeometry();
+    // Its frame is not there yet: the main window's tells how large it will be.
+    const QSize size =
+        window.frameGeometry().size() + (main.frameGeometry().size() - main.geometry().size());
+    at.setX(
+        std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - size.width())));
+    at.setY(
+        std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() + 1 - size.height())));
+  }
+  window.move(at);
+}
+
 void CentreOnWindow(QWidget& dialog, const QWidget* parent) {
   if (parent == nullptr) return;
   const QWidget* window = parent->window();
@@ -285,6 +303,8 @@ void QtShell::ShowPlanCheck() {
   if (!planCheck_) {
     planCheck_ = new PlanCheckWindow(*main_, dialogs_, Printer());
     main_->SetPlanCheck(planCheck_);
+    // The first time beside the main window; later where the user left it.
+    PlaceBeside(*planCheck_, *main_);
   }
   planCheck_->show();
   planCheck_->raise();

@@ -34,6 +34,10 @@ void ConfigureFileDialog(QFileDialog& dialog, const DialogSettings& settings, bo
 // put it where it likes (over the menu bar).
 void CentreOnWindow(QWidget& dialog, const QWidget* parent);
 
+// Moves a window that is about to be shown to the right of the main window,
+// inside the screen's free area.
+void PlaceBeside(QWidget& window, const QWidget& main);
+
 // The Shell on Qt: message boxes, file and printer dialogs, pop-up menus,
 // each run through the given dialogs.
 class QtShell : public Shell {

@@ -322,6 +322,29 @@ TEST_F(PlanCheckWindowTest, SavesThePictureAsSvgPngAndPdf) {
   EXPECT_FALSE(fs::exists(out.Path() + "/missing"));
 }
 
+// The file type chosen in the dialog gives a name without an extension its own.
+TEST(PicturePathTest, ANameTakesTheChosenTypesExtensionWhenItHasNone) {
+  struct Case {
+    const char* Chosen;
+    const char* FileType;
+    const char* Path;
+  };
+  const Case cases[] = {
+      {"/p/plan.svg", "*.png (PNG picture)", "/p/plan.svg"},
+      {"/p/plan.PDF", "*.svg (SVG picture)", "/p/plan.PDF"},
+      {"/p/plan", "*.png (PNG picture)", "/p/plan.png"},
+      {"/p/plan", "*.pdf (PDF document) (*.pdf)", "/p/plan.pdf"},
+      {"/p/plan.txt", "*.svg (SVG picture)", "/p/plan.txt.svg"},
+      {"/p/plan", "", "/p/plan.svg"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PicturePathFor(c.Chosen, QString::fromLatin1(c.FileType)), c.Path) << c.Chosen;
+    EXPECT_TRUE(PictureFormatOf(c.Path)) << c.Path;
+  }
+  EXPECT_EQ(PictureFormatOf("a.Png"), PictureFormat::kPng);
+  EXPECT_EQ(PictureFormatOf("a.svgz"), std::nullopt);
+}
+
 // Printed on the run's printer, answered by a PDF printer: one page, turned to
 // the picture's shape for this print only.
 TEST_F(PlanCheckWindowTest, PrintsThePictureOnOnePage) {
