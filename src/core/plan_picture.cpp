@@ -273,13 +273,20 @@ void DrawInput(Svg& svg, const PlanAnalysis& a, int i, const std::set<int>& erro
       svg.Line(x, axisY - 8, x, axisY, "stroke=\"#444\" stroke-width=\"0.7\"");
     }
   }
-  LabelRows labels;
+  // Labels placed from the left, so that only neighbours move up.
+  std::vector<const UsedChannel*> used;
   for (const UsedChannel& u : a.Used) {
-    if (u.Input != i) continue;
-    DrawBlock(svg, axis, u.Received, u, axisY - 14, 14);
-    const double x = axis.X(u.Received);
-    svg.Text(x, axisY - 17 - 9 * labels.Place(x), ChannelLabel(u, errors),
-             LabelStyle(errors.count(u.Channel) > 0), "middle");
+    if (u.Input == i) used.push_back(&u);
+  }
+  std::stable_sort(used.begin(), used.end(), [](const UsedChannel* x, const UsedChannel* y) {
+    return x->Received < y->Received;
+  });
+  LabelRows labels;
+  for (const UsedChannel* u : used) {
+    DrawBlock(svg, axis, u->Received, *u, axisY - 14, 14);
+    const double x = axis.X(u->Received);
+    svg.Text(x, axisY - 17 - 9 * labels.Place(x), ChannelLabel(*u, errors),
+             LabelStyle(errors.count(u->Channel) > 0), "middle");
   }
   if (in.Unused) {
     svg.Text((kAxisLeft + kAxisRight) / 2, axisY - 6, Say(language, "nicht benutzt", "not used"),
