@@ -264,13 +264,20 @@ void DrawInput(Svg& svg, const PlanAnalysis& a, int i, const std::set<int>& erro
   const Axis axis(in.Oscillator + kIfMin);
   axis.Draw(svg, axisY, in.Unused);
   if (in.Transponders && in.BandKnown) {
-    // One mark per place: a long list draws no more than the axis can show.
-    std::set<long long> drawn;
+    // One path of marks, one mark per place: a long list draws no more than
+    // the axis can show.
+    std::string marks;
+    long long last = -1;
     for (const ListedTransponder& t : *in.Transponders) {
       if (t.Polarisation != in.Polarisation || !axis.Inside(t.Frequency)) continue;
       const double x = axis.X(t.Frequency);
-      if (!drawn.insert(std::llround(x * 2)).second) continue;
-      svg.Line(x, axisY - 8, x, axisY, "stroke=\"#444\" stroke-width=\"0.7\"");
+      const long long place = std::llround(x * 2);  // the list is sorted by frequency
+      if (place == last) continue;
+      last = place;
+      marks += "M" + Num(x) + " " + Num(axisY - 8) + "v8";
+    }
+    if (!marks.empty()) {
+      svg.Raw("<path d=\"" + marks + "\" stroke=\"#444\" stroke-width=\"0.7\" fill=\"none\"/>\n");
     }
   }
   // Labels placed from the left, so that only neighbours move up.
