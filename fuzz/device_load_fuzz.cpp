@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the main form's load path: a file is either taken
 // over into the form or refused with AppError, never anything worse. What was
 // taken over then goes every way the command line takes it: its view (view),
-// a device file and a project file (convert), and the RTF export (export); the
-// device file written loads again into the same plan.
+// a device file and a project file (convert), the RTF export (export), and the
+// plan check with its picture (plan); the device file written loads again into
+// the same plan.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "devicefile/device_file.h"
+#include "plan_fuzz.h"
 #include "platform/app_error.h"
 #include "platform/files.h"
 #include "platform/temp_dir.h"
@@ -123,6 +125,7 @@ void TakeEveryWay(mxv::FrmMain& form, const fs::path& out) {
   } catch (const mxv::AppError& e) {
     RequireMessage(e);
   }
+  mxv::fuzz::CheckPlanOf(form);
   if (form.State().Table != loaded) std::abort();  // none of this changes the plan
 
   // Everything a device file was loaded from can be written, and what was

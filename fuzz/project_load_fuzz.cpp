@@ -1,8 +1,9 @@
 // Loads whatever bytes it is given as a project file into the main form, as
 // "Load Project" does after its dialog: it loads, or it refuses with an error,
 // never anything worse. What was loaded then goes every way the command line
-// takes it: its view (view), a device file and a project file (convert), and
-// the RTF export (export); the project saved loads again the same.
+// takes it: its view (view), a device file and a project file (convert), the
+// RTF export (export), and the plan check with its picture (plan); the project
+// saved loads again the same.
 //
 // Input: the project file's bytes.
 
@@ -16,6 +17,7 @@
 #include <string_view>
 
 #include "devicefile/device_file.h"
+#include "plan_fuzz.h"
 #include "platform/app_error.h"
 #include "platform/files.h"
 #include "platform/temp_dir.h"
@@ -110,6 +112,7 @@ void TakeEveryWay(mxv::FrmMain& form, const fs::path& out) {
   } catch (const mxv::AppError& e) {
     RequireMessage(e);
   }
+  mxv::fuzz::CheckPlanOf(form);
   // None of this changes the plan.
   if (form.State().Table != loaded) std::abort();
 }

@@ -29,6 +29,7 @@ constexpr const char* kUsage =
     "       mxv316-cli [--data DIR] [--lang de|en|cz] convert [--step NAME] [--stamp N] IN OUT\n"
     "       mxv316-cli [--data DIR] [--lang de|en|cz] export [--step NAME] IN OUT\n"
     "       mxv316-cli [--data DIR] check FILE\n"
+    "       mxv316-cli [--data DIR] [--lang de|en|cz] plan [--step NAME] [--svg OUT] FILE\n"
     "       mxv316-cli [--data DIR] import [--name NAME] [--sat POSITION] [--prune] [--dry-run] "
     "SOURCE\n";
 
@@ -42,14 +43,17 @@ constexpr const char* kHelp =
     "           any other a device file)\n"
     "  export   load IN and write its view as an RTF document OUT\n"
     "  check    print what a device file holds and whether the tool accepts it\n"
+    "  plan     check the plan of FILE: one line per error or note, then the counts;\n"
+    "           exit 3 when there is an error\n"
     "  import   make or update a transponder list from a dvbv5 scan table or satellites.xml\n"
     "\n"
     "options:\n"
     "  --data DIR        read the reference data from DIR\n"
     "  --lang de|en|cz   the language of this run (never stored)\n"
-    "  --step NAME       the frequency step (view, convert, export)\n"
+    "  --step NAME       the frequency step (view, convert, export, plan)\n"
     "  --crlf            end the view's lines in CR LF (view)\n"
     "  --stamp N         the device file's stamp, 0 to 4095 (convert)\n"
+    "  --svg OUT         write the plan picture as the SVG file OUT (plan)\n"
     "  --name NAME       the list's name (import)\n"
     "  --sat POSITION    the satellite of a satellites.xml, e.g. 19.2E (import)\n"
     "  --prune           drop transponders the source no longer has (import)\n"
@@ -109,6 +113,7 @@ struct Options {
   std::string Command;
   std::optional<std::string> Step;
   std::optional<int> Stamp;
+  std::optional<std::string> Svg;
   bool Crlf = false;
   std::optional<std::string> Name;
   std::optional<std::string> Sat;
@@ -145,8 +150,8 @@ Options ParseArgs(const std::vector<std::string>& args) {
       } else {
         throw UsageError{"unknown language: " + v};
       }
-    } else if (a == "--step" &&
-               (o.Command == "view" || o.Command == "convert" || o.Command == "export")) {
+    } else if (a == "--step" && (o.Command == "view" || o.Command == "convert" ||
+                                 o.Command == "export" || o.Command == "plan")) {
       o.Step = NextValue(args, i);
     } else if (a == "--crlf" && o.Command == "view") {
       o.Crlf = true;
@@ -161,6 +166,8 @@ Options ParseArgs(const std::vector<std::string>& args) {
       }
       if (stamp < 0 || stamp > 4095) throw UsageError{"--stamp takes 0 to 4095, not " + v};
       o.Stamp = stamp;
+    } else if (a == "--svg" && o.Command == "plan") {
+      o.Svg = NextValue(args, i);
     } else if (a == "--name" && o.Command == "import") {
       o.Name = NextValue(args, i);
     } else if (a == "--sat" && o.Command == "import") {
@@ -172,7 +179,8 @@ Options ParseArgs(const std::vector<std::string>& args) {
     } else if (!a.empty() && a[0] == '-' && a != "-") {
       throw UsageError{"unknown option: " + a};
     } else if (o.Command.empty()) {
-      if (a != "view" && a != "convert" && a != "export" && a != "check" && a != "import")
+      if (a != "view" && a != "convert" && a != "export" && a != "check" && a != "plan" &&
+          a != "import")
         throw UsageError{"unknown command: " + a};
       o.Command = a;
     } else {
@@ -317,6 +325,36 @@ int RunExport(const Options& o, const char* argv0, std::ostream& err) {
     return kExitFailure;
   }
   return form.Ended() ? kExitFailure : kExitOk;
+}
+
+// Checks the plan of FILE as the window's plan check does: one line per
+// finding in the order of the output channels, then the counts; --svg writes
+// the picture as every file is written.
+int RunPlan(const Options& o, const char* argv0, std::ostream& out, std::ostream& err) {
+  FormRun run(o, argv0, err);
+  FrmMain& form = run.Form();
+  if (!form.Form_Load()) return kExitFailure;
+  if (!LoadInto(form, o.Files[0], err)) return kExitFailure;
+  if (!ApplyStep(form, o, err)) return kExitUsage;
+  if (form.Ended()) return kExitFailure;
+  const std::vector<PlanFinding> findings = form.CheckCurrentPlan();
+  const int language = form.State().CurrentLanguage;
+  int errors = 0;
+  for (const PlanFinding& f : findings) {
+    const bool error = f.Severity == PlanSeverity::kError;
+    errors += error ? 1 : 0;
+    out << (error ? "error: " : "note: ") << f.Text(language) << "\n";
+  }
+  out << "errors " << errors << ", notes " << findings.size() - errors << "\n";
+  if (o.Svg) {
+    try {
+      WriteFileAtomically(*o.Svg, form.CurrentPlanSvg());
+    } catch (const AppError& e) {
+      err << "mxv316-cli: " << e.Number() << ": " << e.Description() << "\n";
+      return kExitFailure;
+    }
+  }
+  return errors > 0 ? kExitPlanError : kExitOk;
 }
 
 std::string Hex(int v) {
@@ -542,6 +580,7 @@ int RunCli(const std::vector<std::string>& args, const char* argv0, std::ostream
     if (o.Command == "convert") return RunConvert(o, argv0, err);
     if (o.Command == "export") return RunExport(o, argv0, err);
     if (o.Command == "import") return RunImport(o, argv0, out, err);
+    if (o.Command == "plan") return RunPlan(o, argv0, out, err);
     return RunCheck(o, argv0, out, err);
   } catch (const AppError& e) {
     err << "Systemerror:  " << e.Number() << "\n" << e.Description() << "\n" << e.Source() << "\n";

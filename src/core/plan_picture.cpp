@@ -264,22 +264,36 @@ void DrawInput(Svg& svg, const PlanAnalysis& a, int i, const std::set<int>& erro
   const Axis axis(in.Oscillator + kIfMin);
   axis.Draw(svg, axisY, in.Unused);
   if (in.Transponders && in.BandKnown) {
-    // One mark per place: a long list draws no more than the axis can show.
-    std::set<long long> drawn;
+    // One path of marks, one mark per place: a long list draws no more than
+    // the axis can show.
+    std::string marks;
+    long long last = -1;
     for (const ListedTransponder& t : *in.Transponders) {
       if (t.Polarisation != in.Polarisation || !axis.Inside(t.Frequency)) continue;
       const double x = axis.X(t.Frequency);
-      if (!drawn.insert(std::llround(x * 2)).second) continue;
-      svg.Line(x, axisY - 8, x, axisY, "stroke=\"#444\" stroke-width=\"0.7\"");
+      const long long place = std::llround(x * 2);  // the list is sorted by frequency
+      if (place == last) continue;
+      last = place;
+      marks += "M" + Num(x) + " " + Num(axisY - 8) + "v8";
+    }
+    if (!marks.empty()) {
+      svg.Raw("<path d=\"" + marks + "\" stroke=\"#444\" stroke-width=\"0.7\" fill=\"none\"/>\n");
     }
   }
-  LabelRows labels;
+  // Labels placed from the left, so that only neighbours move up.
+  std::vector<const UsedChannel*> used;
   for (const UsedChannel& u : a.Used) {
-    if (u.Input != i) continue;
-    DrawBlock(svg, axis, u.Received, u, axisY - 14, 14);
-    const double x = axis.X(u.Received);
-    svg.Text(x, axisY - 17 - 9 * labels.Place(x), ChannelLabel(u, errors),
-             LabelStyle(errors.count(u.Channel) > 0), "middle");
+    if (u.Input == i) used.push_back(&u);
+  }
+  std::stable_sort(used.begin(), used.end(), [](const UsedChannel* x, const UsedChannel* y) {
+    return x->Received < y->Received;
+  });
+  LabelRows labels;
+  for (const UsedChannel* u : used) {
+    DrawBlock(svg, axis, u->Received, *u, axisY - 14, 14);
+    const double x = axis.X(u->Received);
+    svg.Text(x, axisY - 17 - 9 * labels.Place(x), ChannelLabel(*u, errors),
+             LabelStyle(errors.count(u->Channel) > 0), "middle");
   }
   if (in.Unused) {
     svg.Text((kAxisLeft + kAxisRight) / 2, axisY - 6, Say(language, "nicht benutzt", "not used"),

@@ -163,9 +163,9 @@ TEST_F(CliTest, HelpAndVersionAnswerOnStandardOutput) {
   }
   // The help names every command and every option of the usage.
   const std::string help = Cli({"--help"}).Out;
-  for (const char* word :
-       {"view", "convert", "export", "check", "import", "--data", "--lang", "--step", "--crlf",
-        "--stamp", "--name", "--sat", "--prune", "--dry-run", "--help", "--version"}) {
+  for (const char* word : {"view", "convert", "export", "check", "plan", "import", "--data",
+                           "--lang", "--step", "--crlf", "--stamp", "--svg", "--name", "--sat",
+                           "--prune", "--dry-run", "--help", "--version"}) {
     EXPECT_NE(help.find(std::string("\n  ") + word + " "), std::string::npos) << word;
   }
 }
