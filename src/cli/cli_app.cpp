@@ -272,13 +272,20 @@ bool ApplyStep(FrmMain& form, const Options& o, std::ostream& err) {
   return true;
 }
 
-int RunView(const Options& o, const char* argv0, std::ostream& out, std::ostream& err) {
-  FormRun run(o, argv0, err);
-  FrmMain& form = run.Form();
+// Starts the form, loads IN (when given) and selects --step: the exit code
+// when one of them stops the command.
+std::optional<int> LoadWithStep(FrmMain& form, const Options& o, std::ostream& err) {
   if (!form.Form_Load()) return kExitFailure;
   if (!o.Files.empty() && !LoadInto(form, o.Files[0], err)) return kExitFailure;
   if (!ApplyStep(form, o, err)) return kExitUsage;
   if (form.Ended()) return kExitFailure;
+  return std::nullopt;
+}
+
+int RunView(const Options& o, const char* argv0, std::ostream& out, std::ostream& err) {
+  FormRun run(o, argv0, err);
+  FrmMain& form = run.Form();
+  if (const std::optional<int> stopped = LoadWithStep(form, o, err)) return *stopped;
   // After a project load the window shows the plan without its header.
   if (o.Files.empty() || !IsProjectPath(o.Files[0]) || o.Step) form.RefreshChannelList();
   const std::string text = form.Rtb.Text();
@@ -313,10 +320,7 @@ int RunConvert(const Options& o, const char* argv0, std::ostream& err) {
 int RunExport(const Options& o, const char* argv0, std::ostream& err) {
   FormRun run(o, argv0, err);
   FrmMain& form = run.Form();
-  if (!form.Form_Load()) return kExitFailure;
-  if (!LoadInto(form, o.Files[0], err)) return kExitFailure;
-  if (!ApplyStep(form, o, err)) return kExitUsage;
-  if (form.Ended()) return kExitFailure;
+  if (const std::optional<int> stopped = LoadWithStep(form, o, err)) return *stopped;
   if (!IsProjectPath(o.Files[0]) || o.Step) form.RefreshChannelList();
   try {
     form.ExportChannelList(o.Files[1]);
@@ -333,10 +337,7 @@ int RunExport(const Options& o, const char* argv0, std::ostream& err) {
 int RunPlan(const Options& o, const char* argv0, std::ostream& out, std::ostream& err) {
   FormRun run(o, argv0, err);
   FrmMain& form = run.Form();
-  if (!form.Form_Load()) return kExitFailure;
-  if (!LoadInto(form, o.Files[0], err)) return kExitFailure;
-  if (!ApplyStep(form, o, err)) return kExitUsage;
-  if (form.Ended()) return kExitFailure;
+  if (const std::optional<int> stopped = LoadWithStep(form, o, err)) return *stopped;
   const std::vector<PlanFinding> findings = form.CheckCurrentPlan();
   const int language = form.State().CurrentLanguage;
   int errors = 0;
