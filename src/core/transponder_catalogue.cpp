@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <system_error>
 #include <unordered_map>
@@ -30,7 +31,12 @@ struct FileStamp {
 
 FileStamp StampOf(const std::string& path) {
   std::error_code ec;
-  const fs::path p = ToFsPath(path);
+  fs::path p;
+  try {
+    p = ToFsPath(path);
+  } catch (const std::exception&) {
+    return {};  // a name that no file of this system can have (not UTF-8 on Windows)
+  }
   FileStamp stamp;
   stamp.Size = fs::file_size(p, ec);
   if (ec) return {};
