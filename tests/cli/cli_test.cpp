@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cli/cli_app.h"
+#include "cli_in_process.h"
 #include "devicefile/device_file.h"
 #include "not_a_file.h"
 #include "platform/local_date.h"
@@ -17,12 +18,6 @@ namespace mxv::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CliRun {
-  int Code;
-  std::string Out;
-  std::string Err;
-};
 
 std::string Lf(std::string text) {
   std::string out;
@@ -48,7 +43,7 @@ class CliTest : public FormTest {
   }
 
   CliRun Cli(std::vector<std::string> args, bool withData = true) {
-    if (withData) args.insert(args.begin(), {"--data", program.Path()});
+    if (withData) return RunCliOn(program.Path(), std::move(args));
     std::ostringstream out, err;
     const int code = RunCli(args, "mxv316-cli", out, err);
     return {code, out.str(), err.str()};

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "cli/cli_app.h"
+#include "cli_in_process.h"
 #include "devicefile/device_file.h"
 #include "program_run.h"
 #include "ui/form_fixture.h"
@@ -11,12 +12,6 @@ namespace mxv::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ImportRun {
-  int Code;
-  std::string Out;
-  std::string Err;
-};
 
 std::string Block(const std::string& khz, const std::string& pol, const std::string& fec = "2/3") {
   return "[CHANNEL]\n\tDELIVERY_SYSTEM = DVBS2\n\tFREQUENCY = " + khz +
@@ -41,12 +36,7 @@ class ImportCliTest : public FormTest {
     AddSatellite("Astra", kAstra);
   }
 
-  ImportRun Cli(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--data", program.Path()});
-    std::ostringstream out, err;
-    const int code = RunCli(args, "mxv316-cli", out, err);
-    return {code, out.str(), err.str()};
-  }
+  CliRun Cli(std::vector<std::string> args) { return RunCliOn(program.Path(), std::move(args)); }
   std::string File(const std::string& name) const {
     return (fs::path(program.Path()) / name).string();
   }
@@ -70,7 +60,7 @@ TEST_F(ImportCliTest, NewListFromAScanTableIsLoadedAndDescribed) {
   program.Write("Hot Bird-13.0E", "# Hot Bird\n" + Block("11727000", "VERTICAL") +
                                       Block("10719000", "HORIZONTAL", "5/6") +
                                       Block("11000000", "LEFT"));
-  const ImportRun r = Cli({"import", File("Hot Bird-13.0E")});
+  const CliRun r = Cli({"import", File("Hot Bird-13.0E")});
   ASSERT_EQ(r.Code, kExitOk) << r.Err;
   const std::string list = List("Hot Bird-13.0E");
   EXPECT_TRUE(list.starts_with("# Imported from Hot Bird-13.0E on ")) << list;
@@ -92,7 +82,7 @@ TEST_F(ImportCliTest, NewListFromAScanTableIsLoadedAndDescribed) {
   plan.BandIndexes = {1, 0, 0, 0, 0, 0};
   plan.Channels[0] = {1, 10719 - 9750};
   program.Write("plan.hex", EncodeDeviceFile(plan));
-  const ImportRun view = Cli({"view", File("plan.hex")});
+  const CliRun view = Cli({"view", File("plan.hex")});
   ASSERT_EQ(view.Code, kExitOk) << view.Err;
   EXPECT_NE(view.Out.find("10719\tH\t22000\t5/6\tDVB-S2 8PSK"), std::string::npos) << view.Out;
 }
@@ -101,7 +91,7 @@ TEST_F(ImportCliTest, NewListFromAScanTableIsLoadedAndDescribed) {
 // empty satellite; its skipped entries are still reported.
 TEST_F(ImportCliTest, NoUsableTransponderWritesNoList) {
   program.Write("Cband", Block("3840000", "HORIZONTAL") + Block("11000000", "LEFT"));
-  const ImportRun r = Cli({"import", File("Cband")});
+  const CliRun r = Cli({"import", File("Cband")});
   EXPECT_EQ(r.Code, kExitOk) << r.Err;
   EXPECT_NE(r.Out.find("(no usable transponder, nothing written)"), std::string::npos) << r.Out;
   EXPECT_TRUE(r.Out.ends_with("added 0, updated 0, kept 0, pruned 0, skipped 2\n")) << r.Out;
@@ -132,7 +122,7 @@ TEST_F(ImportCliTest, UpdateKeepsDescriptionsPruneAndDryRun) {
     std::vector<std::string> args = {"import", "--name", "Astra"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     args.push_back(File("src"));
-    const ImportRun r = Cli(args);
+    const CliRun r = Cli(args);
     SCOPED_TRACE(::testing::PrintToString(c.options));
     ASSERT_EQ(r.Code, kExitOk) << r.Err;
     EXPECT_EQ(List("Astra"), c.list);
@@ -144,10 +134,10 @@ TEST_F(ImportCliTest, UpdateKeepsDescriptionsPruneAndDryRun) {
 
 TEST_F(ImportCliTest, SatellitesXmlNeedsAPositionAndANameThatCanBeAFile) {
   program.Write("satellites.xml", kXml);
-  const ImportRun refused = Cli({"import", "--sat", "19.2E", File("satellites.xml")});
+  const CliRun refused = Cli({"import", "--sat", "19.2E", File("satellites.xml")});
   EXPECT_EQ(refused.Code, kExitFailure);
   EXPECT_NE(refused.Err.find("--name"), std::string::npos) << refused.Err;
-  const ImportRun r =
+  const CliRun r =
       Cli({"import", "--sat", "19.2E", "--name", "Astra 19.2E", File("satellites.xml")});
   ASSERT_EQ(r.Code, kExitOk) << r.Err;
   const std::string list = List("Astra 19.2E");
@@ -185,7 +175,7 @@ TEST_F(ImportCliTest, RefusalsChangeNothing) {
   for (const Case& c : cases) {
     std::vector<std::string> args = {"import"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const ImportRun r = Cli(args);
+    const CliRun r = Cli(args);
     SCOPED_TRACE(::testing::PrintToString(c.args));
     EXPECT_EQ(r.Code, kExitFailure);
     EXPECT_NE(r.Err.find(c.message), std::string::npos) << r.Err;
@@ -203,7 +193,7 @@ TEST_F(ImportCliTest, WrongUsageExitsWith2) {
                                              {"view", "--prune"},
                                              {"check", "--dry-run", "x"},
                                              {"import", "--crlf", "x"}}) {
-    const ImportRun r = Cli(args);
+    const CliRun r = Cli(args);
     EXPECT_EQ(r.Code, kExitUsage) << ::testing::PrintToString(args);
     EXPECT_NE(r.Err.find("import [--name NAME] [--sat POSITION] [--prune] [--dry-run] SOURCE"),
               std::string::npos)

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/cli_app.h"
+#include "cli_in_process.h"
 #include "program_run.h"
 #include "ui/form_fixture.h"
 
@@ -11,12 +12,6 @@ namespace mxv::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CliRun {
-  int Code;
-  std::string Out;
-  std::string Err;
-};
 
 // An input of a project: satellite and band.
 struct ProjectInput {
@@ -77,12 +72,7 @@ class PlanCliTest : public FormTest {
     program.Write("bad.cfg", "[VERSION-CONTROL]\r\nConfigName=MXV316CONFIG\r\nMajorVersion=-1\r\n");
   }
 
-  CliRun Cli(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--data", program.Path()});
-    std::ostringstream out, err;
-    const int code = RunCli(args, "mxv316-cli", out, err);
-    return {code, out.str(), err.str()};
-  }
+  CliRun Cli(std::vector<std::string> args) { return RunCliOn(program.Path(), std::move(args)); }
 
   std::string File(const std::string& name) const {
     return (fs::path(program.Path()) / name).string();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QTest>
 #include <cstdlib>
 #include <memory>
@@ -26,6 +27,12 @@ struct BundledWindow {
   std::unique_ptr<ComposedWindow> Composed;
 
   MainWindow& Window() { return Composed->Window(); }
+  // Chooses a menu entry as the user does: through its action in the menu bar.
+  void Trigger(const MenuItem& item) {
+    QAction* action = Window().ActionFor(item);
+    ASSERT_NE(action, nullptr) << item.Name;
+    action->trigger();
+  }
 };
 
 // How the window is started: FILE on the command line, the language stored

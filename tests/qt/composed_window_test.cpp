@@ -46,11 +46,7 @@ class ComposedWindowTest : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(StartWindowOnBundledData(w, start));
   }
   FrmMain& Form() { return w.Window().Form(); }
-  void Trigger(const MenuItem& item) {
-    QAction* action = w.Window().ActionFor(item);
-    ASSERT_NE(action, nullptr) << item.Name;
-    action->trigger();
-  }
+  void Trigger(const MenuItem& item) { w.Trigger(item); }
 
   BundledWindow w;
   TempFolder files;

@@ -24,7 +24,6 @@
 namespace mxv {
 namespace {
 
-
 // The pictures' white, smoothed edges included; the blue has red 21.
 bool IsFore(const QImage& image, int x, int y) { return image.pixelColor(x, y).red() > 160; }
 

@@ -84,11 +84,7 @@ class PlanCheckWindowTest : public ::testing::Test {
   }
 
   FrmMain& Form() { return w.Window().Form(); }
-  void Trigger(const MenuItem& item) {
-    QAction* action = w.Window().ActionFor(item);
-    ASSERT_NE(action, nullptr) << item.Name;
-    action->trigger();
-  }
+  void Trigger(const MenuItem& item) { w.Trigger(item); }
   // As the user picks an entry of a list of the main window.
   void Pick(const ComboBox& model, int index) {
     DropDownList* list = w.Window().ListFor(model);
