@@ -96,7 +96,7 @@ const std::string kLoadAndFill = "Catalogue load and fill";
 void LoadAndFill(const BenchList& list, mxv::TransponderStore& store,
                  std::vector<std::string>& inputList) {
   // A new catalogue has no index yet: the list is read as after a satellite change.
-  mxv::TransponderCatalogue catalogue(list.Lists.string());
+  mxv::TransponderCatalogue catalogue(mxv::ListFolders{list.Lists.string(), ""});
   catalogue.LoadLnbTransponders(store, kSatellite);
   const std::int32_t count = store.AnzTP_H22();
   inputList.resize(static_cast<std::size_t>(count));

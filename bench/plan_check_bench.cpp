@@ -75,7 +75,7 @@ BenchPlan& Plan() {
 
 void BM_CheckPlan(benchmark::State& state) {
   BenchPlan& plan = Plan();
-  mxv::TransponderCatalogue catalogue(plan.Folder.string());
+  mxv::TransponderCatalogue catalogue(mxv::ListFolders{plan.Folder.string(), ""});
   const mxv::PlanSubject subject = plan.Subject(catalogue);
   std::size_t findings = mxv::CheckPlan(subject).size();
   for (auto _ : state) {
@@ -90,7 +90,7 @@ BENCHMARK(BM_CheckPlan)->Unit(benchmark::kMicrosecond);
 void BM_CheckPlanFirst(benchmark::State& state) {
   BenchPlan& plan = Plan();
   for (auto _ : state) {
-    mxv::TransponderCatalogue catalogue(plan.Folder.string());
+    mxv::TransponderCatalogue catalogue(mxv::ListFolders{plan.Folder.string(), ""});
     const std::vector<mxv::PlanFinding> result = mxv::CheckPlan(plan.Subject(catalogue));
     benchmark::DoNotOptimize(result.data());
   }
@@ -99,7 +99,7 @@ BENCHMARK(BM_CheckPlanFirst)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawPlanSvg(benchmark::State& state) {
   BenchPlan& plan = Plan();
-  mxv::TransponderCatalogue catalogue(plan.Folder.string());
+  mxv::TransponderCatalogue catalogue(mxv::ListFolders{plan.Folder.string(), ""});
   const mxv::PlanSubject subject = plan.Subject(catalogue);
   const std::vector<mxv::PlanFinding> findings = mxv::CheckPlan(subject);
   std::size_t bytes = 0;

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
   const mxv::ScratchFolder scratch;
   mxv::WindowSetup setup;
   setup.ProgramFolder = mxv::ResolveProgramFolder(args.Data, argc > 0 ? argv[0] : nullptr);
+  setup.UserListsFolder = mxv::UserListsFolder();
   setup.TempDir = scratch.Path();
   setup.Registry = mxv::OpenProgramRegistry();
   mxv::ToolkitDialogs dialogs;

@@ -48,7 +48,8 @@ constexpr const char* kHelp =
     "  import   make or update a transponder list from a dvbv5 scan table or satellites.xml\n"
     "\n"
     "options:\n"
-    "  --data DIR        read the reference data from DIR\n"
+    "  --data DIR        read the reference data from DIR (import writes into its\n"
+    "                    Channellists; without it, into the user's own lists)\n"
     "  --lang de|en|cz   the language of this run (never stored)\n"
     "  --step NAME       the frequency step (view, convert, export, plan)\n"
     "  --crlf            end the view's lines in CR LF (view)\n"
@@ -234,6 +235,7 @@ class FormRun {
   FormRun(const Options& o, const char* argv0, std::ostream& err) : shell_(err) {
     FormOptions options;
     options.ProgramFolder = ResolveProgramFolder(o.Data, argv0);
+    options.UserListsFolder = UserListsFolder();
     options.TempDir = scratch_.Path();
     options.Language = o.Language;
     // The stored language when --lang is not given; the command line never
@@ -526,15 +528,28 @@ int RunImport(const Options& o, const char* argv0, std::ostream& out, std::ostre
     err << "mxv316-cli: " << problem << " Give the list a name with --name NAME.\n";
     return kExitFailure;
   }
-  const std::string lists = ChannellistsFolder(ResolveProgramFolder(o.Data, argv0));
+  // An installed data folder is read-only: an import goes into the user's own
+  // lists, which stand in for the bundled ones, unless a data folder is named.
+  const std::string dataLists = ChannellistsFolder(ResolveProgramFolder(o.Data, argv0));
+  const std::string userLists = UserListsFolder();
+  const bool intoData = ProgramFolderIsChosen(o.Data) || userLists.empty();
+  const std::string lists = intoData ? dataLists : userLists;
   const std::string listPath = JoinPath(lists, plan.Name + ".txt");
+  // A bundled list is updated into the user's folder, from what it holds.
+  const std::string basePath =
+      intoData ? listPath : ListPath(ListFolders{dataLists, userLists}, plan.Name);
+  if (intoData && !userLists.empty() && listPath != ListPath(ListFolders{dataLists, userLists},
+                                                             plan.Name)) {
+    err << "mxv316-cli: note: " << JoinPath(userLists, plan.Name + ".txt")
+        << " stands in for this list in view and in the window\n";
+  }
   MergeOptions options;
   options.Prune = o.Prune;
   options.NewListComment = "Imported from " + plan.Origin + " on " + Today();
   MergeResult result;
   try {
     std::optional<std::string> existing;
-    if (FileExists(listPath)) existing = ReadFileBytes(listPath);
+    if (FileExists(basePath)) existing = ReadFileBytes(basePath);
     result = MergeTransponderList(existing, plan.Source, options);
     // A source without one usable transponder makes no new list: it would
     // only offer an empty satellite.
@@ -544,9 +559,13 @@ int RunImport(const Options& o, const char* argv0, std::ostream& out, std::ostre
             : o.DryRun ? " (dry run, nothing written)"
                        : "")
         << "\n";
-    if (!o.DryRun && !nothingNew && (!existing || *existing != result.ListBytes)) {
+    // A bundled list that the source leaves as it is gets no copy of the user's,
+    // which would hide the next version's list.
+    const bool changed = !existing || *existing != result.ListBytes;
+    if (!o.DryRun && !nothingNew && changed) {
+      // The user's folder and its parents may not be there yet.
       std::error_code ec;
-      std::filesystem::create_directory(ToFsPath(lists), ec);
+      std::filesystem::create_directories(ToFsPath(lists), ec);
       WriteFileAtomically(listPath, result.ListBytes);
     }
   } catch (const AppError& e) {

@@ -1,8 +1,12 @@
 #include "core/reference_data.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
+#include <iterator>
 #include <limits>
+#include <system_error>
 
 #include "platform/app_error.h"
 #include "platform/cp1252.h"
@@ -202,9 +206,34 @@ std::string ChannellistsFolder(const std::string& programFolder) {
   return JoinPath(programFolder, "Channellists");
 }
 
-std::vector<std::string> ReadSatelliteNames(const std::string& programFolder) {
+ListFolders ListFoldersOf(const std::string& programFolder, const std::string& userFolder) {
+  return ListFolders{ChannellistsFolder(programFolder), userFolder};
+}
+
+std::string ListPath(const ListFolders& folders, const std::string& satelliteName) {
+  const std::string file = satelliteName + ".txt";
+  if (!folders.User.empty()) {
+    // A folder of that name is no list, as the listing skips it.
+    const std::string own = JoinPath(folders.User, file);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(ToFsPath(own), ec)) return own;
+  }
+  return JoinPath(folders.Bundled, file);
+}
+
+std::vector<std::string> ReadSatelliteNames(const ListFolders& folders) {
+  std::vector<std::string> files = ListDirectory(folders.Bundled, "*.*");
+  if (!folders.User.empty()) {
+    const std::vector<std::string> own = ListDirectory(folders.User, "*.*");
+    std::vector<std::string> both;
+    both.reserve(files.size() + own.size());
+    std::merge(files.begin(), files.end(), own.begin(), own.end(), std::back_inserter(both),
+               ListedBefore);
+    both.erase(std::unique(both.begin(), both.end()), both.end());
+    files = std::move(both);
+  }
   std::vector<std::string> names = {kUnused, kUserDefined};
-  for (const std::string& file : ListDirectory(ChannellistsFolder(programFolder), "*.*")) {
+  for (const std::string& file : files) {
     if (EndsWith(file, ".txt") && !HasControlCharacter(file))
       names.push_back(file.substr(0, file.size() - 4));
   }

@@ -64,9 +64,24 @@ RasterRow ReadRasFile(const std::string& path);
 // Reads a step's 24 map rows. Throws ReferenceDataError.
 ChannelMap ReadMapFile(const std::string& path);
 
-// "unused", "user-defined", then the "*.txt" files of Channellists, except
-// those whose name holds a control character (below 32, or 127).
-std::vector<std::string> ReadSatelliteNames(const std::string& programFolder);
 std::string ChannellistsFolder(const std::string& programFolder);
+
+// Where the transponder lists are: the data folder's Channellists, which an
+// installation may keep read-only, and the user's own folder ("" for none).
+// A list in the user's folder stands in for the one of the same name in the
+// data folder.
+struct ListFolders {
+  std::string Bundled;
+  std::string User;
+};
+ListFolders ListFoldersOf(const std::string& programFolder, const std::string& userFolder);
+
+// The file that holds the satellite's list: the user's when there is one.
+std::string ListPath(const ListFolders& folders, const std::string& satelliteName);
+
+// "unused", "user-defined", then the "*.txt" files of both folders as one
+// listing in the listing's order, each name once, except those whose name
+// holds a control character (below 32, or 127).
+std::vector<std::string> ReadSatelliteNames(const ListFolders& folders);
 
 }  // namespace mxv

@@ -245,8 +245,7 @@ std::string ReadDescriptionLine(std::string_view bytes, std::size_t& pos) {
   return out;
 }
 
-TransponderCatalogue::TransponderCatalogue(std::string channellistsFolder)
-    : folder_(std::move(channellistsFolder)) {}
+TransponderCatalogue::TransponderCatalogue(ListFolders folders) : folders_(std::move(folders)) {}
 
 TransponderCatalogue::~TransponderCatalogue() = default;
 TransponderCatalogue::TransponderCatalogue(TransponderCatalogue&&) noexcept = default;
@@ -254,8 +253,10 @@ TransponderCatalogue& TransponderCatalogue::operator=(TransponderCatalogue&&) no
 
 TransponderCatalogue::SatelliteIndex& TransponderCatalogue::IndexOf(
     const std::string& satelliteName) {
-  // Every name comes from the folder's own listing, so it stays inside it.
-  const std::string path = JoinPath(folder_, satelliteName + ".txt");
+  // Every name comes from the folders' own listing, so it stays inside them.
+  // The path is looked for each time: a list the user adds or removes in his
+  // own folder takes effect at once.
+  const std::string path = ListPath(folders_, satelliteName);
   // Stamped before reading: a change during the read shows as a new stamp next time.
   const FileStamp stamp = StampOf(path);
   std::unique_ptr<SatelliteIndex>& slot = indexes_[path];

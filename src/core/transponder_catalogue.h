@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/reference_data.h"
+
 namespace mxv {
 
 class TransponderStore;
@@ -37,8 +39,9 @@ std::string DigitsOnly(std::string_view text);
 // pos moves past the line feed. At the end of bytes the result is empty.
 std::string ReadDescriptionLine(std::string_view bytes, std::size_t& pos);
 
-// The per-satellite transponder lists in the folder Channellists: file N.txt for
-// the satellite named N, Windows-1252 text. Each file is read and indexed once and
+// The per-satellite transponder lists: file N.txt for the satellite named N,
+// Windows-1252 text, in the user's own folder or else in the data folder's
+// Channellists. Each file is read and indexed once and
 // the index is reused while the file keeps its size and modification time. A
 // missing list reads as empty and is not created; a list that exists but cannot
 // be read throws AppError.
@@ -49,8 +52,8 @@ class TransponderCatalogue {
     bool Found = false;
   };
 
-  // channellistsFolder: the folder that holds the N.txt files (UTF-8 path).
-  explicit TransponderCatalogue(std::string channellistsFolder);
+  // The folders that hold the N.txt files (UTF-8 paths).
+  explicit TransponderCatalogue(ListFolders folders);
   ~TransponderCatalogue();
   TransponderCatalogue(TransponderCatalogue&&) noexcept;
   TransponderCatalogue& operator=(TransponderCatalogue&&) noexcept;
@@ -77,7 +80,7 @@ class TransponderCatalogue {
   struct SatelliteIndex;
   SatelliteIndex& IndexOf(const std::string& satelliteName);
 
-  std::string folder_;
+  ListFolders folders_;
   std::map<std::string, std::unique_ptr<SatelliteIndex>> indexes_;
 };
 

@@ -202,12 +202,14 @@ std::vector<std::string> ListDirectory(const std::string& folder, const std::str
     if (WildcardMatch(pattern, name)) names.push_back(std::move(name));
   }
 #endif
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    // std::string compares its bytes as unsigned char: "É" (0xC9) before "Ë" (0xCB).
-    const std::string ua = FoldedName(a), ub = FoldedName(b);
-    return ua != ub ? ua < ub : a < b;
-  });
+  std::sort(names.begin(), names.end(), ListedBefore);
   return names;
+}
+
+bool ListedBefore(const std::string& a, const std::string& b) {
+  // std::string compares its bytes as unsigned char: "É" (0xC9) before "Ë" (0xCB).
+  const std::string ua = FoldedName(a), ub = FoldedName(b);
+  return ua != ub ? ua < ub : a < b;
 }
 
 std::string ReadFileBytes(const std::string& path) {

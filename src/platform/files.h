@@ -34,6 +34,8 @@ bool FileExists(const std::string& path);
 // or unreadable folder lists nothing.
 std::vector<std::string> ListDirectory(const std::string& folder, const std::string& pattern,
                                        bool includeFolders = false);
+// The order of ListDirectory: true when a comes before b.
+bool ListedBefore(const std::string& a, const std::string& b);
 bool WildcardMatch(const std::string& pattern, const std::string& name);
 
 // Whole-file read as raw bytes; throws AppError (53, 70, 75).

@@ -50,6 +50,7 @@ ComposedWindow::ComposedWindow(const WindowSetup& setup, ModalDialogs& dialogs)
     : shell_(std::make_unique<QtShell>(dialogs)) {
   FormOptions options;
   options.ProgramFolder = setup.ProgramFolder;
+  options.UserListsFolder = setup.UserListsFolder;
   options.TempDir = setup.TempDir;
   // The language chosen last time, and every choice kept for the next start.
   const std::shared_ptr<RegistryStore> registry = setup.Registry;

@@ -14,6 +14,7 @@ class RegistryStore;
 // What the window program is started on.
 struct WindowSetup {
   std::string ProgramFolder;  // the reference data
+  std::string UserListsFolder;  // the user's own transponder lists ("" for none)
   std::string TempDir;        // this run's private scratch folder
   // The stored language, and the about box's system-information entries.
   std::shared_ptr<RegistryStore> Registry;

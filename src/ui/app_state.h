@@ -11,6 +11,7 @@ namespace mxv {
 // The program's state, owned by the main form and alive for the whole run.
 struct AppState {
   std::string ProgramFolder;
+  ListFolders Lists;  // the data folder's transponder lists and the user's own
   std::string TempDir;  // private scratch folder with trailing separator, or ""
 
   ChannelTable Table{};

@@ -49,11 +49,12 @@ MenuItem SeparatorEntry(const char* name) {
 
 FrmMain::FrmMain(Shell& shell, FormOptions options) : shell_(shell), options_(std::move(options)) {
   state_.ProgramFolder = options_.ProgramFolder;
+  state_.Lists = ListFoldersOf(options_.ProgramFolder, options_.UserListsFolder);
   state_.TempDir = options_.TempDir;
   // Without a scratch folder the store keeps its transponders in memory only.
   store_ = std::make_unique<TransponderStore>(state_.TempDir.empty() ? std::string()
                                                                      : state_.TempDir + "Test.db");
-  catalogue_ = std::make_unique<TransponderCatalogue>(ChannellistsFolder(state_.ProgramFolder));
+  catalogue_ = std::make_unique<TransponderCatalogue>(state_.Lists);
   BuildControls();
   BuildMenus();
 }
@@ -232,7 +233,7 @@ bool FrmMain::Form_Load() {
     }
     LoadChannelMap(state_.CurrentRasterIndex);
 
-    state_.SatelliteNames = ReadSatelliteNames(state_.ProgramFolder);
+    state_.SatelliteNames = ReadSatelliteNames(state_.Lists);
     for (int i = 0; i < kLnbCount; ++i) {
       for (const std::string& name : state_.SatelliteNames) cbxSat[i].AddItem(name);
       cbxSat[i].SetListIndex(0);

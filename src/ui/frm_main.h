@@ -31,6 +31,8 @@ inline constexpr int kLnbCount = kLnbInputs;
 
 struct FormOptions {
   std::string ProgramFolder;
+  // The user's own transponder lists beside the data folder's ("" for none).
+  std::string UserListsFolder;
   std::string TempDir;
   // A language chosen for this run only (command line); never stored.
   std::optional<int> Language;

@@ -6,6 +6,7 @@
 #include "cli_in_process.h"
 #include "devicefile/device_file.h"
 #include "program_run.h"
+#include "test_env.h"
 #include "ui/form_fixture.h"
 
 namespace mxv::testing {
@@ -211,6 +212,50 @@ TEST_F(ImportCliTest, AFailedWriteKeepsTheOldList) {
   EXPECT_NE(r.Err.find("61: "), std::string::npos) << r.Err;
   EXPECT_EQ(List("Astra"), kAstra);
   EXPECT_EQ(ListNames(), std::vector<std::string>{"Astra.txt"});
+}
+#endif
+
+#ifndef _WIN32
+// Beside its data the program runs as an installed one does: without --data an
+// import goes into the user's own lists (XDG_DATA_HOME), a bundled list is
+// updated from what it holds and stays as it was, and from then on the user's
+// list is the one that is read. With --data it goes into that folder, and a
+// list of the user's that hides it is named.
+TEST_F(ImportCliTest, WithoutDataTheImportGoesIntoTheUsersOwnLists) {
+  const TempFolder user;
+  const test::ScopedEnv xdg("XDG_DATA_HOME", user.Path());
+  const test::ScopedEnv data("MXV316_DATA_DIR", std::nullopt);
+  const fs::path cliFolder = fs::path(MXV316_CLI_PATH).parent_path();
+  const fs::path bundled = cliFolder / "Channellists" / "Astra 19.2E.txt";
+  ASSERT_TRUE(fs::exists(bundled)) << "the build puts the bundled data beside the program";
+  const std::string bundledBytes = test::ReadBytes(bundled);
+  const fs::path own = fs::path(user.Path()) / "mxv316" / "Channellists" / "Astra 19.2E.txt";
+
+  program.Write("src", Block("12552000", "VERTICAL"));
+  const ProgramRun r =
+      RunProgram(MXV316_CLI_PATH, {"import", "--name", "Astra 19.2E", File("src")});
+  ASSERT_EQ(r.Code, kExitOk) << r.Err;
+  EXPECT_EQ(r.Out.rfind(own.string() + ": update\n", 0), 0u) << r.Out;
+  EXPECT_EQ(test::ReadBytes(bundled), bundledBytes);
+  const std::string mine = test::ReadBytes(own);
+  EXPECT_NE(mine.find("12552\tV\t22000"), std::string::npos) << mine;
+  EXPECT_NE(mine.find("\tSky Sport News\r\n"), std::string::npos) << "the bundled list's own";
+
+  // The same source again changes nothing: reported as an update of the user's list.
+  const ProgramRun again =
+      RunProgram(MXV316_CLI_PATH, {"import", "--name", "Astra 19.2E", File("src")});
+  ASSERT_EQ(again.Code, kExitOk) << again.Err;
+  EXPECT_EQ(test::ReadBytes(own), mine);
+
+  // Into a named data folder, which the user's list of that name hides.
+  program.Write("Channellists/Astra 19.2E.txt", "10744\tH\t22000\r\n");
+  const ProgramRun named = RunProgram(
+      MXV316_CLI_PATH, {"--data", program.Path(), "import", "--name", "Astra 19.2E", File("src")});
+  ASSERT_EQ(named.Code, kExitOk) << named.Err;
+  EXPECT_NE(List("Astra 19.2E").find("12552\tV"), std::string::npos);
+  EXPECT_NE(named.Err.find("note: " + own.string() + " stands in for this list"),
+            std::string::npos)
+      << named.Err;
 }
 #endif
 

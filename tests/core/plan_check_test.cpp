@@ -97,7 +97,7 @@ class PlanFixture {
 
   TempFolder folder_;
   fs::path lists_ = folder_.Path() / "Channellists";
-  TransponderCatalogue catalogue_{test::Utf8Of(lists_)};
+  TransponderCatalogue catalogue_{ListFolders{test::Utf8Of(lists_), ""}};
   ChannelTable table_{};
   ChannelMap map_{};
 };
@@ -352,7 +352,7 @@ TEST_F(ListedTranspondersTest, ChangedListIsReadAgain) {
 TEST(BundledPlanTest, SamplePlanHasNoError) {
   const char* data = std::getenv("MXV316_TEST_DATA");
   ASSERT_NE(data, nullptr);
-  TransponderCatalogue catalogue(ChannellistsFolder(data));
+  TransponderCatalogue catalogue(ListFoldersOf(data, ""));
   const ChannelMap map = ReadMapFile(MapPath(data, "MXV316"));
   ChannelTable table{};
   table[0] = {1, 1406, 11156, 2, 0};  // Astra 19.2E 11156 V

@@ -252,7 +252,7 @@ TEST_F(ReferenceDataTest, SatelliteNamesFromChannellists) {
     WriteBytes(lists / f, "");
   }
   fs::create_directory(lists / "sub.txt");
-  EXPECT_EQ(ReadSatelliteNames(Folder()),
+  EXPECT_EQ(ReadSatelliteNames(ListFoldersOf(Folder(), "")),
             (Names{"unused", "user-defined", "Astra 19.2E", "eutelsat", "Hotbird"}));
 }
 
@@ -282,7 +282,7 @@ TEST_F(ReferenceDataTest, SatelliteNamesWithControlCharactersAreLeftOut) {
     WriteBytes(lists / test::Utf8Path(c.file), "10744\tH\t22000\r\n");
     ASSERT_TRUE(fs::exists(lists / test::Utf8Path(c.file))) << c.file;
   }
-  const Names names = ReadSatelliteNames(Folder());
+  const Names names = ReadSatelliteNames(ListFoldersOf(Folder(), ""));
   for (const auto& c : cases) {
     const std::string name = c.file.substr(0, c.file.size() - 4);
     EXPECT_EQ(std::count(names.begin(), names.end(), name), c.offered ? 1 : 0) << c.file;
@@ -292,9 +292,47 @@ TEST_F(ReferenceDataTest, SatelliteNamesWithControlCharactersAreLeftOut) {
 #endif
 
 TEST_F(ReferenceDataTest, SatelliteNamesWithoutChannellists) {
-  EXPECT_EQ(ReadSatelliteNames(Folder()), (Names{"unused", "user-defined"}));
+  EXPECT_EQ(ReadSatelliteNames(ListFoldersOf(Folder(), "")), (Names{"unused", "user-defined"}));
   fs::create_directory(folder_.Path() / "Channellists");
-  EXPECT_EQ(ReadSatelliteNames(Folder()), (Names{"unused", "user-defined"}));
+  EXPECT_EQ(ReadSatelliteNames(ListFoldersOf(Folder(), "")), (Names{"unused", "user-defined"}));
+}
+
+// An installed data folder is read-only, so the user keeps lists of his own:
+// they join the bundled ones in one listing, and a name in both is his.
+TEST_F(ReferenceDataTest, TheUsersOwnListsJoinAndOverrideTheBundledOnes) {
+  const fs::path bundled = folder_.Path() / "Channellists";
+  const fs::path own = folder_.Path() / "user" / "mxv316" / "Channellists";
+  fs::create_directories(bundled);
+  fs::create_directories(own);
+  for (const char* f : {"Astra 19.2E.txt", "Hotbird 13.0E.txt", "eutelsat.txt"})
+    WriteBytes(bundled / f, "bundled");
+  for (const char* f : {"astra 28.2E.txt", "Hotbird 13.0E.txt", "Zenit.txt", "notes"})
+    WriteBytes(own / f, "own");
+  fs::create_directory(own / "Eutelsat.txt");  // a folder is no list
+  const ListFolders folders = ListFoldersOf(Folder(), own.string());
+  EXPECT_EQ(ReadSatelliteNames(folders),
+            (Names{"unused", "user-defined", "Astra 19.2E", "astra 28.2E", "eutelsat",
+                   "Hotbird 13.0E", "Zenit"}));
+
+  const struct {
+    const char* name;
+    fs::path file;
+  } paths[] = {
+      {"Hotbird 13.0E", own / "Hotbird 13.0E.txt"},
+      {"Astra 19.2E", bundled / "Astra 19.2E.txt"},
+      {"Zenit", own / "Zenit.txt"},
+      {"eutelsat", bundled / "eutelsat.txt"},
+      {"Missing", bundled / "Missing.txt"},  // a missing list reads as empty
+  };
+  for (const auto& c : paths) EXPECT_EQ(ListPath(folders, c.name), c.file.string()) << c.name;
+
+  // Without a folder of the user's, or with one that is not there yet.
+  const Names bundledOnly{"unused", "user-defined", "Astra 19.2E", "eutelsat", "Hotbird 13.0E"};
+  EXPECT_EQ(ReadSatelliteNames(ListFoldersOf(Folder(), "")), bundledOnly);
+  EXPECT_EQ(ReadSatelliteNames(ListFoldersOf(Folder(), (folder_.Path() / "none").string())),
+            bundledOnly);
+  EXPECT_EQ(ListPath(ListFoldersOf(Folder(), ""), "Hotbird 13.0E"),
+            (bundled / "Hotbird 13.0E.txt").string());
 }
 
 }  // namespace

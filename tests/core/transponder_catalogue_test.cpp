@@ -49,7 +49,7 @@ class CatalogueFixture {
   TempFolder folder_;
   fs::path lists_ = folder_.Path() / "Channellists";
   TransponderStore store_{folder_.File("Test.db")};
-  TransponderCatalogue catalogue_{lists_.string()};
+  TransponderCatalogue catalogue_{ListFolders{lists_.string(), ""}};
 };
 
 // ---------------------------------------------------------------------------
@@ -282,6 +282,27 @@ TEST_F(CatalogueTest, ListThatAppearsLaterIsRead) {
   EXPECT_TRUE(catalogue_.DescribeTransponder("10714", "Astra").Found);
   catalogue_.LoadLnbTransponders(store_, "Astra");
   EXPECT_EQ(store_.AnzTP_H0(), 1);
+}
+
+// The user's own list stands in for the bundled one of the same name from the
+// moment it is there, and the bundled one is back once it is gone.
+TEST_F(CatalogueTest, TheUsersOwnListStandsInForTheBundledOne) {
+  const fs::path own = folder_.Path() / "own";
+  TransponderCatalogue catalogue{ListFolders{lists_.string(), own.string()}};
+  WriteList("Astra", "10714\tH\tbundled\n");
+  EXPECT_EQ(catalogue.DescribeTransponder("10714", "Astra").Text,
+            "Astra\t\t10714\tH\tbundled\r\n");
+
+  fs::create_directories(own);
+  WriteBytes(own / "Astra.txt", "10714\tV\tmine\n11953\tH\tmine too\n");
+  EXPECT_EQ(catalogue.DescribeTransponder("10714", "Astra").Text,
+            "Astra\t\t10714\tV\tmine\r\n");
+  catalogue.LoadLnbTransponders(store_, "Astra");
+  EXPECT_EQ(StoredGroups(), (Groups{{"10714"}, {}, {}, {"11953"}}));
+
+  fs::remove(own / "Astra.txt");
+  EXPECT_EQ(catalogue.DescribeTransponder("10714", "Astra").Text,
+            "Astra\t\t10714\tH\tbundled\r\n");
 }
 
 TEST_F(CatalogueTest, UnreadableListIsAnError) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/program_folder.h"
 #include "platform/registry_store.h"
 #include "qt/main_window.h"
 #include "qt/window_composition.h"
@@ -41,6 +42,9 @@ struct WindowStart {
   std::string File;
   std::optional<int> StoredLanguage;
   std::string ProgramFolder;  // "" = MXV316_TEST_DATA
+  // The user's own lists; "" = where the program looks (the tests' environment
+  // points it at a folder that does not exist).
+  std::string UserLists;
   // More keys of the registry file, in its own form ("[HKEY_...]\r\n...").
   std::string MoreRegistryKeys;
 };
@@ -64,6 +68,7 @@ inline void StartWindowOnBundledData(BundledWindow& w, const WindowStart& start 
   }
   WindowSetup setup;
   setup.ProgramFolder = start.ProgramFolder.empty() ? data : start.ProgramFolder;
+  setup.UserListsFolder = start.UserLists.empty() ? UserListsFolder() : start.UserLists;
   setup.TempDir = w.Folder.Sub("scratch");
   setup.Registry = std::make_shared<FileRegistryStore>(w.Folder.Path() + "/registry.reg");
   w.Composed = std::make_unique<ComposedWindow>(setup, w.Dialogs);

@@ -198,6 +198,35 @@ std::string RunCommand(const std::string& command, int& code) {
   return out;
 }
 
+// The user's own lists are offered beside the bundled ones, and one of his
+// with a bundled list's name is the one whose transponders the input offers.
+TEST_F(ComposedWindowTest, OffersTheUsersOwnLists) {
+  files.Write("own/Zenit 1.0W.txt", "11012\tH\t27500\r\n");
+  // One transponder in each band and polarisation, whichever the input shows.
+  files.Write("own/Astra 19.2E.txt",
+              "10714\tH\t22000\r\n10715\tV\t22000\r\n12551\tH\t22000\r\n12552\tV\t22000\r\n");
+  WindowStart start;
+  start.UserLists = files.Sub("own");
+  Start(start);
+  DropDownList* satellites = w.Window().ListFor(Form().cbxSat[0]);
+  std::vector<std::string> offered;
+  for (int i = 0; i < satellites->count(); ++i)
+    offered.push_back(satellites->itemText(i).toStdString());
+  EXPECT_EQ(offered, (std::vector<std::string>{"unused", "user-defined", "Astra 19.2E",
+                                               "Astra 23.5E", "Hotbird 13.0E", "Zenit 1.0W"}));
+
+  const int astra = satellites->findText(QStringLiteral("Astra 19.2E"));
+  satellites->setCurrentIndex(astra);
+  emit satellites->activated(astra);
+  DropDownList* inputs = w.Window().ListFor(Form().cbxInFreq);
+  QStringList frequencies;
+  for (int i = 0; i < inputs->count(); ++i) frequencies << inputs->itemText(i);
+  const QString shown = frequencies.join(' ');
+  EXPECT_TRUE(shown.contains(QStringLiteral("1071")) || shown.contains(QStringLiteral("1255")))
+      << shown.toStdString();
+  EXPECT_FALSE(shown.contains(QStringLiteral("10744"))) << shown.toStdString();
+}
+
 // --help and --version answer on standard output without a display.
 TEST(WindowProgramTest, HelpAndVersionNeedNoDisplay) {
   const std::string program = MXV316_CONFIG_PATH;
