@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
-"""Draws the window icon and the background picture in data/Icon.
+"""Draws the window icon and the background picture in data/Icon, and the
+same icon for the desktop's icon theme (PNG at each size, and SVG).
 
 Standard library only, so the assets can be rebuilt anywhere:
-    python3 tools/make_images.py [data folder]
+    python3 tools/make_images.py [data folder [icon theme folder]]
 """
 import math
 import struct
 import sys
+import zlib
 from pathlib import Path
+
+APP_ID = "de.quenby.MXV316Config"  # the desktop entry's and the icon's name
+THEME_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 BLUE = (21, 125, 250)  # the main window's background colour
 
@@ -100,6 +105,60 @@ def write_ico(path, sizes=(32, 16)):
     Path(path).write_bytes(out + b"".join(images))
 
 
+def write_png(path, rows):
+    """8-bit RGBA PNG, no filter."""
+    n = len(rows)
+    raw = b"".join(b"\0" + bytes(v for px in row for v in px) for row in rows)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    head = struct.pack(">IIBBBBB", n, n, 8, 6, 0, 0, 0)
+    Path(path).write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", head) +
+                           chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def icon_svg():
+    """The shapes of icon_sample, in the same order, on a 256 unit square."""
+    u = 256
+
+    def line(a, b, c, d, w):
+        return (f'<line x1="{a * u:g}" y1="{b * u:g}" x2="{c * u:g}" y2="{d * u:g}" '
+                f'stroke-width="{w * u:g}"/>')
+
+    return f"""<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="{u}" height="{u}" viewBox="0 0 {u} {u}">
+  <defs>
+    <linearGradient id="sky" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="0" y2="{u}">
+      <stop offset="0" stop-color="rgb(60,160,255)"/>
+      <stop offset="1" stop-color="rgb(10,80,200)"/>
+    </linearGradient>
+  </defs>
+  <rect x="{0.03 * u:g}" y="{0.03 * u:g}" width="{0.94 * u:g}" height="{0.94 * u:g}" rx="{0.2 * u:g}" fill="url(#sky)"/>
+  <g stroke="#fff" stroke-linecap="round">
+    {line(0.40, 0.60, 0.33, 0.86, 0.09)}
+    {line(0.20, 0.87, 0.50, 0.87, 0.09)}
+  </g>
+  <ellipse transform="translate({0.42 * u:g} {0.55 * u:g}) rotate(45)" rx="{0.34 * u:g}" ry="{0.14 * u:g}" fill="#fff"/>
+  <ellipse transform="translate({0.46 * u:g} {0.51 * u:g}) rotate(45)" rx="{0.30 * u:g}" ry="{0.09 * u:g}" fill="rgb(175,210,255)"/>
+  <g stroke="#fff" stroke-linecap="round">
+    {line(0.44, 0.53, 0.72, 0.26, 0.06)}
+  </g>
+  <circle cx="{0.74 * u:g}" cy="{0.24 * u:g}" r="{0.075 * u:g}" fill="#fff"/>
+</svg>
+"""
+
+
+def write_theme_icons(theme):
+    for size in THEME_SIZES:
+        folder = theme / f"{size}x{size}" / "apps"
+        folder.mkdir(parents=True, exist_ok=True)
+        write_png(folder / f"{APP_ID}.png", render_icon(size))
+    folder = theme / "scalable" / "apps"
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / f"{APP_ID}.svg").write_text(icon_svg(), encoding="utf-8")
+
+
 # ----------------------------------------------------------- background ----
 
 def background_pixel(x, y, w, h):
@@ -143,7 +202,10 @@ def write_bmp(path, w=800, h=570):
 
 
 if __name__ == "__main__":
-    data = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "data")
+    root = Path(__file__).resolve().parent.parent
+    data = Path(sys.argv[1] if len(sys.argv) > 1 else root / "data")
+    theme = Path(sys.argv[2] if len(sys.argv) > 2 else root / "packaging" / "linux" / "icons" / "hicolor")
     (data / "Icon").mkdir(parents=True, exist_ok=True)
     write_ico(data / "Icon" / "Hardware.ico")
     write_bmp(data / "Icon" / "RadioScreenTallbrook.bmp")
+    write_theme_icons(theme)
