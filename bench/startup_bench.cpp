@@ -1,12 +1,14 @@
 // Start-up time of the window program against a bare Qt program that shows one
 // empty main window, from launch until the X server maps the program's window
 // (and, as a second figure, until the program first draws into it):
-//   BM_BareWindow     bare_window, built beside this program;
+//   BM_BareWindow     bare_window, built beside this program (or MXV316_BARE_PROGRAM);
 //   BM_ConfigWindow   mxv316-config, beside this program (or MXV316_CONFIG_PROGRAM);
 //   BM_StartUpRatio   both in turn, launch after launch; counters are the medians
 //                     and their ratio, which is also printed at the end.
 // It needs an X display (run it under xvfb-run); without DISPLAY it says so and
-// measures nothing.
+// measures nothing. MXV316_LAUNCHER names a program that starts both, the
+// Windows build's .exe files under Wine for instance ("wine"); it is part of
+// both launches, so the ratio is the programs' own.
 //
 // The clock is kept by this program, not by the ones it starts: it listens to
 // the X server before it launches a program and stops at the first window that
@@ -49,7 +51,10 @@ std::string BesideThisProgram(const std::string& name) {
   return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
 }
 
-std::string BareProgram() { return BesideThisProgram("bare_window"); }
+std::string BareProgram() {
+  if (const char* path = std::getenv("MXV316_BARE_PROGRAM")) return path;
+  return BesideThisProgram("bare_window");
+}
 
 std::string ConfigProgram() {
   if (const char* path = std::getenv("MXV316_CONFIG_PROGRAM")) return path;
@@ -192,7 +197,8 @@ std::vector<char*> ChildEnvironment() {
           std::strncmp(*e, "MXV316_REGISTRY=", 16) != 0)
         s.emplace_back(*e);
     }
-    s.emplace_back("QT_QPA_PLATFORM=xcb");
+    // A launched Windows program takes its own platform.
+    if (std::getenv("MXV316_LAUNCHER") == nullptr) s.emplace_back("QT_QPA_PLATFORM=xcb");
     s.emplace_back("MXV316_REGISTRY=" +
                    (std::filesystem::temp_directory_path() / "mxv316-startup-bench.reg").string());
     return s;
@@ -213,11 +219,18 @@ Shown Launch(const std::string& program) {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   std::string path = program;
-  char* argv[] = {path.data(), nullptr};
+  std::vector<char*> argv;
+  std::string launcher;
+  if (const char* name = std::getenv("MXV316_LAUNCHER"); name != nullptr && *name != '\0') {
+    launcher = name;
+    argv.push_back(launcher.data());
+  }
+  argv.push_back(path.data());
+  argv.push_back(nullptr);
   std::vector<char*> env = ChildEnvironment();
   pid_t pid = 0;
   const Clock::time_point start = Clock::now();
-  const int error = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, env.data());
+  const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) throw std::runtime_error("cannot start " + program + ": " + std::strerror(error));
   Shown shown;

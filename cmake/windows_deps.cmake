@@ -37,3 +37,22 @@ if(MXV_WITH_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(${MXV_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 endif()
+
+# chmlib, through which the help viewer reads the help files, where the window
+# is built: scripts/test-windows.sh fetches Debian's chmlib source package and
+# names its src/ folder here. Its two sources build as they are; on Windows
+# they read through the Win32 file functions.
+set(MXV_CHMLIB_SOURCE_DIR "" CACHE PATH "chmlib's source folder (the one with chm_lib.c)")
+if(MXV_WITH_QT)
+  if(NOT EXISTS "${MXV_CHMLIB_SOURCE_DIR}/chm_lib.c")
+    message(FATAL_ERROR "The Windows window build needs chmlib's sources: set "
+      "MXV_CHMLIB_SOURCE_DIR (scripts/test-windows.sh fetches Debian's chmlib source package).")
+  endif()
+  enable_language(C)
+  add_library(chm STATIC ${MXV_CHMLIB_SOURCE_DIR}/chm_lib.c ${MXV_CHMLIB_SOURCE_DIR}/lzx.c)
+  target_compile_definitions(chm PUBLIC WIN32)
+  # Its GCC branch takes ffs() from the C library, which MinGW lacks.
+  target_compile_definitions(chm PRIVATE ffs=__builtin_ffs)
+  target_include_directories(chm INTERFACE ${MXV_CHMLIB_SOURCE_DIR})
+  set_target_properties(chm PROPERTIES C_EXTENSIONS ON)
+endif()

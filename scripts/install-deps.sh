@@ -12,7 +12,6 @@ case $purpose in
 esac
 
 packages=(build-essential cmake qt6-base-dev libgl-dev)
-packages+=(qt6-svg-dev)  # Qt SVG, which draws the plan picture in the plan check window
 packages+=(fonts-liberation)  # the window font, Liberation Sans Narrow
 packages+=(qt6-translations-l10n)  # the toolkit's own buttons and dialogs in German
 packages+=(fonts-dejavu-core)  # the list view's font, DejaVu Sans Mono

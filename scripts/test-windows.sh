@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Cross-builds everything below the Qt face for 64-bit Windows with MinGW-w64
-# into build-win/ (static .exe files), and runs every test under Wine with a
-# prefix of that folder's own, made on first use. Installs whatever is missing.
+# Cross-builds both programs for 64-bit Windows with MinGW-w64 into build-win/
+# (static .exe files, against the Qt for Windows that scripts/build-qt-windows.sh
+# builds once and caches), runs every test under Wine with a prefix of that
+# folder's own, made on first use, on a virtual display, builds the Windows
+# setup and tries it. Installs whatever is missing.
 #
 # One test compares the Windows command line with the Linux one on the bundled
 # data and a set of device and project files. It takes the Linux program from
@@ -10,6 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+. scripts/lib/debian-source.sh
 out=$root/${MXV_WINDOWS_BUILD:-build-win}
 started=$SECONDS
 
@@ -22,6 +25,12 @@ packages+=(googletest)        # GoogleTest's sources, built with the cross compi
 packages+=(dpkg-dev xz-utils) # apt-get source unpacks Debian's expat source package
 packages+=(build-essential libexpat1-dev)  # the Linux program the comparison runs against
 packages+=(dtv-scan-tables)   # the import test reads every DVB-S scan table
+packages+=(fp-utils)          # chmcmd, which compiles the help files
+packages+=(xvfb xauth)        # the display the window tests run on under Wine
+packages+=(fonts-liberation python3-fonttools)  # Arial and Courier New for the Wine prefix
+packages+=(nsis)              # the Windows setup
+packages+=(qt6-translations-l10n)  # the toolkit's German texts, built into the window program
+packages+=(xdotool x11-utils) # the smoke run finds the main window and its pop-up
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -33,40 +42,31 @@ fi
 
 # --- expat's sources ------------------------------------------------------------
 # Debian has no expat for MinGW: its source package is built with the cross
-# compiler. apt-get fetches it with source entries derived from the system's
-# own, and lists and cache of its own, so the system's apt state stays as it is.
+# compiler.
 deps=$out/deps
 expat_source() { compgen -G "$deps/expat-*/expat/CMakeLists.txt" | head -n 1 | xargs -r dirname; }
 if [ -z "$(expat_source)" ]; then
-  apt_dir=$deps/apt
-  rm -rf "$apt_dir"
-  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -e "$f" ] || continue
-    sed -E 's/^Types:.*/Types: deb-src/' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
-  done
-  if [ -f /etc/apt/sources.list ]; then
-    sed -n -E 's/^deb[[:space:]]+/deb-src /p' /etc/apt/sources.list >"$apt_dir/sources.list"
-  fi
-  apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list"
-    -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
-    -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache")
-  # As root apt would hand the download to its _apt user, who may not write here.
-  [ "$(id -u)" -eq 0 ] && apt_options+=(-o "APT::Sandbox::User=root")
-  touch "$apt_dir/sources.list"
-  apt-get -qq "${apt_options[@]}" update
-  # The newest version first; a mirror that lacks its files gets the next one.
-  for version in $(apt-cache "${apt_options[@]}" showsrc expat | sed -n 's/^Version: //p' |
-    sort -u -r -V); do
-    (cd "$deps" && apt-get -qq "${apt_options[@]}" source "expat=$version" >/dev/null 2>&1) && break
-    echo "test-windows.sh: expat $version could not be fetched; trying an older one" >&2
-  done
-  rm -rf "$apt_dir"
+  mkdir -p "$deps"
+  debian_source expat "$deps" || true
   if [ -z "$(expat_source)" ]; then
     echo "test-windows.sh: Debian's expat source package did not unpack into $deps" >&2
     exit 1
   fi
 fi
+
+# chmlib, the help files' reader, likewise.
+chmlib_source() { compgen -G "$deps/chmlib-*/src/chm_lib.c" | head -n 1 | xargs -r dirname; }
+if [ -z "$(chmlib_source)" ]; then
+  mkdir -p "$deps"
+  debian_source chmlib "$deps" || true
+  if [ -z "$(chmlib_source)" ]; then
+    echo "test-windows.sh: Debian's chmlib source package did not unpack into $deps" >&2
+    exit 1
+  fi
+fi
+
+# --- Qt for Windows -------------------------------------------------------------
+qt_prefix=$(scripts/build-qt-windows.sh | tail -n 1)
 
 # --- Wine ---------------------------------------------------------------------
 # A prefix of the build's own; no Mono or Gecko (nothing here needs them), so
@@ -76,6 +76,12 @@ mkdir -p "$out"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1
   wineserver -w
+fi
+# Arial and Courier New as a Windows user has them: twins of the Liberation
+# fonts of the same metrics, under those names.
+fonts=$WINEPREFIX/drive_c/windows/Fonts
+if [ ! -f "$fonts/arial.ttf" ] || [ ! -f "$fonts/cour.ttf" ]; then
+  scripts/lib/font_twins.py /usr/share/fonts/truetype/liberation "$fonts"
 fi
 # One Wine server for the whole run, and Wine's own services started now, on
 # /dev/null: a server that ends between two programs now and then refuses the
@@ -97,10 +103,31 @@ fi
 linux_cli=$(realpath "$linux_cli")
 
 # --- cross-build and test -------------------------------------------------------
-cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMXV_WITH_QT=OFF -DMXV_WITH_BENCH=OFF \
+# Qt's toolchain file finds Qt and its host tools and loads ours.
+cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMXV_WITH_QT=ON -DMXV_WITH_BENCH=ON \
   -DMXV_WITH_FUZZ=OFF -DMXV_WITH_TESTS=ON -DMXV_EXPAT_SOURCE_DIR="$(expat_source)" \
+  -DMXV_CHMLIB_SOURCE_DIR="$(chmlib_source)" \
   -DMXV_WINEPREFIX="$WINEPREFIX" -DMXV_LINUX_CLI="$linux_cli" >/dev/null
 cmake --build "$out" -j"$(nproc)"
-ctest --test-dir "$out" --output-on-failure -j"$(nproc)"
+# The window tests show their windows on a virtual display of their own.
+screen=(-s "-screen 0 1280x1024x24")
+xvfb-run -a "${screen[@]}" ctest --test-dir "$out" --output-on-failure -j"$(nproc)"
+
+# --- the setup, and the programs tried as a user would ---------------------------
+(cd "$out" && cpack -G NSIS >/dev/null)
+setup=$(compgen -G "$out/mxv316-config-*-win64.exe" | head -n 1)
+[ -n "$setup" ] || { echo "test-windows.sh: CPack made no setup" >&2; exit 1; }
+echo "test-windows.sh: $(basename "$setup"), $(du -k "$setup" | cut -f1) KB"
+xvfb-run -a "${screen[@]}" scripts/smoke-windows.sh "$out" "$setup"
+
+# The start-up under Wine against a bare Qt window built the same way, by the
+# Linux start-up benchmark (MXV_LINUX_BENCH names it; CI passes the test
+# command's).
+if [ -n "${MXV_LINUX_BENCH:-}" ]; then
+  xvfb-run -a "${screen[@]}" env MXV316_LAUNCHER=wine \
+    MXV316_CONFIG_PROGRAM="$out/bin/mxv316-config.exe" MXV316_BARE_PROGRAM="$out/bin/bare_window.exe" \
+    "$MXV_LINUX_BENCH" --benchmark_filter=BM_StartUpRatio
+fi
 echo "test-windows.sh: $((SECONDS - started)) s"

@@ -14,15 +14,54 @@
 
 namespace mxv::test {
 
-// What a shell command writes to its standard output.
+// What a shell command writes to its standard output. The commands are Linux
+// programs (poppler's tools, LibreOffice): on Windows there is nothing.
 inline std::string CommandOutput(const std::string& command) {
   std::string out;
+#ifdef _WIN32
+  (void)command;
+#else
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return out;
   char buf[4096];
   for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
   ::pclose(pipe);
+#endif
   return out;
+}
+
+// The pages of a PDF as Qt writes it, read from the file itself where
+// poppler's tools are missing (Windows): each page object's size in points.
+// Qt writes its objects' dictionaries uncompressed; only the page contents
+// are compressed.
+struct PdfPageBox {
+  double Width, Height;
+};
+inline std::vector<PdfPageBox> PdfPageBoxes(const std::string& pdf) {
+  std::vector<PdfPageBox> pages;
+  const std::regex page(R"re(/Type\s*/Page(?![A-Za-z]))re");
+  const std::regex box(R"re(/MediaBox\s*\[\s*([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s*\])re");
+  for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), page); it != std::sregex_iterator();
+       ++it) {
+    const std::size_t start = pdf.rfind("obj", static_cast<std::size_t>(it->position()));
+    const std::size_t end = pdf.find("endobj", static_cast<std::size_t>(it->position()));
+    if (start == std::string::npos || end == std::string::npos) continue;
+    const std::string object = pdf.substr(start, end - start);
+    std::smatch m;
+    if (!std::regex_search(object, m, box)) continue;
+    pages.push_back({std::stod(m[3]) - std::stod(m[1]), std::stod(m[4]) - std::stod(m[2])});
+  }
+  return pages;
+}
+
+// The fonts a PDF names (its /BaseFont entries), subset prefixes and all.
+inline std::vector<std::string> PdfFontNames(const std::string& pdf) {
+  std::vector<std::string> names;
+  const std::regex font(R"re(/BaseFont\s*/([^\s/<>\[\]()]+))re");
+  for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), font); it != std::sregex_iterator();
+       ++it)
+    names.push_back((*it)[1]);
+  return names;
 }
 
 struct PdfWord {

@@ -3,6 +3,12 @@
 #include <iostream>
 #include <memory>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cstdio>
+#endif
+
 #include "platform/files.h"
 #include "platform/program_folder.h"
 #include "platform/program_version.h"
@@ -24,11 +30,26 @@ QStringList RawArguments(int argc, char** argv) {
   return args;
 }
 
+// On Windows the window program has no console of its own: --help and
+// --version write to the console it was started from, unless its output goes
+// to a file or pipe already.
+void UseParentConsole() {
+#ifdef _WIN32
+  if (::GetFileType(::GetStdHandle(STD_OUTPUT_HANDLE)) != FILE_TYPE_UNKNOWN) return;
+  if (::AttachConsole(ATTACH_PARENT_PROCESS)) {
+    std::freopen("CONOUT$", "w", stdout);
+    std::freopen("CONOUT$", "w", stderr);
+    std::cout << "\n";  // off the prompt, which the console has shown already
+  }
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const mxv::WindowArguments early = mxv::ParseWindowArguments(RawArguments(argc, argv));
       early.Help || early.Version) {
+    UseParentConsole();
     if (early.Help) {
       std::cout << mxv::kWindowUsage << mxv::kWindowHelp;
     } else {
@@ -47,6 +68,7 @@ int main(int argc, char** argv) {
   // Qt has taken its own options out; what is left is ours.
   const mxv::WindowArguments args = mxv::ParseWindowArguments(QCoreApplication::arguments());
   if (!args.Error.empty()) {
+    UseParentConsole();
     std::cerr << "mxv316-config: " << args.Error << "\n" << mxv::kWindowUsage;
     return 2;
   }

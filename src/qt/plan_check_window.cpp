@@ -20,7 +20,6 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cctype>
@@ -30,6 +29,7 @@
 #include "qt/main_window.h"
 #include "qt/modal_dialogs.h"
 #include "qt/qt_shell.h"
+#include "qt/svg_drawing.h"
 #include "ui/messages.h"
 
 namespace mxv {
@@ -54,28 +54,9 @@ std::string WithValues(std::string text, const std::vector<std::string>& values)
   return text;
 }
 
-// Qt's SVG renderer (SVG Tiny) knows no pattern fills and leaves such a shape
-// empty: each takes its pattern's ground colour instead, the first fill inside
-// the pattern. The labels beside the shapes still tell the inputs apart in
-// black and white; the saved SVG keeps its patterns.
-QByteArray WithSolidFills(const QByteArray& svg) {
-  QString text = QString::fromUtf8(svg);
-  static const QRegularExpression kPattern(
-      QString::fromLatin1(R"re(<pattern\b[^>]*\bid="([^"]+)"[^>]*>.*?\bfill="([^"]+)")re"),
-      QRegularExpression::DotMatchesEverythingOption);
-  std::vector<std::pair<QString, QString>> grounds;
-  for (auto it = kPattern.globalMatch(text); it.hasNext();) {
-    const QRegularExpressionMatch match = it.next();
-    grounds.emplace_back(match.captured(1), match.captured(2));
-  }
-  for (const auto& [id, colour] : grounds)
-    text.replace(QStringLiteral("url(#") + id + QLatin1Char(')'), colour);
-  return text.toUtf8();
-}
-
-QSizeF PictureSize(QSvgRenderer& renderer) {
-  const QSizeF size = renderer.viewBoxF().size();
-  return size.isEmpty() ? QSizeF(renderer.defaultSize()) : size;
+QSizeF PictureSize(const SvgDrawing& drawing) {
+  const QSizeF size = drawing.ViewBox().size();
+  return size.isEmpty() ? QSizeF(drawing.DefaultSize()) : size;
 }
 
 // The largest rectangle of the picture's proportions inside room, centred
@@ -92,18 +73,18 @@ QPageLayout::Orientation OrientationFor(const QSizeF& picture) {
 }
 
 // The picture on a page whose painter starts at the paper's edge.
-void PaintOnPage(QPainter& painter, QSvgRenderer& renderer, const QRectF& paper,
+void PaintOnPage(QPainter& painter, const SvgDrawing& drawing, const QRectF& paper,
                  double resolution) {
   const double margin = kPageMarginMm / 25.4 * resolution;
-  renderer.render(&painter,
-                  FitInto(PictureSize(renderer), paper.adjusted(margin, margin, -margin, -margin)));
+  drawing.Render(painter,
+                 FitInto(PictureSize(drawing), paper.adjusted(margin, margin, -margin, -margin)));
 }
 
 }  // namespace
 
 // ---- the picture ----
 
-PlanPicture::PlanPicture(QWidget* parent) : QWidget(parent), renderer_(new QSvgRenderer(this)) {
+PlanPicture::PlanPicture(QWidget* parent) : QWidget(parent), drawing_(new SvgDrawing) {
   setAutoFillBackground(true);
   QPalette shade = palette();
   shade.setColor(QPalette::Window, Qt::white);
@@ -115,25 +96,25 @@ PlanPicture::PlanPicture(QWidget* parent) : QWidget(parent), renderer_(new QSvgR
 PlanPicture::~PlanPicture() = default;
 
 void PlanPicture::Load(const QByteArray& svg) {
-  renderer_->load(WithSolidFills(svg));
+  drawing_->Load(svg);
   updateGeometry();
   update();
 }
 
 QRect PlanPicture::PictureRect() const {
-  return FitInto(PictureSize(*renderer_), QRectF(rect().adjusted(4, 4, -4, -4))).toAlignedRect();
+  return FitInto(PictureSize(*drawing_), QRectF(rect().adjusted(4, 4, -4, -4))).toAlignedRect();
 }
 
 QSize PlanPicture::sizeHint() const {
-  const QSize size = renderer_->defaultSize();
+  const QSize size = drawing_->DefaultSize();
   return size.isEmpty() ? QSize(800, 450) : size;
 }
 
 void PlanPicture::paintEvent(QPaintEvent* /*event*/) {
-  if (!renderer_->isValid()) return;
+  if (!drawing_->IsValid()) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  renderer_->render(&painter, QRectF(PictureRect()));
+  drawing_->Render(painter, QRectF(PictureRect()));
 }
 
 // ---- the picture as a file ----
@@ -158,10 +139,10 @@ std::string PicturePathFor(const std::string& chosen, const QString& fileType) {
 
 std::string PlanPictureBytes(const QByteArray& svg, PictureFormat format) {
   if (format == PictureFormat::kSvg) return svg.toStdString();
-  QSvgRenderer renderer(WithSolidFills(svg));
-  if (!renderer.isValid())
+  const SvgDrawing drawing(svg);
+  if (!drawing.IsValid())
     throw AppError(kErrTypeMismatch, "Plan picture", "The plan picture could not be drawn.");
-  const QSizeF size = PictureSize(renderer);
+  const QSizeF size = PictureSize(drawing);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -171,7 +152,7 @@ std::string PlanPictureBytes(const QByteArray& svg, PictureFormat format) {
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(image.rect()));
+    drawing.Render(painter, QRectF(image.rect()));
     painter.end();
     image.save(&buffer, "PNG");
   } else {
@@ -180,7 +161,7 @@ std::string PlanPictureBytes(const QByteArray& svg, PictureFormat format) {
     writer.setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), OrientationFor(size), QMarginsF(0, 0, 0, 0)));
     QPainter painter(&writer);
-    PaintOnPage(painter, renderer, writer.pageLayout().fullRectPixels(kPdfResolution),
+    PaintOnPage(painter, drawing, writer.pageLayout().fullRectPixels(kPdfResolution),
                 kPdfResolution);
     painter.end();
   }
@@ -364,10 +345,10 @@ void PlanCheckWindow::SavePicture() {
 // On the printer of the run, the page turned to the picture's shape for this
 // print only.
 void PlanCheckWindow::PrintPicture() {
-  QSvgRenderer renderer(WithSolidFills(svg_));
-  if (!renderer.isValid()) return;
+  const SvgDrawing drawing(svg_);
+  if (!drawing.IsValid()) return;
   const QPageLayout::Orientation before = printer_.pageLayout().orientation();
-  printer_.setPageOrientation(OrientationFor(PictureSize(renderer)));
+  printer_.setPageOrientation(OrientationFor(PictureSize(drawing)));
   QPrintDialog dialog(&printer_, this);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   CentreOnWindow(dialog, this);
@@ -375,7 +356,7 @@ void PlanCheckWindow::PrintPicture() {
     printer_.setFullPage(true);
     QPainter painter;
     if (painter.begin(&printer_)) {
-      PaintOnPage(painter, renderer, printer_.paperRect(QPrinter::DevicePixel),
+      PaintOnPage(painter, drawing, printer_.paperRect(QPrinter::DevicePixel),
                   printer_.resolution());
       painter.end();
     } else {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,12 +16,12 @@ class QListWidget;
 class QListWidgetItem;
 class QPrinter;
 class QPushButton;
-class QSvgRenderer;
 
 namespace mxv {
 
 class MainWindow;
 class ModalDialogs;
+class SvgDrawing;
 
 // The plan picture, drawn from its SVG document as large as the widget allows
 // without distorting it, on white paper.
@@ -30,7 +31,7 @@ class PlanPicture : public QWidget {
   ~PlanPicture() override;
 
   void Load(const QByteArray& svg);
-  QSvgRenderer& Renderer() { return *renderer_; }
+  const SvgDrawing& Drawing() const { return *drawing_; }
   // Where the picture lies in the widget.
   QRect PictureRect() const;
   QSize sizeHint() const override;
@@ -39,7 +40,7 @@ class PlanPicture : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QSvgRenderer* renderer_;
+  std::unique_ptr<SvgDrawing> drawing_;
 };
 
 // The file formats the picture is saved in.

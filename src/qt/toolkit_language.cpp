@@ -9,12 +9,14 @@
 namespace mxv {
 namespace {
 
-// Where the toolkit's translations are: the toolkit's own folder, or a
-// "translations" folder beside the program where it brings its own.
+// Where the toolkit's translations are: the toolkit's own folder, a
+// "translations" folder beside the program where it brings its own, or the
+// program itself (the Windows build carries the German one).
 bool LoadToolkitGerman(QTranslator& translator) {
   for (const QString& folder :
        {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-        QCoreApplication::applicationDirPath() + QStringLiteral("/translations")}) {
+        QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+        QStringLiteral(":/translations")}) {
     if (translator.load(QStringLiteral("qtbase_de"), folder)) return true;
   }
   return false;

@@ -48,7 +48,9 @@ FontPreparation& Preparation() {
 
 // Where the Liberation families are missing (Windows), their metric twins stand in.
 // Registered once, on the window's thread, before any other thread looks.
+// (Windows names its own fonts already.)
 void RegisterSubstitutes() {
+#ifndef _WIN32
   static const bool registered = [] {
     QFont::insertSubstitution(QString::fromLatin1(kWindowFontFamily),
                               QStringLiteral("Arial Narrow"));
@@ -56,6 +58,7 @@ void RegisterSubstitutes() {
     return true;
   }();
   (void)registered;
+#endif
 }
 
 QFont FamilyFont(const QString& family, double pointSize) {
@@ -65,6 +68,7 @@ QFont FamilyFont(const QString& family, double pointSize) {
   return font;
 }
 
+#ifdef MXV_HAVE_FONTCONFIG
 void LoadFontDatabase() {
   QFontDatabase::families();
   // Loading a font looks up its family's fallbacks, which Qt keeps for every
@@ -73,6 +77,7 @@ void LoadFontDatabase() {
   QFontMetrics(FamilyFont(QString::fromLatin1(kMenuFontFamily), kMenuFontPointSize)).height();
   QFontMetrics(ListFont()).height();
 }
+#endif
 
 }  // namespace
 

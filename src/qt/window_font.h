@@ -9,21 +9,38 @@ namespace mxv {
 // classic system font; a narrow sans keeps every caption and list entry whole
 // in that layout. Liberation Sans Narrow (Debian's fonts-liberation) has the
 // metrics of Arial Narrow, which stands in for it where it is missing.
+// Windows has neither on every machine; there the form's own classic size of
+// its own sans, Arial 8 pt, keeps the layout, as it did for the form's font.
+#ifdef _WIN32
+inline constexpr const char* kWindowFontFamily = "Arial";
+inline constexpr double kWindowFontPointSize = 8.0;
+#else
 inline constexpr const char* kWindowFontFamily = "Liberation Sans Narrow";
 inline constexpr double kWindowFontPointSize = 9.0;
+#endif
 
 QFont WindowFont();
 
 // The menus' font. Menus size themselves to their texts, so they need no
 // narrow font, and in one "rn" runs together into "m" at 96 dpi: a sans of
-// ordinary width, Liberation Sans (Arial's metrics; Arial where it is missing).
+// ordinary width, Liberation Sans (Arial's metrics; Arial where it is missing,
+// and on Windows).
+#ifdef _WIN32
+inline constexpr const char* kMenuFontFamily = "Arial";
+#else
 inline constexpr const char* kMenuFontFamily = "Liberation Sans";
+#endif
 inline constexpr double kMenuFontPointSize = 9.0;
 QFont MenuFont();
 
 // The channel list view's fixed-pitch font: Debian's default monospace,
-// named, so that no alias has to be resolved and every machine shows the same.
+// named, so that no alias has to be resolved and every machine shows the same;
+// on Windows its own, Courier New, of the same advance at the same size.
+#ifdef _WIN32
+inline constexpr const char* kListFontFamily = "Courier New";
+#else
 inline constexpr const char* kListFontFamily = "DejaVu Sans Mono";
+#endif
 inline constexpr double kListFontPointSize = 9.0;
 QFont ListFont();
 

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "bundled_window.h"
+#include "cli/program_run.h"
+#include "test_env.h"
 #include "devicefile/device_file.h"
 #include "qt/about_dialog.h"
 #include "qt/mirror_widgets.h"
@@ -186,18 +188,6 @@ TEST_F(ComposedWindowTest, TheToolkitSpeaksTheProgramsLanguage) {
   }
 }
 
-#ifndef _WIN32
-std::string RunCommand(const std::string& command, int& code) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
-  const int status = ::pclose(pipe);
-  code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
-}
-
 // The user's own lists are offered beside the bundled ones, and one of his
 // with a bundled list's name is the one whose transponders the input offers.
 TEST_F(ComposedWindowTest, OffersTheUsersOwnLists) {
@@ -227,23 +217,21 @@ TEST_F(ComposedWindowTest, OffersTheUsersOwnLists) {
   EXPECT_FALSE(shown.contains(QStringLiteral("10744"))) << shown.toStdString();
 }
 
-// --help and --version answer on standard output without a display.
+// --help and --version answer on standard output without a display (on
+// Windows, where the window program has no console, through its pipe).
 TEST(WindowProgramTest, HelpAndVersionNeedNoDisplay) {
-  const std::string program = MXV316_CONFIG_PATH;
-  int code = -1;
-  const std::string help = RunCommand(
-      "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + program + "' --help 2>&1", code);
-  EXPECT_EQ(code, 0) << help;
-  EXPECT_TRUE(help.starts_with("usage: mxv316-config [--data DIR] [FILE]\n")) << help;
+  const test::ScopedEnv display("DISPLAY", std::nullopt);
+  const test::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+  const test::ScopedEnv platform("QT_QPA_PLATFORM", std::nullopt);
+  const ProgramRun help = RunProgram(MXV316_CONFIG_PATH, {"--help"});
+  EXPECT_EQ(help.Code, 0) << help.Err;
+  EXPECT_TRUE(help.Out.starts_with("usage: mxv316-config [--data DIR] [FILE]\n")) << help.Out;
   for (const char* option : {"--data DIR", "--help", "--version"})
-    EXPECT_NE(help.find(option), std::string::npos) << option;
-  const std::string version = RunCommand(
-      "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + program + "' --version 2>&1",
-      code);
-  EXPECT_EQ(code, 0) << version;
-  EXPECT_EQ(version, "mxv316-config 1.3.0\n");
+    EXPECT_NE(help.Out.find(option), std::string::npos) << option;
+  const ProgramRun version = RunProgram(MXV316_CONFIG_PATH, {"--version"});
+  EXPECT_EQ(version.Code, 0) << version.Err;
+  EXPECT_EQ(version.Out, "mxv316-config 1.3.0\n");
 }
-#endif
 
 }  // namespace
 }  // namespace mxv::testing

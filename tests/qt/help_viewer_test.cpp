@@ -479,16 +479,19 @@ TEST(QtShellHelpTest, HelpFileThatIsNoFileShowsANoteAndNothingWaits) {
   };
   const char* const kEnglishNote = "is a folder, pipe or device, not a file";
   const char* const kGermanNote = "ist ein Ordner, eine Pipe oder ein Gerät, keine Datei";
+  const auto makeFolder = [](const std::filesystem::path& p) {
+    std::filesystem::create_directory(p);
+  };
+  std::vector<Case> cases = {
+      {"folder", 1, makeFolder, kEnglishNote},
+      {"folder, German", 0, makeFolder, kGermanNote},
+  };
+#ifndef _WIN32
+  // A FIFO stays in its folder when the object that made it goes.
   const auto makePipe = [](const std::filesystem::path& path) {
     const test::TestPipe pipe(path.parent_path(), path.filename().string());
     ASSERT_TRUE(pipe.Made());
   };
-  std::vector<Case> cases = {
-      {"folder", 1, [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
-       kEnglishNote},
-  };
-#ifndef _WIN32
-  // A FIFO stays in its folder when the object that made it goes.
   cases.push_back({"pipe", 1, makePipe, kEnglishNote});
   cases.push_back({"pipe, German", 0, makePipe, kGermanNote});
   cases.push_back({"link to a device", 1,

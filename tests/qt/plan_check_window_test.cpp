@@ -11,7 +11,6 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSvgRenderer>
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
@@ -25,6 +24,7 @@
 #include "pdf_layout.h"
 #include "qt/mirror_widgets.h"
 #include "qt/qt_shell.h"
+#include "qt/svg_drawing.h"
 
 namespace mxv::testing {
 namespace {
@@ -183,7 +183,7 @@ TEST_F(PlanCheckWindowTest, OpensFromTheFileMenuAndFollowsThePlan) {
 
   // The picture of the plan, drawn.
   ASSERT_TRUE(plan->Svg().startsWith("<?xml"));
-  EXPECT_TRUE(plan->Picture()->Renderer().isValid());
+  EXPECT_TRUE(plan->Picture()->Drawing().IsValid());
   ASSERT_GT(plan->Picture()->PictureRect().width(), 100);
   const Ink shown = InkOf(plan->Picture()->grab().toImage());
   EXPECT_GT(shown.Dark, 500);
@@ -278,7 +278,7 @@ TEST_F(PlanCheckWindowTest, SavesThePictureAsSvgPngAndPdf) {
   QImage png;
   ASSERT_TRUE(png.load(QString::fromStdString(out.Path() + "/plan.PNG"), "PNG"));
   EXPECT_GE(png.width(), 1600);
-  const QSizeF size = plan->Picture()->Renderer().viewBoxF().size();
+  const QSizeF size = plan->Picture()->Drawing().ViewBox().size();
   EXPECT_NEAR(png.width() / static_cast<double>(png.height()), size.width() / size.height(), 0.02);
 
   dialogs.Files = {out.Path() + "/plan.pdf"};
@@ -344,8 +344,10 @@ TEST(PicturePathTest, ANameTakesTheChosenTypesExtensionWhenItHasNone) {
 // Printed on the run's printer, answered by a PDF printer: one page, turned to
 // the picture's shape for this print only.
 TEST_F(PlanCheckWindowTest, PrintsThePictureOnOnePage) {
+#ifndef _WIN32
   if (Command("command -v pdfinfo pdftoppm").empty())
     GTEST_SKIP() << "pdfinfo and pdftoppm (Debian poppler-utils) are not installed";
+#endif
   ASSERT_NO_FATAL_FAILURE(ComposeOverlap());
   PlanCheckWindow* plan = OpenPlanCheck();
   ASSERT_NE(plan, nullptr);
@@ -357,12 +359,20 @@ TEST_F(PlanCheckWindowTest, PrintsThePictureOnOnePage) {
   plan->PrintButton()->click();
   ASSERT_EQ(w.Dialogs.PrintDialogTitles.size(), 1u);
   EXPECT_TRUE(w.Dialogs.Messages.empty()) << w.Dialogs.LastText();
+  const QSizeF size = plan->Picture()->Drawing().ViewBox().size();
+  const std::vector<test::PdfPageBox> boxes = test::PdfPageBoxes(test::ReadBytes(pdf));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Width > boxes[0].Height, size.width() > size.height());
+  EXPECT_EQ(w.Composed->Shell().Printer().pageLayout().orientation(), before);
+#ifdef _WIN32
+  GTEST_SKIP() << "the printed page is looked at through poppler's pdftoppm, a Linux program: "
+                  "checked by the Linux build";
+#endif
   const std::string info = Command("pdfinfo '" + pdf + "'");
   EXPECT_TRUE(std::regex_search(info, std::regex("\nPages: +1\n"))) << info;
   std::smatch page;
   ASSERT_TRUE(std::regex_search(info, page, std::regex("Page size: +([0-9.]+) x ([0-9.]+)")))
       << info;
-  const QSizeF size = plan->Picture()->Renderer().viewBoxF().size();
   EXPECT_EQ(std::stod(page[1]) > std::stod(page[2]), size.width() > size.height()) << info;
   // The picture is on the page: the lines and texts in black, the overlap
   // in red, the input's blocks in its colour.

@@ -45,8 +45,10 @@ using Word = test::PdfWord;
 
 TEST(PrintPdfTest, APlanOfTwoPagesPrintsTheViewInsideTheMargins) {
   TestApplication();
+#ifndef _WIN32
   if (Command("command -v pdftotext pdfinfo").empty())
     GTEST_SKIP() << "pdftotext and pdfinfo (Debian poppler-utils) are not installed";
+#endif
   BundledWindow w;
   ASSERT_NO_FATAL_FAILURE(StartWindowOnBundledData(w));
   test::TempFolder work;
@@ -76,6 +78,24 @@ TEST(PrintPdfTest, APlanOfTwoPagesPrintsTheViewInsideTheMargins) {
   EXPECT_EQ(w.Dialogs.Messages.size(), 1u) << w.Dialogs.LastText();
   EXPECT_EQ(w.Dialogs.PrintDialogTitles, std::vector<std::string>{"Print"});
   EXPECT_EQ(form.Rtb.Text(), view);
+
+  // Two A4 pages, in the list's font.
+  const std::string pdf = test::ReadBytes(output);
+  const std::vector<test::PdfPageBox> boxes = test::PdfPageBoxes(pdf);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NEAR(boxes[0].Width, 595, 1);
+  EXPECT_NEAR(boxes[0].Height, 842, 1);
+  const std::vector<std::string> fonts = test::PdfFontNames(pdf);
+  EXPECT_TRUE(std::any_of(fonts.begin(), fonts.end(),
+                          [](const std::string& name) {
+                            return name.find("CourierNew") != std::string::npos ||
+                                   name.find("LiberationMono") != std::string::npos;
+                          }))
+      << ::testing::PrintToString(fonts);
+#ifdef _WIN32
+  GTEST_SKIP() << "where the words stand is read by poppler's pdftotext, a Linux program: "
+                  "checked by the Linux build";
+#endif
 
   const std::string info = Command("pdfinfo '" + output + "'");
   EXPECT_TRUE(std::regex_search(info, std::regex("\nPages: +2\n"))) << info;
