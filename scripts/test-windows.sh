@@ -40,6 +40,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
 fi
 
+# Everything from here on one virtual display of its own, Wine's own desktop
+# process (started with the prefix's services below) included: the window
+# tests' windows are shown there, and a desktop started without a display
+# leaves some of them unshown.
+if [ -z "${MXV_WINDOWS_DISPLAY:-}" ]; then
+  exec env MXV_WINDOWS_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+
 # --- expat's sources ------------------------------------------------------------
 # Debian has no expat for MinGW: its source package is built with the cross
 # compiler.
@@ -111,22 +119,20 @@ cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolcha
   -DMXV_CHMLIB_SOURCE_DIR="$(chmlib_source)" \
   -DMXV_WINEPREFIX="$WINEPREFIX" -DMXV_LINUX_CLI="$linux_cli" >/dev/null
 cmake --build "$out" -j"$(nproc)"
-# The window tests show their windows on a virtual display of their own.
-screen=(-s "-screen 0 1280x1024x24")
-xvfb-run -a "${screen[@]}" ctest --test-dir "$out" --output-on-failure -j"$(nproc)"
+ctest --test-dir "$out" --output-on-failure -j"$(nproc)"
 
 # --- the setup, and the programs tried as a user would ---------------------------
 (cd "$out" && cpack -G NSIS >/dev/null)
 setup=$(compgen -G "$out/mxv316-config-*-win64.exe" | head -n 1)
 [ -n "$setup" ] || { echo "test-windows.sh: CPack made no setup" >&2; exit 1; }
 echo "test-windows.sh: $(basename "$setup"), $(du -k "$setup" | cut -f1) KB"
-xvfb-run -a "${screen[@]}" scripts/smoke-windows.sh "$out" "$setup"
+scripts/smoke-windows.sh "$out" "$setup"
 
 # The start-up under Wine against a bare Qt window built the same way, by the
 # Linux start-up benchmark (MXV_LINUX_BENCH names it; CI passes the test
 # command's).
 if [ -n "${MXV_LINUX_BENCH:-}" ]; then
-  xvfb-run -a "${screen[@]}" env MXV316_LAUNCHER=wine \
+  env MXV316_LAUNCHER=wine \
     MXV316_CONFIG_PROGRAM="$out/bin/mxv316-config.exe" MXV316_BARE_PROGRAM="$out/bin/bare_window.exe" \
     "$MXV_LINUX_BENCH" --benchmark_filter=BM_StartUpRatio
 fi

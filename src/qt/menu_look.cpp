@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionMenuItem>
+#include <algorithm>
 
 namespace mxv {
 namespace {
@@ -74,8 +75,11 @@ QSize MenuPictureStyle::sizeFromContents(ContentsType type, const QStyleOption* 
   if (item && type == CT_MenuBarItem) {
     const QFontMetrics metrics(ItemFont(*item, widget, true));
     const auto blanks = static_cast<int>(2 * CaptionLength(*item, widget));
-    return {metrics.horizontalAdvance(QString(blanks, QLatin1Char(' '))) + extraWidth_,
-            metrics.height() + extraHeight_};
+    // Never narrower than the caption: the blanks come out a pixel short of
+    // it where the font's advances are whole pixels (Windows).
+    const int width = std::max(metrics.horizontalAdvance(QString(blanks, QLatin1Char(' '))),
+                               metrics.horizontalAdvance(PictureText(item->text)));
+    return {width + extraWidth_, metrics.height() + extraHeight_};
   }
   if (item && type == CT_MenuItem && item->menuItemType == QStyleOptionMenuItem::Separator) {
     const QFontMetrics metrics(item->font);

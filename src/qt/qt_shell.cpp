@@ -110,8 +110,13 @@ QStringList DialogNameFilters(const std::string& filter) {
 
 namespace {
 
-QPoint CentredOn(const QWidget& window, const QSize& size) {
-  QRect placed(QPoint(0, 0), size);
+// Where a dialog's frame goes so that the dialog, of the given size without
+// its frame, sits in the middle of the window. Its frame is its own once the
+// window system has told it, else taken to be as large as the window's.
+QPoint CentredOn(const QWidget& window, const QWidget& dialog, const QSize& size) {
+  QSize frame = dialog.frameGeometry().size() - dialog.geometry().size();
+  if (frame.isNull()) frame = window.frameGeometry().size() - window.geometry().size();
+  QRect placed(QPoint(0, 0), size + frame);
   placed.moveCenter(window.frameGeometry().center());
   if (const QScreen* screen = window.screen()) {
     const QRect free = screen->availableGeometry();
@@ -140,7 +145,7 @@ class CentreWhileOpening : public QObject {
       return false;
     }
     if (event->type() == QEvent::Show || event->type() == QEvent::Resize) {
-      dialog->move(CentredOn(window_, dialog->size()));
+      dialog->move(CentredOn(window_, *dialog, dialog->size()));
     }
     return false;
   }
@@ -173,8 +178,8 @@ void CentreOnWindow(QWidget& dialog, const QWidget* parent) {
   if (parent == nullptr) return;
   const QWidget* window = parent->window();
   // Where it would be in the size it asks for, until it has its own.
-  dialog.move(
-      CentredOn(*window, dialog.testAttribute(Qt::WA_Resized) ? dialog.size() : dialog.sizeHint()));
+  dialog.move(CentredOn(*window, dialog,
+                        dialog.testAttribute(Qt::WA_Resized) ? dialog.size() : dialog.sizeHint()));
   new CentreWhileOpening(dialog, *window);
 }
 

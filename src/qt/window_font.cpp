@@ -61,10 +61,11 @@ void RegisterSubstitutes() {
 #endif
 }
 
-QFont FamilyFont(const QString& family, double pointSize) {
+QFont FamilyFont(const QString& family, double pointSize, int stretch = QFont::Unstretched) {
   QFont font(family);
   font.setStyleHint(QFont::SansSerif);
   if (pointSize > 0) font.setPointSizeF(pointSize);
+  if (stretch != QFont::Unstretched) font.setStretch(stretch);
   return font;
 }
 
@@ -73,7 +74,9 @@ void LoadFontDatabase() {
   QFontDatabase::families();
   // Loading a font looks up its family's fallbacks, which Qt keeps for every
   // thread; the font itself is this thread's and goes with it.
-  QFontMetrics(FamilyFont(QString::fromLatin1(kWindowFontFamily), kWindowFontPointSize)).height();
+  QFontMetrics(FamilyFont(QString::fromLatin1(kWindowFontFamily), kWindowFontPointSize,
+                          kWindowFontStretch))
+      .height();
   QFontMetrics(FamilyFont(QString::fromLatin1(kMenuFontFamily), kMenuFontPointSize)).height();
   QFontMetrics(ListFont()).height();
 }
@@ -83,7 +86,8 @@ void LoadFontDatabase() {
 
 QFont WindowFont() {
   RegisterSubstitutes();
-  return FamilyFont(QString::fromLatin1(kWindowFontFamily), kWindowFontPointSize);
+  return FamilyFont(QString::fromLatin1(kWindowFontFamily), kWindowFontPointSize,
+                    kWindowFontStretch);
 }
 
 QFont MenuFont() {
@@ -130,9 +134,9 @@ void WaitForFonts() {
 
 QFont ControlFont(const std::string& name, double pointSize) {
   RegisterSubstitutes();
-  const QString family =
-      name == kClassicSans ? QString::fromLatin1(kWindowFontFamily) : QString::fromUtf8(name);
-  return FamilyFont(family, pointSize);
+  if (name == kClassicSans)
+    return FamilyFont(QString::fromLatin1(kWindowFontFamily), pointSize, kWindowFontStretch);
+  return FamilyFont(QString::fromUtf8(name), pointSize);
 }
 
 }  // namespace mxv

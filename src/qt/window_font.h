@@ -9,15 +9,16 @@ namespace mxv {
 // classic system font; a narrow sans keeps every caption and list entry whole
 // in that layout. Liberation Sans Narrow (Debian's fonts-liberation) has the
 // metrics of Arial Narrow, which stands in for it where it is missing.
-// Windows has neither on every machine; there the form's own classic size of
-// its own sans, Arial 8 pt, keeps the layout, as it did for the form's font.
+// Windows has neither on every machine: there it is Arial, narrowed to Arial
+// Narrow's width (82 per cent), which every Windows has.
 #ifdef _WIN32
 inline constexpr const char* kWindowFontFamily = "Arial";
-inline constexpr double kWindowFontPointSize = 8.0;
+inline constexpr int kWindowFontStretch = 82;
 #else
 inline constexpr const char* kWindowFontFamily = "Liberation Sans Narrow";
-inline constexpr double kWindowFontPointSize = 9.0;
+inline constexpr int kWindowFontStretch = 100;
 #endif
+inline constexpr double kWindowFontPointSize = 9.0;
 
 QFont WindowFont();
 

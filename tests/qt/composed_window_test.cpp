@@ -223,14 +223,20 @@ TEST(WindowProgramTest, HelpAndVersionNeedNoDisplay) {
   const test::ScopedEnv display("DISPLAY", std::nullopt);
   const test::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
   const test::ScopedEnv platform("QT_QPA_PLATFORM", std::nullopt);
-  const ProgramRun help = RunProgram(MXV316_CONFIG_PATH, {"--help"});
+  // A Windows console program ends its lines in CR LF.
+  const auto lines = [](std::string text) {
+    std::erase(text, '\r');
+    return text;
+  };
+  ProgramRun help = RunProgram(MXV316_CONFIG_PATH, {"--help"});
+  help.Out = lines(help.Out);
   EXPECT_EQ(help.Code, 0) << help.Err;
   EXPECT_TRUE(help.Out.starts_with("usage: mxv316-config [--data DIR] [FILE]\n")) << help.Out;
   for (const char* option : {"--data DIR", "--help", "--version"})
     EXPECT_NE(help.Out.find(option), std::string::npos) << option;
   const ProgramRun version = RunProgram(MXV316_CONFIG_PATH, {"--version"});
   EXPECT_EQ(version.Code, 0) << version.Err;
-  EXPECT_EQ(version.Out, "mxv316-config 1.3.0\n");
+  EXPECT_EQ(lines(version.Out), "mxv316-config 1.3.0\n");
 }
 
 }  // namespace

@@ -75,7 +75,9 @@ class PlanCheckWindowTest : public ::testing::Test {
   void SetUp() override {
     const char* data = std::getenv("MXV316_TEST_DATA");
     ASSERT_NE(data, nullptr);
-    const std::string program = files.Sub("program");
+    // Into the folder itself: MinGW's copy takes a trailing separator for
+    // another folder below it.
+    const std::string program = fs::path(files.Sub("program")).parent_path().string();
     fs::copy(data, program, fs::copy_options::recursive);
     files.Write("program/Channellists/Wide 9.0E.txt", kWideList);
     WindowStart start;
