@@ -53,6 +53,9 @@ if(MXV_WITH_QT)
   target_compile_definitions(chm PUBLIC WIN32)
   # Its GCC branch takes ffs() from the C library, which MinGW lacks.
   target_compile_definitions(chm PRIVATE ffs=__builtin_ffs)
+  # Its files opened by UTF-8 name and shared for reading (see the header).
+  set_source_files_properties(${MXV_CHMLIB_SOURCE_DIR}/chm_lib.c PROPERTIES
+    COMPILE_OPTIONS "-include;${CMAKE_SOURCE_DIR}/cmake/chmlib_windows.h")
   target_include_directories(chm INTERFACE ${MXV_CHMLIB_SOURCE_DIR})
   set_target_properties(chm PROPERTIES C_EXTENSIONS ON)
 endif()

@@ -11,12 +11,6 @@
 #include "platform/cp1252.h"
 #include "platform/files.h"
 
-#ifdef _WIN32
-#include <windows.h>
-
-#include "platform/wide_text.h"
-#endif
-
 namespace mxv {
 namespace {
 
@@ -574,21 +568,6 @@ bool ArchiveHoldsTogether(File& file) {
   return true;
 }
 
-// The path as chmlib opens it: the system's code page on Windows, the bytes
-// themselves elsewhere.
-std::string SystemPath(const std::string& path) {
-#ifdef _WIN32
-  const std::wstring wide = WideFromUtf8(path);
-  const int length = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
-                                           nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(std::max(length, 0)), '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(),
-                        length, nullptr, nullptr);
-  return narrow;
-#else
-  return path;
-#endif
-}
 
 }  // namespace
 
@@ -599,7 +578,9 @@ std::unique_ptr<HelpFile> HelpFile::Open(const std::string& path) {
     File archive = File::Open(path, File::Mode::kRead);
     if (!ArchiveHoldsTogether(archive)) return nullptr;
   }
-  chmFile* file = chm_open(SystemPath(path).c_str());
+  // UTF-8 everywhere: the Windows build's chmlib opens the name as UTF-8
+  // (cmake/chmlib_windows.h), elsewhere a name is its bytes.
+  chmFile* file = chm_open(path.c_str());
   if (file == nullptr) return nullptr;
   std::unique_ptr<HelpFile> help(new HelpFile(file));
   help->compressedLength_ = CheckCompressedSection(file);

@@ -65,7 +65,15 @@ QFont FamilyFont(const QString& family, double pointSize, int stretch = QFont::U
   QFont font(family);
   font.setStyleHint(QFont::SansSerif);
   if (pointSize > 0) font.setPointSizeF(pointSize);
+  // On Windows set even where unstretched: a font inherits what it leaves
+  // unset, and the window's own is narrowed there. Elsewhere only where
+  // asked: Qt widens a narrow family (Liberation Sans Narrow) to the width a
+  // font names.
+#ifdef _WIN32
+  font.setStretch(stretch);
+#else
   if (stretch != QFont::Unstretched) font.setStretch(stretch);
+#endif
   return font;
 }
 
@@ -100,6 +108,9 @@ QFont ListFont() {
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
   font.setPointSizeF(kListFontPointSize);
+#ifdef _WIN32
+  font.setStretch(QFont::Unstretched);  // not the window's narrowed width
+#endif
   return font;
 }
 
