@@ -48,30 +48,25 @@ if [ -z "${MXV_WINDOWS_DISPLAY:-}" ]; then
   exec env MXV_WINDOWS_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 
-# --- expat's sources ------------------------------------------------------------
-# Debian has no expat for MinGW: its source package is built with the cross
-# compiler.
+# --- expat's and chmlib's sources ----------------------------------------------
+# Debian has neither for MinGW: their source packages are built with the cross
+# compiler (expat is the satellites.xml reader, chmlib the help files').
 deps=$out/deps
-expat_source() { compgen -G "$deps/expat-*/expat/CMakeLists.txt" | head -n 1 | xargs -r dirname; }
-if [ -z "$(expat_source)" ]; then
-  mkdir -p "$deps"
-  debian_source expat "$deps" || true
-  if [ -z "$(expat_source)" ]; then
-    echo "test-windows.sh: Debian's expat source package did not unpack into $deps" >&2
-    exit 1
+# source_folder PACKAGE PATTERN: the folder of the unpacked source that holds
+# PATTERN (a path below deps/), fetched first where it is missing.
+source_folder() {
+  local found
+  found=$(compgen -G "$deps/$2" | head -n 1 | xargs -r dirname || true)
+  if [ -z "$found" ]; then
+    mkdir -p "$deps"
+    debian_source "$1" "$deps" >&2 || true
+    found=$(compgen -G "$deps/$2" | head -n 1 | xargs -r dirname || true)
   fi
-fi
-
-# chmlib, the help files' reader, likewise.
-chmlib_source() { compgen -G "$deps/chmlib-*/src/chm_lib.c" | head -n 1 | xargs -r dirname; }
-if [ -z "$(chmlib_source)" ]; then
-  mkdir -p "$deps"
-  debian_source chmlib "$deps" || true
-  if [ -z "$(chmlib_source)" ]; then
-    echo "test-windows.sh: Debian's chmlib source package did not unpack into $deps" >&2
-    exit 1
-  fi
-fi
+  [ -n "$found" ] || { echo "test-windows.sh: Debian's $1 source package did not unpack into $deps" >&2; return 1; }
+  echo "$found"
+}
+expat_dir=$(source_folder expat "expat-*/expat/CMakeLists.txt")
+chmlib_dir=$(source_folder chmlib "chmlib-*/src/chm_lib.c")
 
 # --- Qt for Windows -------------------------------------------------------------
 qt_prefix=$(scripts/build-qt-windows.sh | tail -n 1)
@@ -115,8 +110,8 @@ linux_cli=$(realpath "$linux_cli")
 cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMXV_WITH_QT=ON -DMXV_WITH_BENCH=ON \
-  -DMXV_WITH_FUZZ=OFF -DMXV_WITH_TESTS=ON -DMXV_EXPAT_SOURCE_DIR="$(expat_source)" \
-  -DMXV_CHMLIB_SOURCE_DIR="$(chmlib_source)" \
+  -DMXV_WITH_FUZZ=OFF -DMXV_WITH_TESTS=ON -DMXV_EXPAT_SOURCE_DIR="$expat_dir" \
+  -DMXV_CHMLIB_SOURCE_DIR="$chmlib_dir" \
   -DMXV_WINEPREFIX="$WINEPREFIX" -DMXV_LINUX_CLI="$linux_cli" >/dev/null
 cmake --build "$out" -j"$(nproc)"
 ctest --test-dir "$out" --output-on-failure -j"$(nproc)"
