@@ -45,7 +45,7 @@ fi
 # tests' windows are shown there, and a desktop started without a display
 # leaves some of them unshown.
 if [ -z "${MXV_WINDOWS_DISPLAY:-}" ]; then
-  exec env MXV_WINDOWS_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  exec env MXV_WINDOWS_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$root/scripts/test-windows.sh" "$@"
 fi
 
 # --- expat's and chmlib's sources ----------------------------------------------
