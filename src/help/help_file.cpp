@@ -568,7 +568,6 @@ bool ArchiveHoldsTogether(File& file) {
   return true;
 }
 
-
 }  // namespace
 
 std::unique_ptr<HelpFile> HelpFile::Open(const std::string& path) {

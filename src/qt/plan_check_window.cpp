@@ -54,10 +54,8 @@ std::string WithValues(std::string text, const std::vector<std::string>& values)
   return text;
 }
 
-QSizeF PictureSize(const SvgDrawing& drawing) {
-  const QSizeF size = drawing.ViewBox().size();
-  return size.isEmpty() ? QSizeF(drawing.DefaultSize()) : size;
-}
+// A drawing that loaded has a view box that is not empty.
+QSizeF PictureSize(const SvgDrawing& drawing) { return drawing.ViewBox().size(); }
 
 // The largest rectangle of the picture's proportions inside room, centred
 // across and at the top.
