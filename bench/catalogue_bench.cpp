@@ -150,7 +150,7 @@ void BM_RefreshChannelList(benchmark::State& state) {
   for (int slot = 0; slot < kViewRows; ++slot) {
     const int freq = std::stoi(list.ViewFrequencies[static_cast<std::size_t>(slot)]);
     const int oscillator = freq > 11700 ? 10600 : 9750;
-    form.State().Table[static_cast<std::size_t>(slot)] =
+    form.State().Plan.Table[static_cast<std::size_t>(slot)] =
         mxv::ChannelEntry{1, static_cast<std::int16_t>(freq - oscillator),
                           static_cast<std::int16_t>(freq), kSatIndex, 0};
   }

@@ -127,7 +127,7 @@ const std::string& LoadFile(Extra extra, long lines) {
       (project.Folder / (kinds[static_cast<int>(extra)] + std::to_string(lines) + ".cfg")).string();
   Write(path, bytes);
   BenchForm form(project);
-  form.Form->State().Table[0] = mxv::ChannelEntry{1, 994, 10744, 2, 0};
+  form.Form->State().Plan.Table[0] = mxv::ChannelEntry{1, 994, 10744, 2, 0};
   form.Form->SaveProjectFile(path);
   return path;
 }
@@ -150,13 +150,14 @@ void TimeLoad(benchmark::State& state, Extra extra) {
       state, LoadName(extra, lines),
       [&] {
         form.Form->LoadProjectFile(path);
-        benchmark::DoNotOptimize(form.Form->State().Table[0].IfFreq);
+        benchmark::DoNotOptimize(form.Form->State().Plan.Table[0].IfFreq);
       },
       [&] {
         const std::string bytes = mxv::ReadFileBytes(path);
         benchmark::DoNotOptimize(bytes.data());
       });
-  if (form.Form->State().Table[0].IfFreq != 994) state.SkipWithError("the project did not load");
+  if (form.Form->State().Plan.Table[0].IfFreq != 994)
+    state.SkipWithError("the project did not load");
   state.SetLabel(std::to_string(fs::file_size(path)) + " bytes");
 }
 
@@ -212,7 +213,7 @@ void BM_SaveProject(benchmark::State& state) {
   if (!form.Started) state.SkipWithError("the form did not start");
   int round = 0;
   for (auto _ : state) {
-    form.Form->State().Table[0] =
+    form.Form->State().Plan.Table[0] =
         mxv::ChannelEntry{1, static_cast<std::int16_t>(1000 + round++ % 2), 11750, 1, 0};
     form.Form->SaveProjectFile(project.Path);
   }

@@ -98,7 +98,7 @@ bool SameDeviceSlots(const mxv::ChannelTable& a, const mxv::ChannelTable& b) {
 // What the command line does with a loaded device file: the view, a device
 // file and a project file, the export.
 void TakeEveryWay(mxv::FrmMain& form, const fs::path& out) {
-  const mxv::ChannelTable loaded = form.State().Table;
+  const mxv::ChannelTable loaded = form.State().Plan.Table;
   form.RefreshChannelList();
   if (form.Rtb.Text().empty()) std::abort();  // the header at least
 
@@ -126,7 +126,7 @@ void TakeEveryWay(mxv::FrmMain& form, const fs::path& out) {
     RequireMessage(e);
   }
   mxv::fuzz::CheckPlanOf(form);
-  if (form.State().Table != loaded) std::abort();  // none of this changes the plan
+  if (form.State().Plan.Table != loaded) std::abort();  // none of this changes the plan
 
   // Everything a device file was loaded from can be written, and what was
   // written loads again into the same slots.
@@ -134,7 +134,7 @@ void TakeEveryWay(mxv::FrmMain& form, const fs::path& out) {
   const std::string bytes = ReadFile(device);
   if (bytes.size() != mxv::kDeviceFileSize) std::abort();
   form.LoadDeviceFile(bytes);
-  if (!SameDeviceSlots(form.State().Table, loaded)) std::abort();
+  if (!SameDeviceSlots(form.State().Plan.Table, loaded)) std::abort();
 }
 
 }  // namespace

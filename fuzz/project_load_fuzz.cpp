@@ -89,7 +89,7 @@ void RequireMessage(const mxv::AppError& e) {
 // What the command line does with a loaded project: the view as loaded and
 // after a refresh, a device file, the export.
 void TakeEveryWay(mxv::FrmMain& form, const fs::path& out) {
-  const mxv::ChannelTable loaded = form.State().Table;
+  const mxv::ChannelTable loaded = form.State().Plan.Table;
   // The view as loaded (the blocks alone, every row of this map shows one) and
   // as refreshed (with its header).
   if (form.Rtb.Text().empty()) std::abort();
@@ -114,7 +114,7 @@ void TakeEveryWay(mxv::FrmMain& form, const fs::path& out) {
   }
   mxv::fuzz::CheckPlanOf(form);
   // None of this changes the plan.
-  if (form.State().Table != loaded) std::abort();
+  if (form.State().Plan.Table != loaded) std::abort();
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   mxv::FrmMain& form = *setup.form;
   const fs::path project = setup.root / "in.cfg";
   WriteFile(project, std::string_view(reinterpret_cast<const char*>(data), size));
-  mxv::ClearChannelTable(form.State().Table);
+  mxv::ClearChannelTable(form.State().Plan.Table);
   try {
     form.LoadProjectFile(project.string());
   } catch (const mxv::AppError& e) {
@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (form.Ended()) std::abort();
   TakeEveryWay(form, setup.root / "out");
   // What was loaded saves again and loads again the same.
-  const mxv::ChannelTable loaded = form.State().Table;
+  const mxv::ChannelTable loaded = form.State().Plan.Table;
   const fs::path again = setup.root / "out" / "again.cfg";
   std::error_code ec;
   fs::remove(again, ec);
@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   form.LoadProjectFile(again.string());
   for (int s = 0; s < mxv::kSlotCount; ++s) {
     const mxv::ChannelEntry& a = loaded[s];
-    const mxv::ChannelEntry& b = form.State().Table[s];
+    const mxv::ChannelEntry& b = form.State().Plan.Table[s];
     if (a.Lnb != b.Lnb || a.IfFreq != b.IfFreq || a.SatFreq != b.SatFreq ||
         a.SatIndex != b.SatIndex)
       std::abort();

@@ -80,10 +80,10 @@ void CheckStarted(const mxv::FrmMain& form) {
   if (state.Raster.size() != 2) std::abort();
   for (const mxv::RasterRow& row : state.Raster) {
     int sum = 0;
-    for (int i = 0; i < 9; ++i) sum += row[i];
-    if (sum != row[9]) std::abort();
+    for (int i = 0; i < 9; ++i) sum += row.Values[i];
+    if (sum != row.Sum) std::abort();
   }
-  for (const mxv::MapRow& mapRow : state.Map) {
+  for (const mxv::MapRow& mapRow : state.Plan.Map) {
     if (mapRow.Slot < 0 || mapRow.Slot >= mxv::kSlotCount) std::abort();
   }
 }
@@ -93,8 +93,8 @@ void CheckStarted(const mxv::FrmMain& form) {
 void FillPlan(mxv::FrmMain& form) {
   for (int s = 0; s < mxv::kSlotCount; ++s) {
     const int lnb = s % 8 == 7 ? 200 : s % 8;
-    form.State().Table[s] = mxv::ChannelEntry{static_cast<std::uint8_t>(lnb), 994, 10744,
-                                              static_cast<std::int16_t>(s % 3), 1};
+    form.State().Plan.Table[s] = mxv::ChannelEntry{static_cast<std::uint8_t>(lnb), 994, 10744,
+                                                   static_cast<std::int16_t>(s % 3), 1};
   }
 }
 
@@ -104,11 +104,11 @@ void ChooseStep(mxv::FrmMain& form, int k) {
   form.mRMxv_Click(k);
   if (form.Ended()) std::abort();  // both steps' files were read before
   const mxv::AppState& state = form.State();
-  if (state.CurrentRasterIndex != k || !form.mRMxv[k].Checked) std::abort();
+  if (state.Plan.Step != k || !form.mRMxv[k].Checked) std::abort();
   if (form.CurrentRasterName() != form.mRMxv[k].Caption) std::abort();
-  for (const mxv::MapRow& row : state.Map) {
+  for (const mxv::MapRow& row : state.Plan.Map) {
     if (row.Slot < 0 || row.Slot >= mxv::kSlotCount) std::abort();
-    const mxv::ChannelEntry& e = state.Table[row.Slot];
+    const mxv::ChannelEntry& e = state.Plan.Table[row.Slot];
     if (!mxv::IsApplicable(row) && (e.Lnb != 0 || e.IfFreq != 0 || e.SatFreq != 0)) std::abort();
   }
   if (form.Rtb.Text().empty()) std::abort();

@@ -1,5 +1,6 @@
 #include "channellist/channel_view.h"
 
+#include "platform/cp1252.h"
 #include "platform/files.h"
 
 namespace mxv {
@@ -8,6 +9,23 @@ std::string ViewHeader(const std::string& fileInfoLabel, const std::string& file
                        const std::string& stepsLabel, const std::string& stepName) {
   return fileInfoLabel + fileInfoText + "\r\n" + stepsLabel + stepName + "\r\n" +
          std::string(77, '-') + "\r\n";
+}
+
+ViewSource ViewSourceOf(const Plan& plan, const std::vector<std::string>& satelliteNames,
+                        TransponderDescriber& describer) {
+  return ViewSource{plan.Table, plan.Map, [&plan](int lnb) { return plan.Inputs[lnb].Satellite; },
+                    [&satelliteNames](int, int sat) { return SatelliteAt(satelliteNames, sat); },
+                    describer};
+}
+
+std::string ViewBytes(const ViewSource& source, const std::string& header) {
+  std::string bytes = Utf8ToCp1252(header);
+  for (int row = 0; row < kSlotCount; ++row) {
+    std::string block;
+    WriteChannelLine(row, block, source);
+    bytes += Utf8ToCp1252(block);
+  }
+  return bytes;
 }
 
 void WriteChannelLine(int row, std::string& out, const ViewSource& source) {

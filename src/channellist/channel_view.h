@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/channel_table.h"
+#include "core/plan.h"
 
 namespace mxv {
 
@@ -34,9 +36,18 @@ struct ViewSource {
   TransponderDescriber& Describer;
 };
 
+// What the view shows of a plan: each input's satellite, and the satellite
+// listing's names for the entries' satellite indexes.
+ViewSource ViewSourceOf(const Plan& plan, const std::vector<std::string>& satelliteNames,
+                        TransponderDescriber& describer);
+
 // The two header lines and the rule, each ending in CR LF.
 std::string ViewHeader(const std::string& fileInfoLabel, const std::string& fileInfoText,
                        const std::string& stepsLabel, const std::string& stepName);
+
+// The header (UTF-8, may be empty) and the 24 blocks as the view file's
+// Windows-1252 bytes.
+std::string ViewBytes(const ViewSource& source, const std::string& header);
 
 // Appends the block of display row `row` (0..23); an entry whose LNB number
 // names no input of the converter shows that number and its IF alone.

@@ -6,6 +6,7 @@
 
 #include "core/channel_map.h"
 #include "core/channel_table.h"
+#include "core/plan.h"
 
 namespace mxv {
 
@@ -42,12 +43,6 @@ struct PlanFinding {
   const std::string& Text(int language) const {
     return language == kPlanLanguageGerman ? German : English;
   }
-};
-
-// One LNB input as the window shows it.
-struct PlanInput {
-  std::string Satellite = "unused";  // "unused", "user-defined" or a list's name
-  int Band = 0;                      // index in kBandNames, 0..3
 };
 
 // Everything the check and the picture read. The catalogue is not const: it

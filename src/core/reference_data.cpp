@@ -98,13 +98,13 @@ FrequencySteps DiscoverFrequencySteps(const std::string& programFolder) {
 
 bool StoreRasterSum(RasterRow& row) {
   int sum = 0;
-  for (int i = 0; i < 9; ++i) {
-    sum += row[i];
+  for (const std::int16_t value : row.Values) {
+    sum += value;
     if (sum < std::numeric_limits<std::int16_t>::min() ||
         sum > std::numeric_limits<std::int16_t>::max())
       return false;
   }
-  row[9] = static_cast<std::int16_t>(sum);
+  row.Sum = static_cast<std::int16_t>(sum);
   return true;
 }
 
@@ -139,14 +139,16 @@ RasterRow ReadRasFile(const std::string& path) {
           value > std::numeric_limits<std::int16_t>::max()) {
         Unusable("RAS", path, lineNo, std::to_string(value) + " is outside the 16-bit range");
       }
-      if (count < 9) {
+      if (count < kStepValues) {
         sum += static_cast<int>(value);
         if (sum < std::numeric_limits<std::int16_t>::min() ||
             sum > std::numeric_limits<std::int16_t>::max()) {
           Unusable("RAS", path, lineNo, "the sum leaves the 16-bit range");
         }
       }
-      row[count++] = static_cast<std::int16_t>(value);
+      // The tenth number makes way for the sum.
+      if (count < kStepValues) row.Values[count] = static_cast<std::int16_t>(value);
+      ++count;
       lastLine = lineNo;
       if (comma == std::string_view::npos) break;
       start = comma + 1;

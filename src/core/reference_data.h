@@ -10,8 +10,15 @@
 
 namespace mxv {
 
-// Nine device values and their sum (position 9) of one frequency step.
-using RasterRow = std::array<std::int16_t, 10>;
+inline constexpr int kStepValues = 9;
+
+// One frequency step's nine device values and their sum, by which a device
+// file names the step it was written for.
+struct RasterRow {
+  std::array<std::int16_t, kStepValues> Values{};
+  std::int16_t Sum = 0;
+  bool operator==(const RasterRow&) const = default;
+};
 using RasterTable = std::vector<RasterRow>;
 
 inline constexpr std::array<const char*, 6> kLnbNames = {"LNB1", "LNB2", "LNB3",
@@ -52,14 +59,14 @@ FrequencySteps DiscoverFrequencySteps(const std::string& programFolder);
 // The captions again, in listing order, for existing entries only.
 std::vector<std::string> ListStepNames(const std::string& programFolder);
 
-// Puts the running sum of positions 0..8 into position 9; false when a partial
-// sum leaves the signed 16-bit range.
+// Puts the running sum of the values into Sum; false when a partial sum leaves
+// the signed 16-bit range.
 bool StoreRasterSum(RasterRow& row);
 
 std::string RasPath(const std::string& programFolder, const std::string& stepName);
 std::string MapPath(const std::string& programFolder, const std::string& stepName);
 
-// Reads a step's ten numbers and stores the sum. Throws ReferenceDataError.
+// Reads a step's ten numbers (the tenth is replaced by the sum). Throws ReferenceDataError.
 RasterRow ReadRasFile(const std::string& path);
 // Reads a step's 24 map rows. Throws ReferenceDataError.
 ChannelMap ReadMapFile(const std::string& path);

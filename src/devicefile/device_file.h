@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/program_version.h"
+
 namespace mxv {
 
 inline constexpr std::size_t kDeviceFileSize = 378;
@@ -38,7 +40,7 @@ struct DeviceChannelItem {
 };
 
 struct ProgramVersion {
-  std::uint8_t Major = 1, Minor = 3, Revision = 0;
+  std::uint8_t Major = kProgramMajor, Minor = kProgramMinor, Revision = kProgramRevision;
   bool operator==(const ProgramVersion&) const = default;
 };
 

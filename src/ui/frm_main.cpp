@@ -214,6 +214,7 @@ bool FrmMain::Form_Load() {
       mRMxv.push_back(Entry("mRMxv", steps.Names[k], [this, index] { mRMxv_Click(index); }));
       mRMain.Children.push_back(&mRMxv.back());
     }
+    state_.StepNames = steps.Names;
     state_.DefaultRasterIndex = steps.DefaultIndex;
     state_.Raster.assign(mRMxv.size(), RasterRow{});
 
@@ -228,22 +229,21 @@ bool FrmMain::Form_Load() {
     IconPath = FileExists(icon) ? icon : "";
     Pic.PicturePath = FileExists(picture) ? picture : "";
 
-    for (std::size_t k = 0; k < mRMxv.size(); ++k) {
-      state_.Raster[k] = ReadRasFile(RasPath(state_.ProgramFolder, mRMxv[k].Caption));
+    for (std::size_t k = 0; k < state_.StepNames.size(); ++k) {
+      state_.Raster[k] = ReadRasFile(RasPath(state_.ProgramFolder, state_.StepNames[k]));
     }
-    LoadChannelMap(state_.CurrentRasterIndex);
+    LoadChannelMap(state_.Plan.Step);
 
     state_.SatelliteNames = ReadSatelliteNames(state_.Lists);
     for (int i = 0; i < kLnbCount; ++i) {
       for (const std::string& name : state_.SatelliteNames) cbxSat[i].AddItem(name);
-      cbxSat[i].SetListIndex(0);
       for (const char* band : kBandNames) cbxSatBd[i].AddItem(band);
-      cbxSatBd[i].SetListIndex(0);
+      RefreshInputControls(i);
     }
     for (const char* lnb : kLnbNames) cbxLnbSel.AddItem(lnb);
     cbxLnbSel.SetListIndex(0);
     int n = 1;
-    for (const MapRow& row : state_.Map) {
+    for (const MapRow& row : state_.Plan.Map) {
       if (IsUsable(row)) cbxUCh.AddItem(OutputChannelItem(n++, row));
     }
     cbxUCh.SetListIndex(0);
@@ -258,33 +258,23 @@ bool FrmMain::Form_Load() {
     ShowFatal(e.what());
   } catch (const AppError& e) {
     // The scratch folder could not be written: nothing can be shown.
-    ShowFatal("Systemerror:  " + std::to_string(e.Number()) + "\r\n" + e.Description() + "\r\n" +
-              e.Source());
+    ShowFatal(SystemErrorText(e));
   }
   return false;
 }
 
 void FrmMain::LoadChannelMap(int index) {
-  state_.Map = ReadMapFile(MapPath(state_.ProgramFolder, mRMxv[index].Caption));
+  state_.Plan.Map = ReadMapFile(MapPath(state_.ProgramFolder, state_.StepNames[index]));
 }
 
 std::string FrmMain::CurrentRasterName() const {
-  for (const MenuItem& entry : mRMxv) {
-    if (entry.Checked) return entry.Caption;
-  }
-  return {};
+  const int step = state_.Plan.Step;
+  if (step < 0 || step >= static_cast<int>(state_.StepNames.size())) return {};
+  return state_.StepNames[step];
 }
 
 ViewSource FrmMain::MakeViewSource() {
-  // An index the inputs do not have shows no satellite.
-  const auto hasInput = [](int lnb) { return lnb >= 0 && lnb < kLnbCount; };
-  return ViewSource{
-      state_.Table, state_.Map,
-      [this, hasInput](int lnb) { return hasInput(lnb) ? cbxSat[lnb].Text() : std::string(); },
-      [this, hasInput](int lnb, int sat) {
-        return hasInput(lnb) ? cbxSat[lnb].Item(sat) : std::string();
-      },
-      *this};
+  return ViewSourceOf(state_.Plan, state_.SatelliteNames, *this);
 }
 
 // Makes the view text (header, then the 24 blocks), writes it to the scratch
@@ -318,20 +308,16 @@ void FrmMain::WriteViewFile(bool fillOutputList) {
 
 std::string FrmMain::MakeViewBytes(bool fillOutputList, bool letEventsRun, bool withHeader) {
   std::string bytes = withHeader ? Utf8ToCp1252(ViewHeaderText()) : std::string();
-  if (fillOutputList) cbxUCh.Clear();
-  const ViewSource source = MakeViewSource();
-  int n = 1;
-  for (int row = 0; row < kSlotCount; ++row) {
-    const MapRow& mapRow = state_.Map[row];
-    if (fillOutputList) {
+  if (fillOutputList) {
+    cbxUCh.Clear();
+    int n = 1;
+    for (const MapRow& mapRow : state_.Plan.Map) {
       if (IsUsable(mapRow)) cbxUCh.AddItem(OutputChannelItem(n++, mapRow));
-      if (!IsApplicable(mapRow) && SlotInRange(mapRow.Slot)) {
-        ChannelEntry& e = state_.Table[mapRow.Slot];
-        e.Lnb = 0;
-        e.IfFreq = 0;
-        e.SatFreq = 0;
-      }
     }
+    ClearUnmappedEntries(state_.Plan.Table, state_.Plan.Map);
+  }
+  const ViewSource source = MakeViewSource();
+  for (int row = 0; row < kSlotCount; ++row) {
     std::string block;
     WriteChannelLine(row, block, source);
     bytes += Utf8ToCp1252(block);
@@ -356,14 +342,14 @@ void FrmMain::ShowViewBytes(const std::string& bytes) {
 }
 
 std::string FrmMain::ViewHeaderText() const {
-  return ViewHeader(GetMessageText(3107), state_.FileInfoText, GetMessageText(3109),
+  return ViewHeader(GetMessageText(3107), state_.Plan.FileInfoText, GetMessageText(3109),
                     CurrentRasterName());
 }
 
 void FrmMain::SelectFrequencyStep(int index) {
   if (index < 0 || index >= static_cast<int>(mRMxv.size())) return;
   for (std::size_t k = 0; k < mRMxv.size(); ++k) mRMxv[k].Checked = static_cast<int>(k) == index;
-  state_.CurrentRasterIndex = index;
+  state_.Plan.Step = index;
   try {
     LoadChannelMap(index);
   } catch (const ReferenceDataError& e) {
@@ -380,6 +366,7 @@ void FrmMain::RefreshChannelList() { WriteViewFile(false); }
 void FrmMain::RefreshFrequencyStepCaptions() {
   const std::vector<std::string> names = ListStepNames(state_.ProgramFolder);
   for (std::size_t k = 0; k < names.size() && k < mRMxv.size(); ++k) {
+    state_.StepNames[k] = names[k];
     mRMxv[k].Caption = names[k];
     if (k == 0) mRMxv[k].Visible = true;
   }
@@ -405,13 +392,7 @@ void FrmMain::ApplyLanguage() {
     lblSatBd[i].Caption = GetMessageText(4041);
     cbxSatBd[i].ToolTip = GetMessageText(5001) + n;
   }
-  int checkedStep = 0;
-  for (std::size_t k = 0; k < mRMxv.size(); ++k) {
-    if (mRMxv[k].Checked) {
-      checkedStep = static_cast<int>(k);
-      break;
-    }
-  }
+  const int checkedStep = state_.Plan.Step;
   const std::pair<MenuItem*, int> menuTexts[] = {
       {&mFile, 4000},      {&mLPrj, 4001},  {&mSPrj, 4002},   {&mOpen, 4003}, {&mSave, 4004},
       {&mPlanCheck, 4008}, {&mExp, 4005},   {&mPrint2, 4006}, {&mEnd, 4007},  {&mRMain, 4010},

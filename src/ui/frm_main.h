@@ -11,11 +11,14 @@
 #include "channellist/channel_view.h"
 #include "channellist/list_view_control.h"
 #include "core/channel_table.h"
+#include "core/plan.h"
 #include "core/plan_check.h"
 #include "core/reference_data.h"
 #include "devicefile/device_file.h"
 #include "platform/app_error.h"
+#include "storage/project_file.h"
 #include "ui/app_state.h"
+#include "ui/command_texts.h"
 #include "ui/controls.h"
 #include "ui/shell.h"
 
@@ -55,26 +58,8 @@ struct MenuLook {
   int ExtraWidth = 105;  // twips
 };
 
-// What a project file holds of the working state: each input's satellite
-// (as its list shows it) and band, the checked frequency step (-1 for none)
-// and the 24 slots without their band index, which no project keeps. Two
-// equal contents write the same project.
-struct ProjectContent {
-  std::array<std::string, kLnbInputs> SatelliteNames;
-  std::array<int, kLnbInputs> BandIndexes{};
-  int Raster = -1;
-  ChannelTable Slots{};
-  bool operator==(const ProjectContent&) const = default;
-};
-
-// Whether a file named from outside (a command line) is a project file: its
-// name ends in ".cfg" in any letter case. Any other name is a device file.
-bool IsProjectPath(const std::string& path);
-
 // inches x 1440.
 constexpr float InchToTwips(float inches) { return 1440.0f * inches; }
-// A report header's date: mm-dd-yyyy.
-std::string FormatReportDate(const CalendarDate& date);
 
 // The main window without a toolkit: its controls as plain models, the
 // program's state, and every event handler, named after its event.
@@ -223,8 +208,9 @@ class FrmMain : private TransponderDescriber {
   const AppState& State() const { return state_; }
   bool Ended() const { return ended_; }
   TransponderStore& Store() { return *store_; }
-  std::array<int, kLnbCount>& PreviousSatelliteIndex() { return previousSatelliteIndex_; }
-  std::array<int, kLnbCount>& PreviousBandIndex() { return previousBandIndex_; }
+  // The satellite and band each input last accepted: the plan's.
+  std::array<int, kLnbCount> PreviousSatelliteIndex() const;
+  std::array<int, kLnbCount> PreviousBandIndex() const;
 
   // ---- the window and its controls ----
   std::string Caption = "MXV316";
@@ -294,7 +280,6 @@ class FrmMain : private TransponderDescriber {
   void MarkPlanSaved() { savedPlan_ = CurrentProjectContent(); }
   // The Save Project command; true when the file was written.
   bool SaveProject();
-  ProjectContent ReadProjectContent(const std::string& path) const;
   void ApplyProjectContent(const ProjectContent& content);
   DeviceFilePlan MakeDevicePlan(int stamp) const;
   bool ChooseDeviceFile(std::string& bytes);
@@ -303,8 +288,12 @@ class FrmMain : private TransponderDescriber {
   std::string DescribeTransponder(const std::string& freq,
                                   const std::string& satelliteName) override;
   void SwitchToFreeEntry();
-  void SetSatelliteSelection(int i, ComboBox& list, std::array<int, kLnbCount>& previous,
-                             bool isBand);
+  // An input's satellite (or band) chosen as index, as a user's pick does.
+  void ChangeInput(int i, int index, bool isBand);
+  // The place of input i's satellite in the listing.
+  int InputSatellite(int i) const;
+  // The lists of input i show what the plan has.
+  void RefreshInputControls(int i);
   bool Busy() const { return Pointer != MousePointer::kDefault; }
   void RemoveRow(int row);
   void PlaceCaretAtChannel(int row, int number);
@@ -319,8 +308,6 @@ class FrmMain : private TransponderDescriber {
   AppState state_;
   std::unique_ptr<TransponderStore> store_;
   std::unique_ptr<TransponderCatalogue> catalogue_;
-  std::array<int, kLnbCount> previousSatelliteIndex_{};
-  std::array<int, kLnbCount> previousBandIndex_{};
   std::string lastInfoText_;
   int frameWidth_ = 0;
   int frameHeight_ = 0;

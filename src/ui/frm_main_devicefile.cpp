@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "devicefile/device_file.h"
+#include "devicefile/device_plan.h"
 #include "platform/files.h"
 #include "ui/frm_main.h"
 
@@ -14,8 +15,6 @@ namespace {
 
 constexpr const char* kDefaultDeviceFileName = "MXV316CL.HEX";
 constexpr int kErrEmptyList = 2023;
-constexpr int kErrNoStep = 2024;
-constexpr int kErrBadDeviceFile = 2025;
 // The question before a plan with errors is written names this many of them.
 constexpr std::size_t kListedPlanErrors = 5;
 
@@ -23,18 +22,6 @@ constexpr std::size_t kListedPlanErrors = 5;
 std::string WithValue(std::string text, const std::string& value) {
   if (const std::size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, value);
   return text;
-}
-
-// The first slot whose satellite frequency, derived as the load derives it,
-// would not fit its 16-bit field; -1 when every slot fits.
-int FirstSlotOutOfRange(const DeviceFileContent& content) {
-  for (int s = 0; s < kSlotCount; ++s) {
-    const DeviceChannelItem& item = content.Channels[s];
-    // A free slot takes the first input's band, as the load does.
-    const int input = std::max(LnbInputIndex(item.Lnb), 0);
-    if (!SatFreqFitsIf(item.IfFreq, content.BandIndexes[input])) return s;
-  }
-  return -1;
 }
 
 }  // namespace
@@ -70,10 +57,7 @@ void FrmMain::RememberFile(const std::string& path) {
 
 std::string FrmMain::FileErrorText(const AppError& error, int cancelMessage,
                                    bool ownErrorPrefix) const {
-  const std::string text = std::to_string(error.Number()) + GetMessageText(3023) + error.Source() +
-                           "\r\n" + error.Description();
-  if (!error.IsOwnError()) return text + "\r\n" + GetMessageText(cancelMessage);
-  return ownErrorPrefix ? "System Error:  " + text : text;
+  return mxv::FileErrorText(error, cancelMessage, ownErrorPrefix, state_.CurrentLanguage);
 }
 
 void FrmMain::ShowFileError(const AppError& error, int cancelMessage, bool ownErrorPrefix) {
@@ -85,18 +69,7 @@ void FrmMain::ShowFileError(const AppError& error, int cancelMessage, bool ownEr
 }
 
 DeviceFilePlan FrmMain::MakeDevicePlan(int stamp) const {
-  DeviceFilePlan plan;
-  for (int s = 0; s < kSlotCount; ++s) {
-    plan.Channels[s] = DeviceChannelItem{state_.Table[s].Lnb, state_.Table[s].IfFreq};
-  }
-  const RasterRow& row = state_.Raster[state_.CurrentRasterIndex];
-  for (int j = 0; j < kStepValueCount; ++j) plan.StepValues[j] = row[j];
-  for (int k = 0; k < kLnbCount; ++k) {
-    plan.SatelliteNames[k] = cbxSat[k].Text();
-    plan.BandIndexes[k] = cbxSatBd[k].ListIndex();
-  }
-  plan.Stamp = stamp;
-  return plan;
+  return DeviceFilePlanOf(state_.Plan, state_.Raster[state_.Plan.Step], stamp);
 }
 
 void FrmMain::mSave_Click() {
@@ -160,9 +133,9 @@ void FrmMain::WriteDeviceFile(const std::string& path) {
     throw AppError(kErrBadDeviceFile, "Main Form", e.what());
   }
   // The identification is the header text (bytes 0..19) and the version.
-  state_.FileInfoText = BytesToText(bytes, 0, 19) + std::to_string(plan.Version.Major) + "." +
-                        std::to_string(plan.Version.Minor) + "." +
-                        std::to_string(plan.Version.Revision);
+  state_.Plan.FileInfoText = BytesToText(bytes, 0, 19) + std::to_string(plan.Version.Major) + "." +
+                             std::to_string(plan.Version.Minor) + "." +
+                             std::to_string(plan.Version.Revision);
   // The old file is replaced only by a complete new one.
   WriteFileAtomically(path, bytes);
   MarkPlanSaved();
@@ -230,64 +203,22 @@ void FrmMain::OpenDeviceFile(const std::string& path) {
 }
 
 void FrmMain::LoadDeviceFile(const std::string& bytes) {
-  const DecodeResult decoded = DecodeDeviceFile(bytes);
-  if (decoded.Problem != DeviceFileProblem::kNone) {
-    throw AppError(kErrBadDeviceFile, "Main Form/Open", decoded.Message);
+  const AcceptedDeviceFile accepted = AcceptDeviceFile(bytes, state_.Raster);
+  Plan loaded = state_.Plan;
+  ApplyDeviceFile(loaded, accepted.Content, state_.SatelliteNames);
+
+  // The old plan goes first, so that no new input clashes with its entries;
+  // each input is then chosen as a user chooses it.
+  ClearChannelTable(state_.Plan.Table);
+  state_.Plan.FileInfoText = loaded.FileInfoText;
+  for (int k = 0; k < kLnbCount; ++k) {
+    ChangeInput(k, loaded.Inputs[k].Band, true);
+    ChangeInput(k, kSatUserDefined, false);
+    ChangeInput(k, InputSatelliteIndex(loaded, state_.SatelliteNames, k), false);
   }
-  const DeviceFileContent& content = decoded.Content;
-  // A satellite frequency must fit its 16-bit field; refuse before anything changes.
-  if (const int s = FirstSlotOutOfRange(content); s >= 0) {
-    throw AppError(kErrOverflow, "Main Form/Open",
-                   "Overflow: IF frequency " + std::to_string(content.Channels[s].IfFreq) +
-                       " of slot " + std::to_string(s) + " at offset " +
-                       std::to_string(ChannelWordOffset(s)) + ".");
-  }
+  state_.Plan.Table = loaded.Table;
   // Every step whose sum matches is selected in turn, the last one staying.
-  std::vector<int> steps;
-  for (std::size_t r = 0; r < state_.Raster.size(); ++r) {
-    if (state_.Raster[r][9] == content.StepSum) steps.push_back(static_cast<int>(r));
-  }
-  if (steps.empty()) {
-    throw AppError(kErrNoStep, "Main Form/Open",
-                   "HEX-File didn't meets any frequency raster.\r\nFile-Type not supported. "
-                   "Reading aborted.");
-  }
-
-  // The inputs' satellites and the slots as they will be, worked out first.
-  std::array<int, kLnbCount> satellites{};
-  for (int k = 0; k < kLnbCount; ++k) {
-    satellites[k] = 1;  // a name the list does not hold: user-defined
-    for (int i = 0; i < cbxSat[k].ListCount(); ++i) {
-      if (cbxSat[k].Item(i) == content.SatelliteNames[k]) {
-        satellites[k] = i;
-        break;
-      }
-    }
-  }
-  ChannelTable table{};
-  for (int s = 0; s < kSlotCount; ++s) {
-    const DeviceChannelItem& item = content.Channels[s];
-    // A free slot takes the first input's band and satellite.
-    const int source = std::max(LnbInputIndex(item.Lnb), 0);
-    const int band = content.BandIndexes[source];
-    ChannelEntry& e = table[s];
-    e.Lnb = item.Lnb;
-    e.IfFreq = item.IfFreq;
-    e.SatFreq = SatFreqFromIf(item.IfFreq, band);
-    e.SatIndex = static_cast<std::int16_t>(satellites[source]);
-    e.BandIndex = static_cast<std::int16_t>(band);
-  }
-
-  // The old plan goes first, so that no new input clashes with its entries.
-  ClearChannelTable(state_.Table);
-  state_.FileInfoText = content.FileInfoText();
-  for (int k = 0; k < kLnbCount; ++k) {
-    cbxSatBd[k].SetListIndex(content.BandIndexes[k]);
-    cbxSat[k].SetListIndex(1);
-    cbxSat[k].SetListIndex(satellites[k]);
-  }
-  state_.Table = table;
-  for (const int r : steps) {
+  for (const int r : accepted.Steps) {
     SelectFrequencyStep(r);
     if (ended_) return;
   }

@@ -47,7 +47,7 @@ void FrmMain::cmdAdd_Click() {
       Pointer = MousePointer::kDefault;
       return;
     }
-    if (cbxSat[k].ListIndex() == 0) {
+    if (InputSatellite(k) == kSatUnused) {
       Pointer = MousePointer::kDefault;
       Info(3003, kAppTitle);
       return;
@@ -60,20 +60,21 @@ void FrmMain::cmdAdd_Click() {
       return;
     }
     // Without an output channel the input is checked, but there is no slot to write.
-    if (r < 0 || r >= kSlotCount || !SlotInRange(state_.Map[r].Slot)) {
+    if (r < 0 || r >= kSlotCount || !SlotInRange(state_.Plan.Map[r].Slot)) {
       Pointer = MousePointer::kDefault;
       return;
     }
-    if (!IsApplicable(state_.Map[r])) {
+    if (!IsApplicable(state_.Plan.Map[r])) {
       Pointer = MousePointer::kDefault;
       Info(3007, Caption);
       cbxUCh.SetListIndex(r - 1);
       return;
     }
-    state_.FileInfoText = kChangedMark;
+    state_.Plan.FileInfoText = kChangedMark;
     std::string text = txtInFreq.Visible ? txtInFreq.Caption : std::string();
     if (cbxInFreq.Visible) text = cbxInFreq.Text();
-    const auto resolved = ResolveInputFrequency(text, cbxSatBd[k].ListIndex());
+    const PlanInput& input = state_.Plan.Inputs[k];
+    const auto resolved = ResolveInputFrequency(text, input.Band);
     if (!resolved) {
       Pointer = MousePointer::kDefault;
       Info(3005, Caption);
@@ -83,12 +84,12 @@ void FrmMain::cmdAdd_Click() {
       }
       return;
     }
-    ChannelEntry& e = state_.Table[state_.Map[r].Slot];
+    ChannelEntry& e = state_.Plan.Table[state_.Plan.Map[r].Slot];
     e.Lnb = static_cast<std::uint8_t>(k + 1);
     e.IfFreq = resolved->IfFreq;
     e.SatFreq = resolved->SatFreq;
-    e.SatIndex = static_cast<std::int16_t>(cbxSat[k].ListIndex());
-    e.BandIndex = static_cast<std::int16_t>(cbxSatBd[k].ListIndex());
+    e.SatIndex = static_cast<std::int16_t>(InputSatellite(k));
+    e.BandIndex = static_cast<std::int16_t>(input.Band);
     RefreshChannelList();
     const bool last = r == cbxUCh.ListCount() - 1;
     PlaceCaretAtChannel(last ? -1 : r, r + 2);
@@ -100,9 +101,7 @@ void FrmMain::cmdAdd_Click() {
     }
   } catch (const AppError& e) {
     Pointer = MousePointer::kDefault;
-    shell_.MsgBox("Systemerror:  " + std::to_string(e.Number()) + "\r\n" + e.Description() +
-                      "\r\n" + e.Source(),
-                  kAppTitle, MsgIcon::kError, MsgButtons::kOk);
+    shell_.MsgBox(SystemErrorText(e), kAppTitle, MsgIcon::kError, MsgButtons::kOk);
   }
 }
 
@@ -118,9 +117,9 @@ void FrmMain::PlaceCaretAtChannel(int row, int number) {
 }
 
 void FrmMain::RemoveRow(int row) {
-  if (row < 0 || row >= kSlotCount || !SlotInRange(state_.Map[row].Slot)) return;
-  state_.FileInfoText = kChangedMark;
-  state_.Table[state_.Map[row].Slot] = ChannelEntry{};
+  if (row < 0 || row >= kSlotCount || !SlotInRange(state_.Plan.Map[row].Slot)) return;
+  state_.Plan.FileInfoText = kChangedMark;
+  state_.Plan.Table[state_.Plan.Map[row].Slot] = ChannelEntry{};
   RefreshChannelList();
 }
 
@@ -151,8 +150,8 @@ void FrmMain::mRMRtbDelLine_Click() {
 }
 
 void FrmMain::mRMRtbDel_Click() {
-  state_.FileInfoText = kChangedMark;
-  ClearChannelTable(state_.Table);
+  state_.Plan.FileInfoText = kChangedMark;
+  ClearChannelTable(state_.Plan.Table);
   RefreshChannelList();
 }
 

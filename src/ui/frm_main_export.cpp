@@ -1,9 +1,11 @@
 // Export of the channel list view as an RTF document, and its print.
 #include <cstdio>
 
+#include "channellist/view_export.h"
 #include "platform/cp1252.h"
 #include "platform/files.h"
 #include "ui/frm_main.h"
+#include "ui/messages.h"
 
 namespace mxv {
 namespace {
@@ -12,33 +14,6 @@ constexpr int kPrinterDialogFlags = 264;  // a device context (256), no page ran
 constexpr int kPrintFontSize = 10;
 constexpr const char* kPrintFontName = "Courier New";
 constexpr float kPrintMargin = 0.8f;  // inches, from every paper edge
-
-// Takes the report header off the start of the view again, however the
-// command ends.
-class HeaderInView {
- public:
-  explicit HeaderInView(ListViewControl& view) : view_(view) {}
-  ~HeaderInView() { Remove(); }
-  HeaderInView(const HeaderInView&) = delete;
-  HeaderInView& operator=(const HeaderInView&) = delete;
-
-  void Insert(const std::string& header) {
-    view_.SetSelStart(0);
-    view_.SetSelText(header);
-    length_ = static_cast<int>(Utf8ToCp1252(header).size());
-  }
-  void Remove() {
-    if (length_ == 0) return;
-    view_.SetSelStart(0);
-    view_.SetSelLength(length_);
-    view_.SetSelText("");
-    length_ = 0;
-  }
-
- private:
-  ListViewControl& view_;
-  int length_ = 0;
-};
 
 // Gives the view back its text, font and selection when the print ends.
 class KeptView {
@@ -70,28 +45,10 @@ class KeptView {
   int selLength_;
 };
 
-std::string CrLfToLf(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out += text[i];
-  }
-  return out;
-}
-
 }  // namespace
 
-std::string FormatReportDate(const CalendarDate& date) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", date.Month % 100, date.Day % 100,
-                date.Year % 10000);
-  return buf;
-}
-
 std::string FrmMain::ReportHeader(int titleMessage) const {
-  return GetMessageText(titleMessage) + "\r\n" + GetMessageText(3106) +
-         FormatReportDate(shell_.Today()) + "\r\n" + std::string(75, '-') + "\r\n\r\n";
+  return mxv::ReportHeader(titleMessage, shell_.Today(), state_.CurrentLanguage);
 }
 
 void FrmMain::mExp_Click() {
@@ -114,11 +71,7 @@ void FrmMain::mExp_Click() {
 }
 
 void FrmMain::ExportChannelList(const std::string& path) {
-  const std::string header = ReportHeader(3105);
-  Rtb.SetText(CrLfToLf(Rtb.Text()));
-  HeaderInView inView(Rtb);
-  inView.Insert(header);
-  Rtb.SaveFile(path);
+  ExportView(Rtb, ReportHeader(kMsgExportTitle), path);
 }
 
 std::string FrmMain::ExportErrorCaption(const AppError& error) const {
@@ -127,9 +80,7 @@ std::string FrmMain::ExportErrorCaption(const AppError& error) const {
 }
 
 std::string FrmMain::ExportErrorText(const AppError& error) const {
-  const std::string text = std::to_string(error.Number()) + GetMessageText(3023) + error.Source() +
-                           "\r\n" + error.Description();
-  return error.IsOwnError() ? text : text + ".  " + GetMessageText(3011);
+  return mxv::ExportErrorText(error, state_.CurrentLanguage);
 }
 
 void FrmMain::mPrint2_Click() {

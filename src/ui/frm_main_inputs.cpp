@@ -5,51 +5,78 @@
 
 namespace mxv {
 
-void FrmMain::cbxSat_Click(int i) {
-  SetSatelliteSelection(i, cbxSat[i], previousSatelliteIndex_, false);
+void FrmMain::cbxSat_Click(int i) { ChangeInput(i, cbxSat[i].ListIndex(), false); }
+
+void FrmMain::cbxSatBd_Click(int i) { ChangeInput(i, cbxSatBd[i].ListIndex(), true); }
+
+std::array<int, kLnbCount> FrmMain::PreviousSatelliteIndex() const {
+  std::array<int, kLnbCount> indexes{};
+  for (int i = 0; i < kLnbCount; ++i) indexes[i] = InputSatellite(i);
+  return indexes;
 }
 
-void FrmMain::cbxSatBd_Click(int i) {
-  SetSatelliteSelection(i, cbxSatBd[i], previousBandIndex_, true);
+std::array<int, kLnbCount> FrmMain::PreviousBandIndex() const {
+  std::array<int, kLnbCount> indexes{};
+  for (int i = 0; i < kLnbCount; ++i) indexes[i] = state_.Plan.Inputs[i].Band;
+  return indexes;
+}
+
+int FrmMain::InputSatellite(int i) const {
+  return InputSatelliteIndex(state_.Plan, state_.SatelliteNames, i);
 }
 
 // The satellite and the band of an input share one rule: a change that clashes
-// with planned channels is applied only after the user agrees, else rolled back.
-void FrmMain::SetSatelliteSelection(int i, ComboBox& list, std::array<int, kLnbCount>& previous,
-                                    bool isBand) {
-  const int changed = list.ListIndex();
-  if (changed == previous[i]) return;
-  const int sat = isBand ? cbxSat[i].ListIndex() : changed;
-  const int band = isBand ? changed : cbxSatBd[i].ListIndex();
-  if (!LnbEntriesFit(state_.Table, state_.Map, i, sat, band)) {
+// with planned channels is applied only after the user agrees, else the list
+// shows the plan's choice again. A choice the plan already has does nothing,
+// which makes the lists' own selections harmless.
+void FrmMain::ChangeInput(int i, int index, bool isBand) {
+  PlanInput& input = state_.Plan.Inputs[i];
+  const int current = isBand ? input.Band : InputSatellite(i);
+  if (index == current) return;
+  const int sat = isBand ? InputSatellite(i) : index;
+  const int band = isBand ? index : input.Band;
+  bool purged = false;
+  if (!LnbEntriesFit(state_.Plan.Table, state_.Plan.Map, i, sat, band)) {
     const MsgAnswer answer = shell_.MsgBox(GetMessageText(isBand ? 3002 : 3001), kAppTitle,
                                            MsgIcon::kInformation, MsgButtons::kOkCancel);
     if (answer != MsgAnswer::kOk) {
-      list.SetListIndex(previous[i]);  // its Click finds the remembered index and stops
+      RefreshInputControls(i);
       return;
     }
-    if (PurgeLnbEntries(state_.Table, state_.Map, i, sat, band)) RefreshChannelList();
+    purged = PurgeLnbEntries(state_.Plan.Table, state_.Plan.Map, i, sat, band);
   }
+  if (isBand) {
+    input.Band = index;
+  } else {
+    input.Satellite = SatelliteAt(state_.SatelliteNames, index);
+  }
+  RefreshInputControls(i);
+  if (purged) RefreshChannelList();
   if (i == cbxLnbSel.ListIndex()) FillInputChoices();
-  previous[i] = changed;
+}
+
+void FrmMain::RefreshInputControls(int i) {
+  cbxSat[i].SetListIndex(InputSatellite(i));
+  cbxSatBd[i].SetListIndex(state_.Plan.Inputs[i].Band);
 }
 
 void FrmMain::FillInputChoices() {
   const int lnb = cbxLnbSel.ListIndex();
   if (lnb < 0 || lnb >= kLnbCount) return;
-  const int sat = cbxSat[lnb].ListIndex();
-  if (sat >= 2) catalogue_->LoadLnbTransponders(*store_, cbxSat[lnb].Item(sat));
+  const int sat = InputSatellite(lnb);
+  if (sat >= kFirstListedSatellite)
+    catalogue_->LoadLnbTransponders(*store_, state_.Plan.Inputs[lnb].Satellite);
   cmdAdd.Enabled = true;
-  if (sat < 2) {
+  if (sat < kFirstListedSatellite) {
     txtInFreq.Visible = true;
-    txtInFreq.Enabled = sat == 1;
+    txtInFreq.Enabled = sat == kSatUserDefined;
     cbxInFreq.Visible = false;
     return;
   }
   txtInFreq.Visible = false;
   cbxInFreq.Visible = true;
   cbxInFreq.Enabled = true;
-  const int band = cbxSatBd[lnb].ListIndex();
+  const int band = state_.Plan.Inputs[lnb].Band;
   if (band < 0 || band > 3) {
     cbxInFreq.SetListIndex(0);
     return;
@@ -79,8 +106,8 @@ void FrmMain::FillInputChoices() {
 
 void FrmMain::cbxUCh_Click() {
   const int k = cbxUCh.ListIndex();
-  if (k < 0 || k >= kSlotCount || !SlotInRange(state_.Map[k].Slot)) return;
-  const ChannelEntry& e = state_.Table[state_.Map[k].Slot];
+  if (k < 0 || k >= kSlotCount || !SlotInRange(state_.Plan.Map[k].Slot)) return;
+  const ChannelEntry& e = state_.Plan.Table[state_.Plan.Map[k].Slot];
   txtInFreq.Caption = std::to_string(e.IfFreq);
   // A free slot, and an input the converter lacks, select the first LNB.
   const int lnb = LnbInputIndex(e.Lnb);
@@ -115,8 +142,8 @@ void FrmMain::Tmr_Timer() {
 // without the satellite, the transponder line and the tabs.
 std::string FrmMain::InfoPanelText(const std::string& frequency) {
   const int lnb = cbxLnbSel.ListIndex();
-  std::string d =
-      DescribeTransponder(frequency, lnb >= 0 && lnb < kLnbCount ? cbxSat[lnb].Text() : "");
+  std::string d = DescribeTransponder(
+      frequency, lnb >= 0 && lnb < kLnbCount ? state_.Plan.Inputs[lnb].Satellite : std::string());
   const std::size_t firstLine = d.find("\r\n");
   d = firstLine == std::string::npos ? std::string() : d.substr(firstLine + 2);
   std::erase(d, '\t');

@@ -4,12 +4,8 @@
 namespace mxv {
 
 PlanSubject FrmMain::PlanSubjectNow() const {
-  std::array<PlanInput, kLnbInputs> inputs;
-  for (int i = 0; i < kLnbInputs; ++i) {
-    inputs[i].Satellite = cbxSat[i].Text();
-    inputs[i].Band = cbxSatBd[i].ListIndex();
-  }
-  return PlanSubject{state_.Table, state_.Map, inputs, *catalogue_, CurrentRasterName()};
+  return PlanSubject{state_.Plan.Table, state_.Plan.Map, state_.Plan.Inputs, *catalogue_,
+                     CurrentRasterName()};
 }
 
 std::vector<PlanFinding> FrmMain::CheckCurrentPlan() const { return CheckPlan(PlanSubjectNow()); }

@@ -1,34 +1,12 @@
 // Saving and loading the whole working state as a project file.
-#include <cmath>
 #include <string>
 
-#include "platform/classic_number.h"
-#include "platform/cp1252.h"
 #include "platform/files.h"
-#include "platform/profile_file.h"
-#include "storage/cls_ini.h"
+#include "storage/project_file.h"
 #include "ui/frm_main.h"
 
 namespace mxv {
 namespace {
-
-constexpr const char* kConfigName = "MXV316CONFIG";
-constexpr int kErrOldConfig = 2021;
-constexpr int kErrWrongConfig = 2022;
-// The run-time's own numbers for a selection the lists cannot take.
-constexpr int kErrSubscript = 9;
-constexpr int kErrInvalidProperty = 380;
-
-std::string Numbered(const char* prefix, int n) { return prefix + std::to_string(n); }
-
-// The first entry of an input's satellite list that is the name, letter case
-// counting; user-defined for a name the list does not hold.
-int SatelliteIndex(const ComboBox& list, const std::string& name) {
-  for (int i = 0; i < list.ListCount(); ++i) {
-    if (list.Item(i) == name) return i;
-  }
-  return 1;
-}
 
 // The name the save dialog proposes: the last one without a three-letter extension.
 std::string WithoutExtension(const std::string& name) {
@@ -41,10 +19,6 @@ std::string WithoutExtension(const std::string& name) {
 
 }  // namespace
 
-bool IsProjectPath(const std::string& path) {
-  return path.size() >= 4 && UpperCp1252(path.substr(path.size() - 4)) == ".CFG";
-}
-
 void FrmMain::SetProjectDialog(int title) {
   cDlg.Filter = "*.cfg (Config-Files)|*.cfg|*.* (all Files)|*.*";
   cDlg.DialogTitle = GetMessageText(title);
@@ -53,16 +27,7 @@ void FrmMain::SetProjectDialog(int title) {
 }
 
 std::string FrmMain::ProjectErrorText(const AppError& error, bool save) const {
-  const std::string number = std::to_string(error.Number());
-  if (error.IsOwnError()) {
-    return number + GetMessageText(3023) + error.Source() + "\r\n" + error.Description();
-  }
-  if (save) {
-    return number + GetMessageText(3023) + error.Source() + "\r\n" + error.Description() +
-           GetMessageText(3016);
-  }
-  return number + " " + GetMessageText(3023) + " " + error.Source() + "\r\n" + error.Description() +
-         "\r\n" + GetMessageText(3014);
+  return mxv::ProjectErrorText(error, save, state_.CurrentLanguage);
 }
 
 void FrmMain::ShowProjectError(const AppError& error, bool save) {
@@ -105,57 +70,15 @@ bool FrmMain::SaveChangedPlan() {
 // on disk, but the user still confirms that the list he sees goes.
 bool FrmMain::ConfirmReplacePlan() {
   if (PlanChanged()) return SaveChangedPlan();
-  if (ChannelTableIsEmpty(state_.Table)) return true;
+  if (ChannelTableIsEmpty(state_.Plan.Table)) return true;
   return Info(3012, kAppTitle, MsgButtons::kOkCancel) == MsgAnswer::kOk;
 }
 
-ProjectContent FrmMain::CurrentProjectContent() const {
-  ProjectContent content;
-  for (int n = 0; n < kLnbCount; ++n) {
-    content.SatelliteNames[n] = cbxSat[n].Text();
-    content.BandIndexes[n] = cbxSatBd[n].ListIndex();
-  }
-  for (std::size_t k = 0; k < mRMxv.size(); ++k) {
-    if (!mRMxv[k].Checked) continue;
-    content.Raster = static_cast<int>(k);
-    break;
-  }
-  content.Slots = state_.Table;
-  for (ChannelEntry& e : content.Slots) e.BandIndex = 0;
-  return content;
-}
+ProjectContent FrmMain::CurrentProjectContent() const { return ProjectContentOf(state_.Plan); }
 
 void FrmMain::SaveProjectFile(const std::string& path) {
   const ProjectContent content = CurrentProjectContent();
-  // The keys go into the file's current content in memory, with the profile
-  // functions' own rules, and the file is replaced once: a failure keeps the
-  // old file whole, and a refused write is reported, not taken for success.
-  ChangeProfileFile(path, [&content](ProfileText& file) {
-    std::string section;
-    const auto put = [&](const std::string& key, const std::string& value) {
-      file.Write(section, key, Utf8ToCp1252(value));
-    };
-    const ProgramVersion version;
-    section = "VERSION-CONTROL";
-    put("ConfigName", kConfigName);
-    put("MajorVersion", std::to_string(version.Major));
-    put("MinorVersion", std::to_string(version.Minor));
-    put("Revision", std::to_string(version.Revision));
-    section = "SATELLITE";
-    for (int n = 0; n < kLnbCount; ++n) {
-      put(Numbered("Name_SAT_", n), content.SatelliteNames[n]);
-      put(Numbered("Band_SAT_", n), std::to_string(content.BandIndexes[n]));
-    }
-    if (content.Raster >= 0) put("Raster", std::to_string(content.Raster));
-    section = "DATA";
-    for (int s = 0; s < kSlotCount; ++s) {
-      const ChannelEntry& e = content.Slots[s];
-      put(Numbered("LNB_", s), std::to_string(e.Lnb));
-      put(Numbered("FREQ_TP", s), std::to_string(e.IfFreq));
-      put(Numbered("SAT_TP", s), std::to_string(e.SatIndex));
-      put(Numbered("SFREQ_TP", s), std::to_string(e.SatFreq));
-    }
-  });
+  WriteProjectFile(path, content);
   savedPlan_ = content;
 }
 
@@ -194,68 +117,20 @@ void FrmMain::OpenProjectFile(const std::string& path) {
 }
 
 void FrmMain::LoadProjectFile(const std::string& path) {
-  ApplyProjectContent(ReadProjectContent(path));
-}
-
-ProjectContent FrmMain::ReadProjectContent(const std::string& path) const {
-  clsIni ini;
-  ini.SetPath(path);
-  const auto read = [&ini](const std::string& key) {
-    ini.SetKey(key);
-    return ini.Value();
-  };
-  ProjectContent content;
-
-  ini.SetSection("VERSION-CONTROL");
-  if (read("ConfigName") != kConfigName) {
-    throw AppError(kErrWrongConfig, "Main Form",
-                   "Wrong Config-File-Format. File-Type not supported.\r\nReading aborted.");
-  }
-  for (const char* key : {"MajorVersion", "MinorVersion"}) {
-    if (ClassicToInt16(read(key), kAppTitle) < 0) {
-      throw AppError(kErrOldConfig, "Main Form",
-                     "You are trying to open a too old Config-File.\r\nThis type of File is not "
-                     "more supported.\r\nReading aborted.");
-    }
-  }
-
-  ini.SetSection("SATELLITE");
-  for (int n = 0; n < kLnbCount; ++n) {
-    const std::string name = read(Numbered("Name_SAT_", n));
-    content.SatelliteNames[n] = cbxSat[n].Item(SatelliteIndex(cbxSat[n], name));
-    const int band = ClassicToInt16(read(Numbered("Band_SAT_", n)), kAppTitle);
-    if (band < 0 || band >= cbxSatBd[n].ListCount()) {
-      throw AppError(kErrInvalidProperty, kAppTitle, "Invalid property value");
-    }
-    content.BandIndexes[n] = band;
-  }
-  const double raster = std::nearbyint(ClassicLeadingNumber(read("Raster")));
-  if (!(raster >= 0 && raster < static_cast<double>(mRMxv.size()))) {
-    throw AppError(kErrSubscript, kAppTitle, "Subscript out of range");
-  }
-  content.Raster = static_cast<int>(raster);
-
-  ini.SetSection("DATA");
-  for (int s = 0; s < kSlotCount; ++s) {
-    ChannelEntry& e = content.Slots[s];
-    e.Lnb = ClassicToByte(read(Numbered("LNB_", s)), kAppTitle);
-    e.IfFreq = ClassicToInt16(read(Numbered("FREQ_TP", s)), kAppTitle);
-    e.SatIndex = ClassicToInt16(read(Numbered("SAT_TP", s)), kAppTitle);
-    e.SatFreq = ClassicToInt16(read(Numbered("SFREQ_TP", s)), kAppTitle);
-  }
-  return content;
+  ApplyProjectContent(
+      ReadProjectFile(path, state_.SatelliteNames, static_cast<int>(state_.StepNames.size())));
 }
 
 void FrmMain::ApplyProjectContent(const ProjectContent& content) {
   // The old plan goes first, so that no new input clashes with its entries.
-  ClearChannelTable(state_.Table);
+  ClearChannelTable(state_.Plan.Table);
   for (int n = 0; n < kLnbCount; ++n) {
-    cbxSat[n].SetListIndex(SatelliteIndex(cbxSat[n], content.SatelliteNames[n]));
-    cbxSatBd[n].SetListIndex(content.BandIndexes[n]);
+    ChangeInput(n, SatelliteIndexOf(state_.SatelliteNames, content.Inputs[n].Satellite), false);
+    ChangeInput(n, content.Inputs[n].Band, true);
   }
-  SelectFrequencyStep(content.Raster);
+  SelectFrequencyStep(content.Step);
   if (ended_) return;
-  state_.Table = content.Slots;
+  state_.Plan.Table = content.Slots;
   // The loaded plan is shown without the header, until the next refresh.
   ShowViewBytes(MakeViewBytes(false, false, false));
   MarkPlanSaved();

@@ -6,6 +6,49 @@ namespace mxv {
 
 enum Language : int { kGerman = 0, kEnglish = 1, kCzech = 2 };
 
+// The numbers of the message table: 3001.. questions, notes and failures,
+// 3100.. dialog titles and report texts, 4000.. captions, 5000.. tool tips.
+enum MessageNumber : int {
+  kMsgLnbInputUsed = 3001,
+  kMsgBandUsed = 3002,
+  kMsgLnbInputUnused = 3003,
+  kMsgFrequencyNotANumber = 3004,
+  kMsgFrequencyOutOfRange = 3005,
+  kMsgLastChannel = 3006,
+  kMsgChannelNotApplicable = 3007,
+  kMsgFileExists = 3008,
+  kMsgChannelListSaved = 3010,
+  kMsgExportCanceled = 3011,
+  kMsgPlanNotEmpty = 3012,
+  kMsgSettingsLoaded = 3013,
+  kMsgLoadingCanceled = 3014,
+  kMsgSettingsSaved = 3015,
+  kMsgSavingCanceled = 3016,
+  kMsgWrongFile = 3017,
+  kMsgNoEntrySelected = 3018,
+  kMsgDataSaved = 3019,
+  kMsgSavingDataCanceled = 3020,
+  kMsgNothingToPrint = 3021,
+  kMsgPrintCanceled = 3022,
+  kMsgErrorIn = 3023,
+  kMsgErrorCaption = 3024,
+  kMsgBandUnavailable = 3025,
+  kMsgSaveChangedPlan = 3026,
+  kMsgPlanErrorsQuestion = 3027,
+  kMsgMoreErrors = 3028,
+  kMsgSaveChannelListTitle = 3100,
+  kMsgOpenProjectTitle = 3101,
+  kMsgSaveProjectTitle = 3102,
+  kMsgOpenDeviceFileTitle = 3103,
+  kMsgSaveDeviceFileTitle = 3104,
+  kMsgExportTitle = 3105,
+  kMsgReportDate = 3106,
+  kMsgFileInformation = 3107,
+  kMsgPrintTitle = 3108,
+  kMsgFrequencySteps = 3109,
+  kMsgSavePictureTitle = 3110,
+};
+
 // The numbered text in the given language: English for English and Czech,
 // German for German, the column's fall-back for an unknown number, and the
 // empty text for a language outside 0..2.

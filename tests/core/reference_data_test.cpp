@@ -17,7 +17,7 @@ using test::TempFolder;
 using test::WriteBytes;
 using Names = std::vector<std::string>;
 
-constexpr RasterRow kTensRow = {10, 20, 30, 40, 50, 60, 70, 80, 90, 450};
+constexpr RasterRow kTensRow = {{10, 20, 30, 40, 50, 60, 70, 80, 90}, 450};
 
 class ReferenceDataTest : public ::testing::Test {
  protected:
@@ -41,23 +41,23 @@ class ReferenceDataTest : public ::testing::Test {
   TempFolder folder_;
 };
 
-TEST(StoreRasterSumTest, SumGoesIntoPositionNine) {
-  RasterRow row = {10, 20, 30, 40, 50, 60, 70, 80, 90, 0};
+TEST(StoreRasterSumTest, SumGoesIntoItsOwnPlace) {
+  RasterRow row = {{10, 20, 30, 40, 50, 60, 70, 80, 90}, 0};
   EXPECT_TRUE(StoreRasterSum(row));
   EXPECT_EQ(row, kTensRow);
 }
 
 TEST(StoreRasterSumTest, EveryPartialSumMustFitSixteenBits) {
-  RasterRow up = {32767, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+  RasterRow up = {{32767, 1, 0, 0, 0, 0, 0, 0, 0}, 0};
   EXPECT_FALSE(StoreRasterSum(up));
-  RasterRow down = {-32768, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+  RasterRow down = {{-32768, -1, 0, 0, 0, 0, 0, 0, 0}, 0};
   EXPECT_FALSE(StoreRasterSum(down));
   // Back in range at the end is too late: the running sum left it on the way.
-  RasterRow detour = {32767, 1, -1, 0, 0, 0, 0, 0, 0, 0};
+  RasterRow detour = {{32767, 1, -1, 0, 0, 0, 0, 0, 0}, 0};
   EXPECT_FALSE(StoreRasterSum(detour));
-  RasterRow edge = {32767, 0, 0, 0, 0, 0, 0, 0, -32767, 5};
+  RasterRow edge = {{32767, 0, 0, 0, 0, 0, 0, 0, -32767}, 5};
   EXPECT_TRUE(StoreRasterSum(edge));
-  EXPECT_EQ(edge[9], 0);
+  EXPECT_EQ(edge.Sum, 0);
 }
 
 TEST_F(ReferenceDataTest, RasFileForms) {

@@ -14,11 +14,11 @@
 
 #include "bundled_window.h"
 #include "cli/program_run.h"
-#include "test_env.h"
 #include "devicefile/device_file.h"
 #include "qt/about_dialog.h"
 #include "qt/mirror_widgets.h"
 #include "qt/qt_shell.h"
+#include "test_env.h"
 #include "ui/messages.h"
 
 namespace mxv::testing {
@@ -39,7 +39,7 @@ void ComposeAPlan(MainWindow& window) {
     emit inputs->activated(k);
     QTest::mouseClick(window.WidgetFor(form.cmdAdd), Qt::LeftButton);
   }
-  ASSERT_FALSE(ChannelTableIsEmpty(form.State().Table));
+  ASSERT_FALSE(ChannelTableIsEmpty(form.State().Plan.Table));
 }
 
 class ComposedWindowTest : public ::testing::Test {
@@ -59,7 +59,7 @@ class ComposedWindowTest : public ::testing::Test {
 TEST_F(ComposedWindowTest, SavesLoadsAndExportsThroughTheMenus) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NO_FATAL_FAILURE(ComposeAPlan(w.Window()));
-  const ChannelTable plan = Form().State().Table;
+  const ChannelTable plan = Form().State().Plan.Table;
   ScriptedDialogs& dialogs = w.Dialogs;
 
   dialogs.Files = {files.Path() + "/site.cfg"};
@@ -79,15 +79,15 @@ TEST_F(ComposedWindowTest, SavesLoadsAndExportsThroughTheMenus) {
   // Each file brings the plan back, over an emptied one that is not kept.
   for (const char* name : {"site.cfg", "site.hex"}) {
     SCOPED_TRACE(name);
-    ClearChannelTable(Form().State().Table);
+    ClearChannelTable(Form().State().Plan.Table);
     Form().RefreshChannelList();
     dialogs.Answers = {MsgAnswer::kNo};
     dialogs.Files = {files.Path() + "/" + name};
     Trigger(std::string(name).ends_with(".cfg") ? Form().mLPrj : Form().mOpen);
     EXPECT_EQ(dialogs.LastText(), AsShown(Form().GetMessageText(3013)));
     for (int s = 0; s < 2; ++s) {
-      EXPECT_EQ(Form().State().Table[s].Lnb, plan[s].Lnb) << s;
-      EXPECT_EQ(Form().State().Table[s].IfFreq, plan[s].IfFreq) << s;
+      EXPECT_EQ(Form().State().Plan.Table[s].Lnb, plan[s].Lnb) << s;
+      EXPECT_EQ(Form().State().Plan.Table[s].IfFreq, plan[s].IfFreq) << s;
     }
   }
 

@@ -135,8 +135,8 @@ class MainWindowTest : public ::testing::Test {
     DeviceFilePlan plan;
     for (auto& name : plan.SatelliteNames) name = "unused";
     plan.Channels[0] = {1, 1612};
-    const RasterRow& row = Form().State().Raster[Form().State().CurrentRasterIndex];
-    for (int j = 0; j < 9; ++j) plan.StepValues[j] = row[j];
+    const RasterRow& row = Form().State().Raster[Form().State().Plan.Step];
+    for (int j = 0; j < 9; ++j) plan.StepValues[j] = row.Values[j];
     return EncodeDeviceFile(plan);
   }
 
@@ -511,7 +511,7 @@ TEST_F(MainWindowTest, AFileDroppedOnTheWindowOpens) {
   // On the list view, which takes no text.
   ASSERT_TRUE(DropOn(window->ListView(), *Files({hex})));
   EXPECT_EQ(dialogs.LastText(), AsShown(Form().GetMessageText(3013)));
-  EXPECT_EQ(Form().State().Table[0].IfFreq, 1612);
+  EXPECT_EQ(Form().State().Plan.Table[0].IfFreq, 1612);
   EXPECT_NE(ViewText().find("LNB1"), std::string::npos);
   EXPECT_TRUE(dialogs.Dialogs.empty());
   EXPECT_EQ(Form().State().LastFileName, "plan.hex");
@@ -560,7 +560,7 @@ TEST_F(MainWindowTest, OtherDropsAreRefused) {
     }
   }
   EXPECT_TRUE(dialogs.Messages.empty()) << dialogs.LastText();
-  EXPECT_TRUE(ChannelTableIsEmpty(Form().State().Table));
+  EXPECT_TRUE(ChannelTableIsEmpty(Form().State().Plan.Table));
   EXPECT_EQ(window->ListView()->toPlainText().indexOf(QStringLiteral("not a plan")), -1);
 }
 
@@ -651,19 +651,19 @@ TEST_F(MainWindowTest, OpensAFileFromTheCommandLine) {
   for (auto& name : plan.SatelliteNames) name = "unused";
   plan.Channels[0] = {1, 1612};
   // The sum of the bundled default step, so the load accepts the file.
-  const RasterRow& row = Form().State().Raster[Form().State().CurrentRasterIndex];
-  for (int j = 0; j < 9; ++j) plan.StepValues[j] = row[j];
+  const RasterRow& row = Form().State().Raster[Form().State().Plan.Step];
+  for (int j = 0; j < 9; ++j) plan.StepValues[j] = row.Values[j];
   files.Write("good.hex", EncodeDeviceFile(plan));
   files.Write("short.hex", "too short");
 
   window->OpenFile(files.Path() + "/short.hex");
   EXPECT_EQ(dialogs.LastText(), AsShown(Form().GetMessageText(3017)));
-  EXPECT_TRUE(ChannelTableIsEmpty(Form().State().Table));
+  EXPECT_TRUE(ChannelTableIsEmpty(Form().State().Plan.Table));
   EXPECT_TRUE(window->isVisible());
 
   window->OpenFile(files.Path() + "/good.hex");
   EXPECT_EQ(dialogs.LastText(), AsShown(Form().GetMessageText(3013)));
-  EXPECT_EQ(Form().State().Table[0].IfFreq, 1612);
+  EXPECT_EQ(Form().State().Plan.Table[0].IfFreq, 1612);
   EXPECT_NE(window->ListView()->toPlainText().indexOf("LNB1"), -1);
   EXPECT_TRUE(dialogs.Dialogs.empty());
 
@@ -673,7 +673,7 @@ TEST_F(MainWindowTest, OpensAFileFromTheCommandLine) {
   window->OpenFile(files.Path() + "/site.CFG");
   EXPECT_EQ(dialogs.Messages.end()[-2].Text, AsShown(Form().GetMessageText(3012)));
   EXPECT_EQ(dialogs.LastText(), AsShown(Form().GetMessageText(3013)));
-  EXPECT_EQ(Form().State().Table[0].IfFreq, 1612);
+  EXPECT_EQ(Form().State().Plan.Table[0].IfFreq, 1612);
   EXPECT_TRUE(window->ListView()->toPlainText().startsWith("Ch1"));
   EXPECT_TRUE(dialogs.Dialogs.empty());
 }
@@ -750,7 +750,7 @@ TEST(MainWindowProjectTest, LoadsAProjectWithInputsTheConverterLacks) {
     project +=
         "Name_SAT_" + std::to_string(n) + "=unused\r\nBand_SAT_" + std::to_string(n) + "=0\r\n";
   }
-  project += "Raster=" + std::to_string(form.State().CurrentRasterIndex) + "\r\n[DATA]\r\n";
+  project += "Raster=" + std::to_string(form.State().Plan.Step) + "\r\n[DATA]\r\n";
   for (int s = 0; s < 24; ++s) {
     const std::string n = std::to_string(s);
     const int lnb = lnbs[s % 5];
@@ -763,7 +763,7 @@ TEST(MainWindowProjectTest, LoadsAProjectWithInputsTheConverterLacks) {
   window.ActionFor(form.mLPrj)->trigger();
   ASSERT_EQ(dialogs.Messages.size(), 1u);
   EXPECT_EQ(dialogs.LastText(), AsShown(form.GetMessageText(3013)));
-  for (int s = 0; s < 24; ++s) EXPECT_EQ(form.State().Table[s].Lnb, lnbs[s % 5]) << s;
+  for (int s = 0; s < 24; ++s) EXPECT_EQ(form.State().Plan.Table[s].Lnb, lnbs[s % 5]) << s;
   const std::string view = window.ListView()->toPlainText().toStdString();
   EXPECT_EQ(view, WithoutCr(form.Rtb.Text()));
   for (const char* shown : {"LNB6   unused\t(IF) 1200 MHz - ", "LNB7   \t(IF) 1200 MHz - ",

@@ -111,8 +111,8 @@ class PlanCheckWindowTest : public ::testing::Test {
       Click(Form().cmdAdd);
     }
     const AppState& state = Form().State();
-    ASSERT_EQ(state.Table[state.Map[0].Slot].SatFreq, 10750);
-    ASSERT_EQ(state.Table[state.Map[1].Slot].SatFreq, 10800);
+    ASSERT_EQ(state.Plan.Table[state.Plan.Map[0].Slot].SatFreq, 10750);
+    ASSERT_EQ(state.Plan.Table[state.Plan.Map[1].Slot].SatFreq, 10800);
     ASSERT_TRUE(w.Dialogs.Messages.empty()) << w.Dialogs.LastText();
   }
 
@@ -227,7 +227,7 @@ TEST_F(PlanCheckWindowTest, ChoosingAFindingSelectsItsOutputChannel) {
   ASSERT_NO_FATAL_FAILURE(ComposeOverlap());
   // A channel on an input nobody set: an error of Ch 4 alone.
   AppState& state = Form().State();
-  state.Table[state.Map[3].Slot] = ChannelEntry{3, 1200, 10950, 0, 0};
+  state.Plan.Table[state.Plan.Map[3].Slot] = ChannelEntry{3, 1200, 10950, 0, 0};
   w.Window().RunFormEvent([&] { Form().RefreshChannelList(); });
   PlanCheckWindow* plan = OpenPlanCheck();
   ASSERT_NE(plan, nullptr);

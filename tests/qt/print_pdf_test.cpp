@@ -64,7 +64,7 @@ TEST(PrintPdfTest, APlanOfTwoPagesPrintsTheViewInsideTheMargins) {
   form.cbxSat[0].SetListIndex(astra);
   form.cbxSatBd[0].SetListIndex(1);
   for (int s = 0; s < 12; ++s)
-    form.State().Table[s] = ChannelEntry{1, 994, 10744, static_cast<std::int16_t>(astra), 1};
+    form.State().Plan.Table[s] = ChannelEntry{1, 994, 10744, static_cast<std::int16_t>(astra), 1};
   form.RefreshChannelList();
   // After a file dialog of its own title, as the form keeps its settings.
   w.Dialogs.Files = {work.File("plan.rtf")};
@@ -86,12 +86,10 @@ TEST(PrintPdfTest, APlanOfTwoPagesPrintsTheViewInsideTheMargins) {
   EXPECT_NEAR(boxes[0].Width, 595, 1);
   EXPECT_NEAR(boxes[0].Height, 842, 1);
   const std::vector<std::string> fonts = test::PdfFontNames(pdf);
-  EXPECT_TRUE(std::any_of(fonts.begin(), fonts.end(),
-                          [](const std::string& name) {
-                            return name.find("CourierNew") != std::string::npos ||
-                                   name.find("LiberationMono") != std::string::npos;
-                          }))
-      << ::testing::PrintToString(fonts);
+  EXPECT_TRUE(std::any_of(fonts.begin(), fonts.end(), [](const std::string& name) {
+    return name.find("CourierNew") != std::string::npos ||
+           name.find("LiberationMono") != std::string::npos;
+  })) << ::testing::PrintToString(fonts);
 #ifdef _WIN32
   GTEST_SKIP() << "where the words stand is read by poppler's pdftotext, a Linux program: "
                   "checked by the Linux build";

@@ -246,8 +246,8 @@ TEST_P(TextFitTest, EveryListEntryOfEveryStepAndSatelliteFits) {
 // the window, on a plan with findings of several kinds.
 TEST_P(TextFitTest, ThePlanCheckWindowsTextsAreWhole) {
   AppState& state = Form().State();
-  state.Table[state.Map[0].Slot] = ChannelEntry{1, 1200, 10950, 0, 0};  // unused input
-  state.Table[state.Map[5].Slot] = ChannelEntry{2, 1250, 11000, 0, 0};
+  state.Plan.Table[state.Plan.Map[0].Slot] = ChannelEntry{1, 1200, 10950, 0, 0};  // unused input
+  state.Plan.Table[state.Plan.Map[5].Slot] = ChannelEntry{2, 1250, 11000, 0, 0};
   window->RunFormEvent([this] { Form().RefreshChannelList(); });
   QAction* entry = window->ActionFor(Form().mPlanCheck);
   ASSERT_NE(entry, nullptr);

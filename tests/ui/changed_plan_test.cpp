@@ -83,7 +83,7 @@ class ChangedPlanTest : public FormTest {
     form->cbxSatBd[0].SetListIndex(3);
     form->cbxSat[0].SetListIndex(kAstra);
     form->mRMxv_Click(1);
-    form->State().Table[3] = ChannelEntry{1, 1314, 11914, kAstra, 3};
+    form->State().Plan.Table[3] = ChannelEntry{1, 1314, 11914, kAstra, 3};
     form->RefreshChannelList();
     ASSERT_EQ(shell.Messages.size(), shown) << shell.LastText();
     ASSERT_TRUE(form->PlanChanged());
@@ -210,8 +210,8 @@ TEST_P(SaveQuestionTest, AChangedPlanIsOfferedForSaving) {
   } else if (IsLoad()) {
     EXPECT_EQ(shell.Dialogs.back().DialogTitle,
               c.Run == Command::kLoadProject ? "Open Config File" : "Open Data File");
-    EXPECT_EQ(form->State().Table[3].Lnb, 0);
-    EXPECT_EQ(form->State().Table[3].IfFreq, 0);
+    EXPECT_EQ(form->State().Plan.Table[3].Lnb, 0);
+    EXPECT_EQ(form->State().Plan.Table[3].IfFreq, 0);
     EXPECT_TRUE(form->mRMxv[0].Checked);
     EXPECT_FALSE(form->PlanChanged());
   }
@@ -298,8 +298,8 @@ TEST_F(ChangedPlanTest, ALoadOverAnUnchangedPlanThatIsNotEmptyAsksWhetherTheList
   shell.Files = {Path("in.hex")};
   form->mOpen_Click();
   EXPECT_EQ(Shown(), (std::vector<std::string>{kNotEmpty, kLoaded}));
-  EXPECT_EQ(form->State().Table[7].IfFreq, 1451);
-  EXPECT_EQ(form->State().Table[5].Lnb, 0);
+  EXPECT_EQ(form->State().Plan.Table[7].IfFreq, 1451);
+  EXPECT_EQ(form->State().Plan.Table[5].Lnb, 0);
 }
 
 // ---- what counts as a change ------------------------------------------------
@@ -460,7 +460,7 @@ TEST_F(ChangedPlanTest, ARefusedFileKeepsTheChangedPlan) {
     SCOPED_TRACE(c.File);
     ASSERT_TRUE(Load());
     ChangePlan();
-    form->State().FileInfoText = "MXV316-01 CHL0815REV1.3.0";
+    form->State().Plan.FileInfoText = "MXV316-01 CHL0815REV1.3.0";
     form->RefreshChannelList();
     const ProjectContent changed = form->CurrentProjectContent();
     const std::string view = ViewText();
@@ -478,7 +478,7 @@ TEST_F(ChangedPlanTest, ARefusedFileKeepsTheChangedPlan) {
     EXPECT_TRUE(form->CurrentProjectContent() == changed);
     EXPECT_EQ(ViewText(), view);
     EXPECT_EQ(form->Rtb.GetLine(0), "File information:  MXV316-01 CHL0815REV1.3.0");
-    EXPECT_EQ(form->State().FileInfoText, "MXV316-01 CHL0815REV1.3.0");
+    EXPECT_EQ(form->State().Plan.FileInfoText, "MXV316-01 CHL0815REV1.3.0");
     EXPECT_TRUE(form->PlanChanged());
     EXPECT_EQ(form->Pointer, MousePointer::kDefault);
   }
@@ -509,7 +509,7 @@ TEST_F(ChangedPlanTest, AFileFromOutsideAsksFirst) {
     shell.Answers = {MsgAnswer::kNo};
     open();
     EXPECT_EQ(Shown(), (std::vector<std::string>{kSaveQuestion, kLoaded}));
-    EXPECT_EQ(form->State().Table[project ? 5 : 7].Lnb, project ? 2 : 3);
+    EXPECT_EQ(form->State().Plan.Table[project ? 5 : 7].Lnb, project ? 2 : 3);
     EXPECT_TRUE(shell.Dialogs.empty());
   }
 }

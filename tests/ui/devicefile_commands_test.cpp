@@ -82,7 +82,7 @@ class DeviceFileCommandTest : public FormTest {
     form->cbxSatBd[0].SetListIndex(3);
     form->cbxSat[0].SetListIndex(SatIndexOf("Astra"));
     form->mRMxv_Click(0);
-    form->State().Table[3] =
+    form->State().Plan.Table[3] =
         ChannelEntry{1, 1314, 11914, static_cast<std::int16_t>(SatIndexOf("Astra")), 3};
     form->SaveProjectFile(Target("small.cfg"));
     form->RefreshChannelList();
@@ -100,8 +100,8 @@ class DeviceFileCommandTest : public FormTest {
     bool operator==(const Shown&) const = default;
   };
   Shown WhatIsShown() const {
-    return {form->State().Table,        Bands(),         Sats(), form->State().CurrentRasterIndex,
-            form->State().FileInfoText, form->Rtb.Text()};
+    return {form->State().Plan.Table,        Bands(),         Sats(), form->State().Plan.Step,
+            form->State().Plan.FileInfoText, form->Rtb.Text()};
   }
 
   // A device file of the codec with all inputs Vertical Low and the MXV316 step.
@@ -150,7 +150,7 @@ class RoundTripTest : public DeviceFileCommandTest,
     form->mRMxv_Click(c.Step);
     for (const Slot& s : c.Slots) {
       const int band = c.Bands[s.Lnb - 1 < 0 ? 0 : s.Lnb - 1];
-      form->State().Table[s.Number] = ChannelEntry{
+      form->State().Plan.Table[s.Number] = ChannelEntry{
           static_cast<std::uint8_t>(s.Lnb), static_cast<std::int16_t>(s.IfFreq),
           SatFreqFromIf(s.IfFreq, band),
           static_cast<std::int16_t>(form->cbxSat[s.Lnb == 0 ? 0 : s.Lnb - 1].ListIndex()),
@@ -186,10 +186,10 @@ class RoundTripTest : public DeviceFileCommandTest,
       const std::string& name = c.Satellites[k];
       EXPECT_EQ(form->cbxSat[k].ListIndex(), name.size() > 30 ? 1 : SatIndexOf(name)) << k;
     }
-    EXPECT_EQ(form->State().Table, ExpectedTable(c));
-    EXPECT_EQ(form->State().CurrentRasterIndex, c.Step);
+    EXPECT_EQ(form->State().Plan.Table, ExpectedTable(c));
+    EXPECT_EQ(form->State().Plan.Step, c.Step);
     EXPECT_TRUE(form->mRMxv[c.Step].Checked);
-    EXPECT_EQ(form->State().FileInfoText, "MXV316-01 CHL0815REV1.3.0");
+    EXPECT_EQ(form->State().Plan.FileInfoText, "MXV316-01 CHL0815REV1.3.0");
   }
 };
 
@@ -201,7 +201,7 @@ TEST_P(RoundTripTest, WhatTheSaveWritesTheLoadRestores) {
   ASSERT_EQ(fs::file_size(Target()), kDeviceFileSize);
 
   // Same form: a plan that is not empty is confirmed with 3012 first.
-  const bool asks = !ChannelTableIsEmpty(form->State().Table);
+  const bool asks = !ChannelTableIsEmpty(form->State().Plan.Table);
   shell.Answers.push_back(MsgAnswer::kOk);
   const std::size_t before = shell.Messages.size();
   Open(Target());
@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- save -------------------------------------------------------------------
 
 TEST_F(DeviceFileCommandTest, WorkedExampleThroughTheCommand) {
-  form->State().Table[0] = ChannelEntry{1, 1612, 11362, 0, 0};
+  form->State().Plan.Table[0] = ChannelEntry{1, 1612, 11362, 0, 0};
   shell.Clock = 815;
   Save(Target("MXV316CL.HEX"));
 
@@ -270,7 +270,7 @@ TEST_F(DeviceFileCommandTest, WorkedExampleThroughTheCommand) {
   EXPECT_EQ(bytes.substr(182, 32), "unused" + std::string(24, ' ') + "\r\n");
   EXPECT_EQ(ByteSum(bytes.substr(0, 376)), 0xFF);
 
-  EXPECT_EQ(form->State().FileInfoText, "MXV316-01 CHL0815REV1.3.0");
+  EXPECT_EQ(form->State().Plan.FileInfoText, "MXV316-01 CHL0815REV1.3.0");
   // LNB1 is unused: the plan check asks first, and the unscripted Yes writes.
   ASSERT_EQ(shell.Messages.size(), 2u);
   EXPECT_EQ(shell.Messages[0].Buttons, MsgButtons::kYesNo);
@@ -339,14 +339,14 @@ TEST_F(DeviceFileCommandTest, OverwriteQuestionNoShowsTheDialogAgain) {
 
 TEST_F(DeviceFileCommandTest, OverwriteQuestionCancelEndsAndLeavesTheFile) {
   program.Write("plan.hex", "old");
-  const std::string infoBefore = form->State().FileInfoText;
+  const std::string infoBefore = form->State().Plan.FileInfoText;
   shell.Answers = {MsgAnswer::kCancel};
   Save(Target());
   EXPECT_EQ(program.Read("plan.hex"), "old");
   ASSERT_EQ(shell.Messages.size(), 1u);
   EXPECT_EQ(shell.Dialogs.size(), 1u);
   EXPECT_EQ(form->Pointer, MousePointer::kDefault);
-  EXPECT_EQ(form->State().FileInfoText, infoBefore);
+  EXPECT_EQ(form->State().Plan.FileInfoText, infoBefore);
 }
 
 TEST_F(DeviceFileCommandTest, CancelInTheSaveDialogEndsSilently) {
@@ -483,7 +483,7 @@ TEST_F(DeviceFileCommandTest, WrongSizesAskForAnotherFile) {
   EXPECT_EQ(shell.Messages[0].Caption, form->Caption);
   EXPECT_EQ(shell.Messages[1].Text, "Wrong File, choose another one!");
   EXPECT_EQ(shell.Messages[2].Text, "Settings loaded successfull.");
-  EXPECT_EQ(form->State().Table[0].IfFreq, 1612);
+  EXPECT_EQ(form->State().Plan.Table[0].IfFreq, 1612);
 
   // No ends with nothing loaded.
   ASSERT_TRUE(Load());
@@ -491,8 +491,8 @@ TEST_F(DeviceFileCommandTest, WrongSizesAskForAnotherFile) {
   shell.Answers = {MsgAnswer::kNo};
   Open(Target("long.hex"));
   ASSERT_EQ(shell.Messages.size(), 1u);
-  EXPECT_TRUE(ChannelTableIsEmpty(form->State().Table));
-  EXPECT_EQ(form->State().FileInfoText, "");
+  EXPECT_TRUE(ChannelTableIsEmpty(form->State().Plan.Table));
+  EXPECT_EQ(form->State().Plan.FileInfoText, "");
   EXPECT_EQ(form->Pointer, MousePointer::kDefault);
 }
 
@@ -515,7 +515,7 @@ TEST_P(BadValueTest, IsRefusedBeforeAnythingChanges) {
   program.Write("bad.hex", bytes);
 
   MakeSmallPlan();
-  form->State().FileInfoText = "before";
+  form->State().Plan.FileInfoText = "before";
   form->RefreshChannelList();
   const Shown before = WhatIsShown();
   shell.Answers = {MsgAnswer::kOk};
@@ -559,7 +559,7 @@ TEST_F(DeviceFileCommandTest, HighestIfThatFitsIsLoaded) {
   program.Write("edge.hex", EncodeDeviceFile(plan));
   Open(Target("edge.hex"));
   EXPECT_EQ(shell.LastText(), "Settings loaded successfull.");
-  EXPECT_EQ(form->State().Table[0].SatFreq, 32767);
+  EXPECT_EQ(form->State().Plan.Table[0].SatFreq, 32767);
 }
 
 // The step is known last, from the sum of the file's values: a file that
@@ -581,7 +581,7 @@ TEST_F(DeviceFileCommandTest, NoMatchingStepIsError2024AndChangesNothing) {
   EXPECT_EQ(shell.Messages[1].Caption, ErrorCaption());
   EXPECT_EQ(shell.Messages[1].Icon, MsgIcon::kInformation);
   EXPECT_TRUE(WhatIsShown() == before);
-  EXPECT_EQ(form->State().CurrentRasterIndex, 0);
+  EXPECT_EQ(form->State().Plan.Step, 0);
   EXPECT_EQ(form->State().LastFileName, "");
 }
 
@@ -594,7 +594,7 @@ TEST_F(DeviceFileCommandTest, UnknownSatelliteNameSelectsUserDefined) {
   EXPECT_EQ(form->cbxSat[0].ListIndex(), 1);
   EXPECT_EQ(form->cbxSat[1].ListIndex(), 1);
   EXPECT_EQ(form->cbxSat[2].ListIndex(), 0);
-  EXPECT_EQ(form->State().Table[0].SatIndex, 1);
+  EXPECT_EQ(form->State().Plan.Table[0].SatIndex, 1);
 }
 
 TEST_F(DeviceFileCommandTest, FreeSlotTakesTheFirstInputsIndexes) {
@@ -606,8 +606,8 @@ TEST_F(DeviceFileCommandTest, FreeSlotTakesTheFirstInputsIndexes) {
   program.Write("x.hex", EncodeDeviceFile(plan));
   Open(Target("x.hex"));
   const std::int16_t astra = static_cast<std::int16_t>(SatIndexOf("Astra"));
-  EXPECT_EQ(form->State().Table[4], (ChannelEntry{0, 0, 10600, astra, 2}));
-  EXPECT_EQ(form->State().Table[5], (ChannelEntry{0, 1000, 11600, astra, 2}));
+  EXPECT_EQ(form->State().Plan.Table[4], (ChannelEntry{0, 0, 10600, astra, 2}));
+  EXPECT_EQ(form->State().Plan.Table[5], (ChannelEntry{0, 1000, 11600, astra, 2}));
   // The loaded plan is not empty any more: the next load asks first.
   shell.Messages.clear();
   shell.Answers = {MsgAnswer::kCancel};
@@ -621,18 +621,18 @@ TEST_F(DeviceFileCommandTest, TwoMatchingStepsSelectTheLaterOne) {
   ASSERT_EQ(form->mRMxv[2].Caption, "Zeta");
   program.Write("x.hex", EncodeDeviceFile(GoodPlan()));
   Open(Target("x.hex"));
-  EXPECT_EQ(form->State().CurrentRasterIndex, 2);
+  EXPECT_EQ(form->State().Plan.Step, 2);
   EXPECT_TRUE(form->mRMxv[2].Checked);
   EXPECT_FALSE(form->mRMxv[1].Checked);
-  EXPECT_EQ(form->State().Table[0].IfFreq, 1612);
+  EXPECT_EQ(form->State().Plan.Table[0].IfFreq, 1612);
 }
 
 TEST_F(DeviceFileCommandTest, CancelOnTheQuestionKeepsThePlan) {
   MakeSmallPlan();
-  const ChannelTable before = form->State().Table;
+  const ChannelTable before = form->State().Plan.Table;
   shell.Answers = {MsgAnswer::kCancel};
   form->mOpen_Click();
-  EXPECT_EQ(form->State().Table, before);
+  EXPECT_EQ(form->State().Plan.Table, before);
   EXPECT_TRUE(shell.Dialogs.empty());
   EXPECT_EQ(shell.Messages.size(), 1u);
 }
@@ -695,7 +695,7 @@ TEST_F(DeviceFileCommandTest, OpenDeviceFileWithoutTheDialog) {
     EXPECT_EQ(shell.Messages[0].Text.rfind(c.Message, 0), 0u) << shell.Messages[0].Text;
     EXPECT_TRUE(shell.Dialogs.empty());
     EXPECT_EQ(form->Pointer, MousePointer::kDefault);
-    EXPECT_EQ(ChannelTableIsEmpty(form->State().Table), !c.Loaded);
+    EXPECT_EQ(ChannelTableIsEmpty(form->State().Plan.Table), !c.Loaded);
     EXPECT_EQ(form->State().LastFileName, c.Loaded ? c.Name : "");
   }
 }

@@ -56,7 +56,7 @@ TEST_P(AddTest, StoresTheResolvedEntryAndMovesToTheNextChannel) {
       static_cast<std::uint8_t>(c.Lnb + 1), static_cast<std::int16_t>(c.IfFreq),
       static_cast<std::int16_t>(c.SatFreq), kSatUserDefined, static_cast<std::int16_t>(c.Band)};
   EXPECT_EQ(Table()[4], expected);
-  EXPECT_EQ(form->State().FileInfoText, "   ***");
+  EXPECT_EQ(form->State().Plan.FileInfoText, "   ***");
   EXPECT_EQ(FirstLine(), "File information:     ***");
   EXPECT_TRUE(ViewHas("Ch5 (1200): LNB" + std::to_string(c.Lnb + 1) +
                       "   --user defined-- Transponder frequency " + std::to_string(c.SatFreq) +
@@ -174,7 +174,7 @@ TEST_P(OutOfRangeTest, SaysSoChangesNothingButMarksThePlanChanged) {
   EXPECT_EQ(Table(), ChannelTable{});
   EXPECT_EQ(form->cbxUCh.ListIndex(), 0);
   EXPECT_EQ(form->Pointer, MousePointer::kDefault);
-  EXPECT_EQ(form->State().FileInfoText, "   ***");
+  EXPECT_EQ(form->State().Plan.FileInfoText, "   ***");
   EXPECT_EQ(ViewText(), view);
   F5();
   EXPECT_EQ(FirstLine(), "File information:     ***");
@@ -215,7 +215,7 @@ TEST_F(EditingTest, AddForAnUnusedInputChangesNothingNotEvenTheFileInformation) 
       Texts{"LNB input is not used! Please select an other one!\r\nChannel will not be added!"});
   EXPECT_EQ(shell.Messages[0].Caption, "MXV316_Configtool");
   EXPECT_EQ(shell.Messages[0].Icon, MsgIcon::kInformation);
-  EXPECT_EQ(form->State().FileInfoText, "");
+  EXPECT_EQ(form->State().Plan.FileInfoText, "");
   EXPECT_EQ(Table(), ChannelTable{});
   EXPECT_EQ(ViewText(), view);
   EXPECT_EQ(form->Pointer, MousePointer::kDefault);
@@ -239,7 +239,7 @@ TEST_P(NotANumberTest, AsksAgainInTheFreeEntry) {
   EXPECT_EQ(shell.Messages[0].Caption, form->Caption);
   EXPECT_TRUE(form->txtInFreq.Enabled);
   EXPECT_EQ(shell.Focus, Texts{"txtInFreq"});
-  EXPECT_EQ(form->State().FileInfoText, "");
+  EXPECT_EQ(form->State().Plan.FileInfoText, "");
   EXPECT_EQ(Table(), ChannelTable{});
   EXPECT_EQ(form->Pointer, MousePointer::kDefault);
 }
@@ -320,7 +320,7 @@ TEST_F(EditingTest, AddAndRemoveReturnAtOnceWhileABusyPointerShows) {
     EXPECT_EQ(Table()[3], kUserEntry);
     EXPECT_EQ(Table()[4], ChannelEntry{});
     EXPECT_EQ(form->cbxUCh.ListIndex(), 3);
-    EXPECT_EQ(form->State().FileInfoText, "");
+    EXPECT_EQ(form->State().Plan.FileInfoText, "");
     EXPECT_EQ(form->Pointer, busy);
   }
 
@@ -340,7 +340,7 @@ TEST_F(EditingTest, RemoveClearsTheChosenChannelAndKeepsTheCaretOnItsBlock) {
 
   EXPECT_EQ(Table()[3], ChannelEntry{});
   EXPECT_EQ(Table()[4], kUserEntry);
-  EXPECT_EQ(form->State().FileInfoText, "   ***");
+  EXPECT_EQ(form->State().Plan.FileInfoText, "   ***");
   EXPECT_TRUE(ViewHas("Ch4: --\r\n\r\nCh5 (1200): " + kUserLine));
   EXPECT_EQ(form->Rtb.SelStart(), form->Rtb.Find("Ch4"));
   EXPECT_EQ(form->cbxUCh.ListIndex(), 3);
@@ -366,7 +366,7 @@ TEST_F(EditingTest, RemoveEntryWithNothingSelectedSaysSoAndRemovesNothing) {
   EXPECT_EQ(form->Rtb.SelStart(), 0);
   EXPECT_EQ(form->cbxUCh.ListIndex(), -1);
   EXPECT_EQ(Table()[3], kUserEntry);
-  EXPECT_EQ(form->State().FileInfoText, "");
+  EXPECT_EQ(form->State().Plan.FileInfoText, "");
 
   // Without a chosen channel, Add and Remove do nothing and show nothing.
   FreeEntryOn(0);
@@ -392,7 +392,7 @@ TEST_F(EditingTest, RightClickSelectsTheBlockAndRemoveEntryClearsIt) {
   form->mRMRtbDelLine.Click();
   EXPECT_EQ(form->cbxUCh.ListIndex(), 6);
   EXPECT_EQ(Table()[6], ChannelEntry{});
-  EXPECT_EQ(form->State().FileInfoText, "   ***");
+  EXPECT_EQ(form->State().Plan.FileInfoText, "   ***");
   EXPECT_TRUE(ViewHas("\r\nCh7: --\r\n"));
 
   // A catalogue block is its line and the programme lines under it.
@@ -417,7 +417,7 @@ TEST_F(EditingTest, RemoveEntryOnTheHeaderNamesNoChannel) {
   form->mRMRtbDelLine.Click();
   EXPECT_EQ(form->cbxUCh.ListIndex(), -1);
   EXPECT_EQ(Table()[0], kUserEntry);
-  EXPECT_EQ(form->State().FileInfoText, "");
+  EXPECT_EQ(form->State().Plan.FileInfoText, "");
   EXPECT_TRUE(shell.Messages.empty());
 }
 
@@ -428,7 +428,7 @@ TEST_F(EditingTest, RemoveAllClearsThePlanWithoutAsking) {
   form->mRMRtbDel.Click();
 
   EXPECT_EQ(Table(), ChannelTable{});
-  EXPECT_EQ(form->State().FileInfoText, "   ***");
+  EXPECT_EQ(form->State().Plan.FileInfoText, "   ***");
   EXPECT_EQ(FirstLine(), "File information:     ***");
   EXPECT_FALSE(ViewHas("LNB"));
   EXPECT_TRUE(ViewHas("\r\nCh24: --\r\n\r\n"));
@@ -464,7 +464,7 @@ TEST_F(EditingTest, RefreshAndF5RedrawThePlanFromEveryPlace) {
     EXPECT_TRUE(ViewHas(line)) << row;
     ++row;
   }
-  EXPECT_EQ(form->State().FileInfoText, "");
+  EXPECT_EQ(form->State().Plan.FileInfoText, "");
   EXPECT_TRUE(shell.Messages.empty());
 }
 
@@ -571,7 +571,7 @@ TEST_F(MapRowsTest, AddOnARowThatIsNotApplicableMovesTheSelectionUp) {
   rows[0].first = "Reserve";
   rows[6].first = "Spare";
   LoadWith(rows);
-  form->State().Table[5] = ChannelEntry{1, 1300, 11050, kSatUserDefined, kVerticalLow};
+  form->State().Plan.Table[5] = ChannelEntry{1, 1300, 11050, kSatUserDefined, kVerticalLow};
 
   form->cbxUCh.SetListIndex(6);
   form->txtInFreq.Caption = "1200";
@@ -580,8 +580,8 @@ TEST_F(MapRowsTest, AddOnARowThatIsNotApplicableMovesTheSelectionUp) {
   EXPECT_EQ(shell.Messages.back().Caption, form->Caption);
   EXPECT_EQ(form->cbxUCh.ListIndex(), 5);
   EXPECT_EQ(form->txtInFreq.Caption, "1300");
-  EXPECT_EQ(form->State().Table[6], ChannelEntry{});
-  EXPECT_EQ(form->State().FileInfoText, "");
+  EXPECT_EQ(form->State().Plan.Table[6], ChannelEntry{});
+  EXPECT_EQ(form->State().Plan.FileInfoText, "");
 
   // On the first row nothing is selected afterwards, and Add then does nothing.
   form->cbxUCh.SetListIndex(0);
@@ -591,8 +591,8 @@ TEST_F(MapRowsTest, AddOnARowThatIsNotApplicableMovesTheSelectionUp) {
   form->txtInFreq.Caption = "1200";
   form->cmdAdd_Click();
   EXPECT_EQ(shell.Messages.size(), 2u);
-  EXPECT_EQ(form->State().Table[0], ChannelEntry{});
-  EXPECT_EQ(form->State().FileInfoText, "");
+  EXPECT_EQ(form->State().Plan.Table[0], ChannelEntry{});
+  EXPECT_EQ(form->State().Plan.FileInfoText, "");
   EXPECT_EQ(form->Pointer, MousePointer::kDefault);
 }
 
@@ -602,7 +602,7 @@ TEST_F(MapRowsTest, AClickBelowTheLastListedChannelSelectsTheLastItem) {
   rows[23].first = "--";
   LoadWith(rows);
   // A user-defined entry under a row that is not usable is still shown.
-  form->State().Table[23] = kUserEntry;
+  form->State().Plan.Table[23] = kUserEntry;
   form->RefreshChannelList();
   const int pos = form->Rtb.Find("Ch24 (--): LNB1");
   ASSERT_GE(pos, 0);

@@ -52,7 +52,7 @@ class PlanQuestionTest : public FormTest {
   // Slot of map row `row` on input lnb (1..6) at satellite frequency sat, of
   // the input's satellite.
   void Use(int row, int lnb, int sat) {
-    form->State().Table[form->State().Map[row].Slot] =
+    form->State().Plan.Table[form->State().Plan.Map[row].Slot] =
         ChannelEntry{static_cast<std::uint8_t>(lnb), static_cast<std::int16_t>(sat - 9750),
                      static_cast<std::int16_t>(sat),
                      static_cast<std::int16_t>(form->cbxSat[lnb - 1].ListIndex()),
@@ -166,8 +166,8 @@ TEST_F(PlanQuestionTest, YesWritesTheSameFileAsAPlanWithoutErrors) {
   const std::string written = scratch.Read("plan.hex");
   const DecodeResult decoded = DecodeDeviceFile(written);
   ASSERT_EQ(decoded.Problem, DeviceFileProblem::kNone) << decoded.Message;
-  EXPECT_EQ(decoded.Content.Channels[form->State().Map[0].Slot].IfFreq, 994);
-  EXPECT_EQ(decoded.Content.Channels[form->State().Map[1].Slot].IfFreq, 1023);
+  EXPECT_EQ(decoded.Content.Channels[form->State().Plan.Map[0].Slot].IfFreq, 994);
+  EXPECT_EQ(decoded.Content.Channels[form->State().Plan.Map[1].Slot].IfFreq, 1023);
   EXPECT_FALSE(form->PlanChanged());
 }
 
@@ -187,7 +187,7 @@ TEST_F(PlanQuestionTest, APlanWithoutErrorsIsWrittenWithoutAQuestion) {
   form->cbxSat[2].SetListIndex(kUserDefined);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    ClearChannelTable(form->State().Table);
+    ClearChannelTable(form->State().Plan.Table);
     for (const auto& [row, lnb, sat] : c.Slots) Use(row, lnb, sat);
     ASSERT_TRUE(Errors().empty()) << Errors().front();
     shell.Messages.clear();

@@ -72,8 +72,8 @@ class ProjectCommandTest : public FormTest {
       form->cbxSat[k].SetListIndex(sats[k]);
     }
     form->mRMxv_Click(0);
-    form->State().Table[0] = ChannelEntry{1, 1588, 12188, kAstra, 3};
-    form->State().Table[2] = ChannelEntry{4, 1082, 10832, kUserDefined, 0};
+    form->State().Plan.Table[0] = ChannelEntry{1, 1588, 12188, kAstra, 3};
+    form->State().Plan.Table[2] = ChannelEntry{4, 1082, 10832, kUserDefined, 0};
     form->RefreshChannelList();
     for (const auto& m : shell.Messages) ADD_FAILURE() << "unexpected message: " << m.Text;
     shell.Messages.clear();
@@ -129,8 +129,8 @@ TEST_F(ProjectCommandTest, LoadingTheExampleGivesTheStateBackWithBandIndexZero) 
   }
   EXPECT_TRUE(form->mRMxv[0].Checked);
   EXPECT_FALSE(form->mRMxv[1].Checked);
-  EXPECT_EQ(form->State().Table[0], (ChannelEntry{1, 1588, 12188, kAstra, 0}));
-  EXPECT_EQ(form->State().Table[2], (ChannelEntry{4, 1082, 10832, kUserDefined, 0}));
+  EXPECT_EQ(form->State().Plan.Table[0], (ChannelEntry{1, 1588, 12188, kAstra, 0}));
+  EXPECT_EQ(form->State().Plan.Table[2], (ChannelEntry{4, 1082, 10832, kUserDefined, 0}));
   // No header lines until the next refresh.
   EXPECT_EQ(form->Rtb.GetLine(0).substr(0, 4), "Ch1 ");
   EXPECT_EQ(shell.Dialogs.back().DialogTitle, "Open Config File");
@@ -247,7 +247,8 @@ TEST_F(ProjectCommandTest, ASatelliteNameWithALineBreakFailsTheSave) {
     MakeExampleState();
     const std::string old = "; the installer's notes\r\n" + ExampleFile();
     program.Write("site.cfg", old);
-    form->cbxSat[0].SetItem(kAstra, name);
+    // Planted in the plan: the satellite listing never offers such a name.
+    form->State().Plan.Inputs[0].Satellite = name;
     shell.Answers = {MsgAnswer::kYes};
     Save(Path());
     ASSERT_EQ(shell.Messages.size(), 2u);
@@ -259,7 +260,7 @@ TEST_F(ProjectCommandTest, ASatelliteNameWithALineBreakFailsTheSave) {
     EXPECT_EQ(program.Read("site.cfg"), old);
     EXPECT_EQ(form->State().LastFileName, "");
     EXPECT_EQ(form->Pointer, MousePointer::kDefault);
-    form->cbxSat[0].SetItem(kAstra, "Astra");
+    form->State().Plan.Inputs[0].Satellite = "Astra";
     shell.Messages.clear();
   }
 }
@@ -295,7 +296,7 @@ struct Shown {
 };
 
 Shown WhatIsShown(FrmMain& form) {
-  return {form.CurrentProjectContent(), form.Rtb.Text(), form.State().FileInfoText,
+  return {form.CurrentProjectContent(), form.Rtb.Text(), form.State().Plan.FileInfoText,
           form.PreviousSatelliteIndex()};
 }
 
@@ -306,7 +307,7 @@ TEST_P(LoadRefusalTest, ShowsItsMessageAndKeepsThePlan) {
   const RefusalCase& c = GetParam();
   program.Write("other.cfg", OtherPlanFile());
   form->LoadProjectFile(Path("other.cfg"));
-  form->State().FileInfoText = "MXV316-01 CHL0815REV1.3.0";
+  form->State().Plan.FileInfoText = "MXV316-01 CHL0815REV1.3.0";
   form->RefreshChannelList();
   const Shown before = WhatIsShown(*form);
   program.Write("site.cfg", c.Edit(ExampleFile()));
@@ -425,7 +426,7 @@ TEST_F(ProjectCommandTest, WhatTheLoadToleratesAndHowItReadsTheStep) {
     ASSERT_EQ(shell.LastText(), "Settings loaded successfull.");
     EXPECT_TRUE(form->mRMxv[c.Step].Checked);
     EXPECT_EQ(form->cbxSat[2].ListIndex(), c.SatOfLnb3);
-    EXPECT_EQ(form->State().Table[0].SatFreq, 12188);
+    EXPECT_EQ(form->State().Plan.Table[0].SatFreq, 12188);
   }
 }
 
@@ -459,7 +460,7 @@ TEST_F(ProjectCommandTest, OpenProjectFileWithoutTheDialog) {
   form->OpenProjectFile(Path());
   EXPECT_EQ(shell.LastText(), "Settings loaded successfull.");
   EXPECT_TRUE(shell.Dialogs.empty());
-  EXPECT_EQ(form->State().Table[2].SatFreq, 10832);
+  EXPECT_EQ(form->State().Plan.Table[2].SatFreq, 10832);
   EXPECT_EQ(form->State().LastFileName, "site.cfg");
 
   // A refused file keeps the plan; the loaded plan is confirmed first.
@@ -468,7 +469,7 @@ TEST_F(ProjectCommandTest, OpenProjectFileWithoutTheDialog) {
   ASSERT_EQ(shell.Messages.size(), 2u);
   EXPECT_EQ(shell.Messages[0].Text, kNotEmpty);
   EXPECT_EQ(shell.LastText(), kWrongFormat);
-  EXPECT_EQ(form->State().Table[2].SatFreq, 10832);
+  EXPECT_EQ(form->State().Plan.Table[2].SatFreq, 10832);
   EXPECT_EQ(form->State().LastFileName, "");
 }
 
@@ -513,7 +514,7 @@ TEST_P(LnbNumberTest, LoadsShowsSavesAndExportsWithoutHarm) {
   Open(Path("lnb.cfg"));
   ASSERT_EQ(shell.Messages.size(), 1u) << shell.LastText();
   EXPECT_EQ(shell.LastText(), "Settings loaded successfull.");
-  for (int s = 0; s < 24; ++s) EXPECT_EQ(form->State().Table[s].Lnb, c.Lnb) << s;
+  for (int s = 0; s < 24; ++s) EXPECT_EQ(form->State().Plan.Table[s].Lnb, c.Lnb) << s;
 
   // The view: an input the converter lacks shows its number and IF alone.
   const std::string view = ViewText();
@@ -619,7 +620,7 @@ TEST_F(ProjectCommandTest, EveryLnbNumberInEverySlotLoadsAndSavesAgain) {
     form->RefreshChannelList();
     for (int s = 0; s < 24; ++s) {
       const int lnb = lnbOfSlot(s);
-      EXPECT_EQ(form->State().Table[s].Lnb, lnb);
+      EXPECT_EQ(form->State().Plan.Table[s].Lnb, lnb);
       if (lnb > 6) {
         EXPECT_NE(ViewText().find("): LNB" + std::to_string(lnb) + "   \t(IF) 994 MHz - \r\n"),
                   std::string::npos)

@@ -8,8 +8,6 @@ namespace mxv::testing {
 
 // Satellite indexes in the LNB lists: the two fixed entries, then the lists of
 // Channellists sorted by name.
-inline constexpr int kSatUnused = 0;
-inline constexpr int kSatUserDefined = 1;
 inline constexpr int kSatAstra = 2;
 inline constexpr int kSatHotbird = 3;
 
@@ -73,7 +71,7 @@ class SessionTest : public FormTest {
   bool ViewHas(const std::string& text) const { return ViewText().find(text) != std::string::npos; }
   std::string Scratch(const std::string& name) { return "scratch/" + name; }
 
-  ChannelTable& Table() { return form->State().Table; }
+  ChannelTable& Table() { return form->State().Plan.Table; }
 };
 
 }  // namespace mxv::testing

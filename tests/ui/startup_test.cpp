@@ -29,9 +29,9 @@ TEST_F(StartupTest, OpensOnTheDefaultStepWithTheEmptyPlan) {
   EXPECT_EQ(form->mRMxv[1].Caption, "MXV316");
   EXPECT_FALSE(form->mRMxv[0].Checked);
   EXPECT_TRUE(form->mRMxv[1].Checked);
-  EXPECT_EQ(form->State().CurrentRasterIndex, 1);
-  EXPECT_EQ(form->State().Raster[1][9], 450);
-  EXPECT_EQ(form->State().Raster[0][9], 45);
+  EXPECT_EQ(form->State().Plan.Step, 1);
+  EXPECT_EQ(form->State().Raster[1].Sum, 450);
+  EXPECT_EQ(form->State().Raster[0].Sum, 45);
   EXPECT_EQ(ViewText(), EmptyView("MXV316", 24));
   EXPECT_EQ(form->Caption, "Tallbrook\u00AE MXV316");
   EXPECT_TRUE(shell.Messages.empty());
@@ -83,19 +83,19 @@ TEST_F(StartupTest, EveryStepSelectionClearsEntriesUnderRowsThatAreNotApplicable
   EXPECT_EQ(form->cbxUCh.Item(5), "Ch 6 (Reserve)");
 
   ChannelEntry planted{2, 1200, 10950, 3, 1};
-  form->State().Table[5] = planted;
-  form->State().Table[6] = planted;
+  form->State().Plan.Table[5] = planted;
+  form->State().Plan.Table[6] = planted;
   form->cbxUCh.SetListIndex(3);
   ASSERT_EQ(form->mRMxv[0].Caption, "MXV316");
   form->mRMxv_Click(0);
-  EXPECT_EQ(form->State().Table[5], (ChannelEntry{0, 0, 0, 3, 1}));
-  EXPECT_EQ(form->State().Table[6], planted);
+  EXPECT_EQ(form->State().Plan.Table[5], (ChannelEntry{0, 0, 0, 3, 1}));
+  EXPECT_EQ(form->State().Plan.Table[6], planted);
   EXPECT_EQ(form->cbxUCh.ListIndex(), 0);
 
   // Another step's map has no such row: the entry is kept there.
-  form->State().Table[5] = planted;
+  form->State().Plan.Table[5] = planted;
   form->mRMxv_Click(1);
-  EXPECT_EQ(form->State().Table[5], planted);
+  EXPECT_EQ(form->State().Plan.Table[5], planted);
   EXPECT_TRUE(form->mRMxv[1].Checked);
   EXPECT_FALSE(form->mRMxv[0].Checked);
   EXPECT_NE(ViewText().find("Frequency steps:  Other\r\n"), std::string::npos);
@@ -528,7 +528,7 @@ TEST_F(StartupTest, MenuTreeKeepsHiddenMenusOutOfSight) {
 TEST_F(StartupTest, F5RedrawsTheViewFromTheTable) {
   AddDefaultStep();
   ASSERT_TRUE(Load());
-  form->State().Table[0] = ChannelEntry{1, 1612, 11362, 1, 1};
+  form->State().Plan.Table[0] = ChannelEntry{1, 1612, 11362, 1, 1};
   int key = 116;
   form->Form_KeyDown(key, 0);
   EXPECT_NE(ViewText().find("Ch1 (1000): LNB1   --user defined-- Transponder frequency 11362 MHz "

@@ -1,0 +1,64 @@
+#pragma once
+
+// The one table of commands and options: parsing, the usage lines and --help
+// all come from it, so that they cannot drift apart.
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace mxv::cli {
+
+// What the command line asked for.
+struct Options {
+  bool Help = false;
+  bool Version = false;
+  std::string Data;
+  std::optional<int> Language;
+  std::string Command;
+  std::optional<std::string> Step;
+  std::optional<int> Stamp;
+  std::optional<std::string> Svg;
+  bool Crlf = false;
+  std::optional<std::string> Name;
+  std::optional<std::string> Sat;
+  bool Prune = false;
+  bool DryRun = false;
+  std::vector<std::string> Files;
+};
+
+// Where a command writes, and how the program was started.
+struct Io {
+  std::ostream& Out;
+  std::ostream& Err;
+  const char* Argv0;
+};
+
+using CommandRun = int (*)(const Options&, const Io&);
+
+struct CommandSpec {
+  const char* Name;
+  bool TakesLanguage;             // the usage line offers --lang
+  const char* Operands;           // after the options in the usage line
+  std::vector<const char*> Help;  // the help's lines for it
+  std::size_t MinFiles;
+  std::size_t MaxFiles;
+  CommandRun Run;
+};
+
+// A command line that cannot be run: the text for standard error.
+struct UsageError {
+  std::string Text;
+};
+
+const std::vector<CommandSpec>& Commands();
+const CommandSpec& CommandNamed(const std::string& name);
+
+// Throws UsageError.
+Options ParseArgs(const std::vector<std::string>& args);
+
+std::string UsageText();
+std::string HelpText();
+
+}  // namespace mxv::cli

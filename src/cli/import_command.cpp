@@ -1,0 +1,128 @@
+// import: a transponder list made or updated from a dvbv5 scan table or a
+// satellites.xml.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "cli/cli_app.h"
+#include "cli/commands.h"
+#include "core/reference_data.h"
+#include "core/transponder_import.h"
+#include "platform/app_error.h"
+#include "platform/files.h"
+#include "platform/local_date.h"
+#include "platform/program_folder.h"
+
+namespace mxv::cli {
+namespace {
+
+struct ImportPlan {
+  ImportSource Source;
+  std::string Name;
+  std::string Origin;  // what the new list's comment names
+};
+
+// Reads SOURCE in the format its content shows; throws ImportError.
+ImportPlan ReadImportSource(const Options& o) {
+  const std::string& path = o.Files[0];
+  std::string bytes;
+  try {
+    bytes = ReadFileBytes(path);
+  } catch (const AppError& e) {
+    throw ImportError(e.Description());
+  }
+  ImportPlan plan;
+  plan.Origin = FileNameOf(path);
+  if (DetectSourceFormat(bytes) == SourceFormat::kScanTable) {
+    if (o.Sat) throw ImportError("--sat chooses a satellite of a satellites.xml file only.");
+    plan.Source = ReadScanTable(bytes);
+    plan.Name = FileNameOf(path);
+  } else {
+    if (!o.Sat) throw ImportError("A satellites.xml source needs --sat POSITION, such as 19.2E.");
+    plan.Source = ReadSatellitesXml(bytes, *o.Sat);
+    plan.Name = plan.Source.SatelliteName;
+    plan.Origin += " (" + *o.Sat + ")";
+  }
+  if (o.Name) plan.Name = *o.Name;
+  return plan;
+}
+
+std::string Today() {
+  const CalendarDate d = LocalDate(std::chrono::system_clock::now());
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.Year % 10000, d.Month % 100, d.Day % 100);
+  return buf;
+}
+
+}  // namespace
+
+// Imports SOURCE into Channellists/NAME.txt: a new list or an update of the
+// existing one, replaced in one step; the report goes to standard output.
+int RunImport(const Options& o, const Io& io) {
+  std::ostream& out = io.Out;
+  std::ostream& err = io.Err;
+  if (o.Name && !ListNameProblem(*o.Name).empty()) {
+    err << "mxv316-cli: " << ListNameProblem(*o.Name) << "\n";
+    return kExitFailure;
+  }
+  ImportPlan plan;
+  try {
+    plan = ReadImportSource(o);
+  } catch (const ImportError& e) {
+    err << "mxv316-cli: " << o.Files[0] << ": " << e.what() << "\n";
+    return kExitFailure;
+  }
+  if (const std::string problem = ListNameProblem(plan.Name); !problem.empty()) {
+    err << "mxv316-cli: " << problem << " Give the list a name with --name NAME.\n";
+    return kExitFailure;
+  }
+  // An installed data folder is read-only: an import goes into the user's own
+  // lists, which stand in for the bundled ones, unless a data folder is named.
+  const std::string dataLists = ChannellistsFolder(ResolveProgramFolder(o.Data, io.Argv0));
+  const std::string userLists = UserListsFolder();
+  const bool intoData = ProgramFolderIsChosen(o.Data) || userLists.empty();
+  const std::string lists = intoData ? dataLists : userLists;
+  const std::string listPath = JoinPath(lists, plan.Name + ".txt");
+  // A bundled list is updated into the user's folder, from what it holds.
+  const std::string basePath =
+      intoData ? listPath : ListPath(ListFolders{dataLists, userLists}, plan.Name);
+  if (intoData && !userLists.empty() &&
+      listPath != ListPath(ListFolders{dataLists, userLists}, plan.Name)) {
+    err << "mxv316-cli: note: " << JoinPath(userLists, plan.Name + ".txt")
+        << " stands in for this list in view and in the window\n";
+  }
+  MergeOptions options;
+  options.Prune = o.Prune;
+  options.NewListComment = "Imported from " + plan.Origin + " on " + Today();
+  MergeResult result;
+  try {
+    std::optional<std::string> existing;
+    if (FileExists(basePath)) existing = ReadFileBytes(basePath);
+    result = MergeTransponderList(existing, plan.Source, options);
+    // A source without one usable transponder makes no new list: it would
+    // only offer an empty satellite.
+    const bool nothingNew = !existing && result.Added == 0;
+    out << listPath << (existing ? ": update" : ": new list")
+        << (nothingNew ? " (no usable transponder, nothing written)"
+            : o.DryRun ? " (dry run, nothing written)"
+                       : "")
+        << "\n";
+    // A bundled list that the source leaves as it is gets no copy of the user's,
+    // which would hide the next version's list.
+    const bool changed = !existing || *existing != result.ListBytes;
+    if (!o.DryRun && !nothingNew && changed) {
+      // The user's folder and its parents may not be there yet.
+      std::error_code ec;
+      std::filesystem::create_directories(ToFsPath(lists), ec);
+      WriteFileAtomically(listPath, result.ListBytes);
+    }
+  } catch (const AppError& e) {
+    err << "mxv316-cli: " << e.Number() << ": " << e.Description() << "\n";
+    return kExitFailure;
+  }
+  for (const std::string& line : result.Report) out << line << "\n";
+  return kExitOk;
+}
+
+}  // namespace mxv::cli
