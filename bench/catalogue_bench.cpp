@@ -140,7 +140,8 @@ void BM_RefreshChannelList(benchmark::State& state) {
   options.ProgramFolder = list.Folder.string();
   options.TempDir = (list.Folder / "scratch").string() + "/";
   options.Language = 1;
-  mxv::FrmMain form(shell, options);
+  mxv::FixedLanguageStore languages;
+  mxv::FrmMain form(shell, languages, options);
   if (!form.Form_Load()) {
     state.SkipWithError("the bench program folder did not load");
     return;

@@ -111,7 +111,8 @@ void BM_ProgramRead(benchmark::State& state) {
   BenchFiles& files = Files();
   mxv::WriteFileAtomically(files.ListPath, files.ListBytes);
   for (auto _ : state) {
-    mxv::TransponderCatalogue catalogue(mxv::ListFolders{files.Folder.string(), ""});  // no index kept between rounds
+    mxv::TransponderCatalogue catalogue(
+        mxv::ListFolders{files.Folder.string(), ""});  // no index kept between rounds
     const mxv::TransponderGroups& groups = catalogue.Groups("Bench");
     const mxv::ImportSource source = mxv::ReadScanTable(mxv::ReadFileBytes(files.SourcePath));
     benchmark::DoNotOptimize(groups[0].size() + source.Transponders.size());

@@ -81,6 +81,7 @@ BenchProject& Project() {
 // A form on the bench folder, started.
 struct BenchForm {
   mxv::NullShell Shell;
+  mxv::FixedLanguageStore Languages;
   std::unique_ptr<mxv::FrmMain> Form;
   bool Started = false;
 
@@ -89,7 +90,7 @@ struct BenchForm {
     options.ProgramFolder = project.Folder.string();
     options.TempDir = (project.Folder / "").string();
     options.Language = 1;
-    Form = std::make_unique<mxv::FrmMain>(Shell, options);
+    Form = std::make_unique<mxv::FrmMain>(Shell, Languages, options);
     Started = Form->Form_Load();
   }
   ~BenchForm() { Form->Form_Terminate(); }

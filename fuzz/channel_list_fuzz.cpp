@@ -104,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // A new catalogue each run: the list is rewritten faster than its time stamp
   // changes, so a kept one could answer from the previous run's index.
-  mxv::TransponderCatalogue catalogue(mxv::ListFolders{(folder.root / "Channellists").string(), ""});
+  mxv::TransponderCatalogue catalogue(
+      mxv::ListFolders{(folder.root / "Channellists").string(), ""});
   mxv::TransponderStore store((folder.root / "scratch" / "Test.db").string());
   catalogue.LoadLnbTransponders(store, kSatellite);
   const mxv::TransponderGroups& groups = catalogue.Groups(kSatellite);

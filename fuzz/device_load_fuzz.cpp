@@ -69,7 +69,7 @@ struct Fixture {
     mxv::FormOptions options;
     options.ProgramFolder = folder.string();
     options.TempDir = (folder / "scratch").string() + "/";
-    form = std::make_unique<mxv::FrmMain>(shell, options);
+    form = std::make_unique<mxv::FrmMain>(shell, languages, options);
     if (!form->Form_Load()) std::abort();
   }
   ~Fixture() {
@@ -79,6 +79,7 @@ struct Fixture {
   }
   fs::path folder;
   mxv::NullShell shell;
+  mxv::FixedLanguageStore languages;
   std::unique_ptr<mxv::FrmMain> form;
 };
 

@@ -67,7 +67,7 @@ struct Setup {
     options.ProgramFolder = root.string();
     options.TempDir = (root / "scratch").string() + "/";
     options.Language = 1;
-    form = std::make_unique<mxv::FrmMain>(shell, options);
+    form = std::make_unique<mxv::FrmMain>(shell, languages, options);
     if (!form->Form_Load()) std::abort();
   }
   ~Setup() {
@@ -78,6 +78,7 @@ struct Setup {
   }
   fs::path root;
   mxv::NullShell shell;
+  mxv::FixedLanguageStore languages;
   std::unique_ptr<mxv::FrmMain> form;
 };
 

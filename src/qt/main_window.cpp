@@ -122,10 +122,11 @@ class MainWindow::FormShell : public Shell {
   Shell& outer_;
 };
 
-MainWindow::MainWindow(Shell& shell, FormOptions options, QWidget* parent)
+MainWindow::MainWindow(Shell& shell, LanguageStore& languages, FormOptions options,
+                       QWidget* parent)
     : QMainWindow(parent),
       formShell_(std::make_unique<FormShell>(*this, shell)),
-      form_(*formShell_, std::move(options)) {
+      form_(*formShell_, languages, std::move(options)) {
   PrepareFontDatabase();
   // Message boxes and menus are windows of their own and take the
   // application's font, menus the one it keeps for them; the controls take
@@ -429,10 +430,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
       event->ignore();
       return;
     }
-    Forward([this] {
-      form_.Form_Unload();
-      form_.Form_Terminate();
-    });
+    Forward([this] { form_.Form_Terminate(); });
     formShell_->EndProgram(0);
   }
   event->accept();

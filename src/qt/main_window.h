@@ -36,7 +36,8 @@ class SettingsFrame;
 // help go to the given shell (QtShell in the program, a scripted one in tests).
 class MainWindow : public QMainWindow {
  public:
-  MainWindow(Shell& shell, FormOptions options, QWidget* parent = nullptr);
+  MainWindow(Shell& shell, LanguageStore& languages, FormOptions options,
+             QWidget* parent = nullptr);
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;

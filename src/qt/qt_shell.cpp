@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <stdexcept>
 
 #include "platform/registry_store.h"
 #include "qt/about_dialog.h"
@@ -183,7 +184,9 @@ void CentreOnWindow(QWidget& dialog, const QWidget* parent) {
   new CentreWhileOpening(dialog, *window);
 }
 
-QtShell::QtShell(ModalDialogs& dialogs) : dialogs_(dialogs) {}
+QtShell::QtShell(ModalDialogs& dialogs, std::shared_ptr<RegistryStore> registry,
+                 std::string programFolder)
+    : dialogs_(dialogs), registry_(std::move(registry)), programFolder_(std::move(programFolder)) {}
 QtShell::~QtShell() = default;
 
 QPrinter& QtShell::Printer() {
@@ -304,7 +307,8 @@ AboutDialog* QtShell::About() const { return about_.data(); }
 // One plan check for the run, beside the main window; asked again, it comes to
 // the front as it is.
 void QtShell::ShowPlanCheck() {
-  if (main_ == nullptr) return;
+  // Only the main window's menu asks for it: without one, the composition is wrong.
+  if (main_ == nullptr) throw std::logic_error("the plan check needs the main window");
   if (!planCheck_) {
     planCheck_ = new PlanCheckWindow(*main_, dialogs_, Printer());
     main_->SetPlanCheck(planCheck_);

@@ -42,23 +42,22 @@ void PlaceBeside(QWidget& window, const QWidget& main);
 // each run through the given dialogs.
 class QtShell : public Shell {
  public:
-  explicit QtShell(ModalDialogs& dialogs);
+  // registry and programFolder: where the about box finds its pictures and
+  // the system-information entries (no registry: none to show).
+  QtShell(ModalDialogs& dialogs, std::shared_ptr<RegistryStore> registry,
+          std::string programFolder);
   ~QtShell() override;
 
   // The window the dialogs belong to.
   void SetParentWidget(QWidget* parent) { parent_ = parent; }
-  // The main window whose plan the plan check shows (nullptr: none to show).
+  // The main window whose plan the plan check shows; the main window is made
+  // with its shell, so it comes after (nullptr when it goes).
   void SetMainWindow(MainWindow* window) { main_ = window; }
   // The code EndProgram was called with, if it was.
   std::optional<int> ExitCode() const { return exitCode_; }
   // The printer chosen in the printer dialog; the next dialog of the run
   // offers it first.
   QPrinter& Printer();
-  // Where the about box finds its pictures and the system-information entries.
-  void SetAboutSources(std::shared_ptr<RegistryStore> registry, std::string programFolder) {
-    registry_ = std::move(registry);
-    programFolder_ = std::move(programFolder);
-  }
   // The about box while it is open (nullptr otherwise).
   AboutDialog* About() const;
   // The plan check window once it was asked for, while it exists.

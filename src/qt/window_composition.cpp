@@ -47,20 +47,14 @@ class WhenExposed : public QObject {
 }  // namespace
 
 ComposedWindow::ComposedWindow(const WindowSetup& setup, ModalDialogs& dialogs)
-    : shell_(std::make_unique<QtShell>(dialogs)) {
+    : shell_(std::make_unique<QtShell>(dialogs, setup.Registry, setup.ProgramFolder)),
+      // The language chosen last time, and every choice kept for the next start.
+      languages_(std::make_unique<RegistryLanguageStore>(setup.Registry)) {
   FormOptions options;
   options.ProgramFolder = setup.ProgramFolder;
   options.UserListsFolder = setup.UserListsFolder;
   options.TempDir = setup.TempDir;
-  // The language chosen last time, and every choice kept for the next start.
-  const std::shared_ptr<RegistryStore> registry = setup.Registry;
-  if (!registry) throw std::invalid_argument("the window needs a registry store");
-  options.ReadStoredLanguage = [registry] { return int{ReadStoredLanguage(*registry)}; };
-  options.SaveLanguage = [registry](int index) {
-    SaveLanguage(*registry, static_cast<std::int16_t>(index));
-  };
-  shell_->SetAboutSources(setup.Registry, setup.ProgramFolder);
-  window_ = std::make_unique<MainWindow>(*shell_, options);
+  window_ = std::make_unique<MainWindow>(*shell_, *languages_, options);
   shell_->SetParentWidget(window_.get());
   shell_->SetMainWindow(window_.get());
 }

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "ui/language_store.h"
+
 namespace mxv {
 
 class MainWindow;
@@ -13,9 +15,9 @@ class RegistryStore;
 
 // What the window program is started on.
 struct WindowSetup {
-  std::string ProgramFolder;  // the reference data
+  std::string ProgramFolder;    // the reference data
   std::string UserListsFolder;  // the user's own transponder lists ("" for none)
-  std::string TempDir;        // this run's private scratch folder
+  std::string TempDir;          // this run's private scratch folder
   // The stored language, and the about box's system-information entries.
   std::shared_ptr<RegistryStore> Registry;
 };
@@ -43,6 +45,7 @@ class ComposedWindow {
 
  private:
   std::unique_ptr<QtShell> shell_;
+  std::unique_ptr<LanguageStore> languages_;
   std::unique_ptr<MainWindow> window_;
 };
 

@@ -47,7 +47,8 @@ MenuItem SeparatorEntry(const char* name) {
 
 }  // namespace
 
-FrmMain::FrmMain(Shell& shell, FormOptions options) : shell_(shell), options_(std::move(options)) {
+FrmMain::FrmMain(Shell& shell, LanguageStore& languages, FormOptions options)
+    : shell_(shell), languages_(languages), options_(std::move(options)) {
   state_.ProgramFolder = options_.ProgramFolder;
   state_.Lists = ListFoldersOf(options_.ProgramFolder, options_.UserListsFolder);
   state_.TempDir = options_.TempDir;
@@ -250,7 +251,7 @@ bool FrmMain::Form_Load() {
 
     SelectFrequencyStep(state_.DefaultRasterIndex);
     if (ended_) return false;
-    mLng_Click(options_.Language ? *options_.Language : options_.ReadStoredLanguage());
+    mLng_Click(options_.Language ? *options_.Language : languages_.ReadStoredLanguage());
     // The plan the window starts with is nothing to lose.
     MarkPlanSaved();
     return !ended_;
@@ -377,7 +378,7 @@ void FrmMain::mLng_Click(int index) {
     if (i == index) {
       state_.CurrentLanguage = index;
       ApplyLanguage();
-      options_.SaveLanguage(index);
+      languages_.SaveLanguage(index);
     } else {
       mLng[i].Checked = false;
     }

@@ -20,6 +20,7 @@
 #include "ui/app_state.h"
 #include "ui/command_texts.h"
 #include "ui/controls.h"
+#include "ui/language_store.h"
 #include "ui/shell.h"
 
 namespace mxv {
@@ -39,9 +40,6 @@ struct FormOptions {
   std::string TempDir;
   // A language chosen for this run only (command line); never stored.
   std::optional<int> Language;
-  // The stored language, English when none is stored.
-  std::function<int()> ReadStoredLanguage = [] { return 1; };
-  std::function<void(int)> SaveLanguage = [](int) {};
 };
 
 // How the face draws the menus of the menu bar: as pictures of their texts,
@@ -65,7 +63,7 @@ constexpr float InchToTwips(float inches) { return 1440.0f * inches; }
 // program's state, and every event handler, named after its event.
 class FrmMain : private TransponderDescriber {
  public:
-  FrmMain(Shell& shell, FormOptions options);
+  FrmMain(Shell& shell, LanguageStore& languages, FormOptions options);
   ~FrmMain() override;
   FrmMain(const FrmMain&) = delete;
   FrmMain& operator=(const FrmMain&) = delete;
@@ -76,7 +74,6 @@ class FrmMain : private TransponderDescriber {
   void Form_Resize();
   // cancel: the window stays open (the user kept a changed plan).
   void Form_QueryUnload(bool& cancel);
-  void Form_Unload() {}
   void Form_Terminate();
   void Form_KeyDown(int& keyCode, int shift);
 
@@ -304,6 +301,7 @@ class FrmMain : private TransponderDescriber {
   void SetProjectDialog(int title);
 
   Shell& shell_;
+  LanguageStore& languages_;
   FormOptions options_;
   AppState state_;
   std::unique_ptr<TransponderStore> store_;

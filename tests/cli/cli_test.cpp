@@ -627,7 +627,8 @@ TEST_F(CliTest, BundledDataViewAndRoundTrip) {
     FormOptions options;
     options.ProgramFolder = data;
     options.TempDir = work.Sub("scratch");
-    FrmMain f(s, options);
+    FixedLanguageStore languages;
+    FrmMain f(s, languages, options);
     ASSERT_TRUE(f.Form_Load());
     for (std::size_t k = 0; k < f.mRMxv.size(); ++k)
       if (f.mRMxv[k].Caption == step) f.mRMxv_Click(static_cast<int>(k));

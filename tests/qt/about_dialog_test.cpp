@@ -48,7 +48,7 @@ TEST(AboutDialogTest, ShowsTheTextsAndItsButtonsAct) {
 TEST(AboutDialogTest, EscapeClosesAndTheShellShowsOneBoxWithoutBlocking) {
   testing::TestApplication();
   testing::ScriptedDialogs dialogs;
-  QtShell shell(dialogs);
+  QtShell shell(dialogs, nullptr, "");
   shell.ShowAbout();  // returns at once: the box does not block
   AboutDialog* first = shell.About();
   ASSERT_NE(first, nullptr);
@@ -65,7 +65,7 @@ TEST(AboutDialogTest, EscapeClosesAndTheShellShowsOneBoxWithoutBlocking) {
 TEST(QtShellTest, StartProgramStartsTheFileItself) {
   testing::TestApplication();
   testing::ScriptedDialogs dialogs;
-  QtShell shell(dialogs);
+  QtShell shell(dialogs, nullptr, "");
   EXPECT_TRUE(shell.StartProgram("/bin/true"));
   EXPECT_FALSE(shell.StartProgram("/nonexistent/msinfo32.exe"));
   // A path is a program, never a command line.

@@ -391,7 +391,7 @@ TEST(HelpViewerTest, CloseAllClosesEveryWindow) {
 TEST(QtShellHelpTest, CloseAllHelpClosesTheViewerWindows) {
   testing::TestApplication();
   testing::ScriptedDialogs dialogs;
-  QtShell shell(dialogs);
+  QtShell shell(dialogs, nullptr, "");
   shell.ShowHelpContents(HelpPath("en"));
   shell.ShowHelpTopic(HelpPath("cz"), "MXV316_Kap4.htm");
   ASSERT_EQ(VisibleHelpWindows().size(), 2u);

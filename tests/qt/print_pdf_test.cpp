@@ -159,7 +159,7 @@ TEST(PrintPdfTest, CourierNewIsOfferedWhereTheSystemMapsIt) {
     GTEST_SKIP() << "Courier New maps to " << mapped.toStdString() << ", not Liberation Mono";
   EXPECT_TRUE(PrintFontFamilies().contains(QStringLiteral("Courier New")));
   ScriptedDialogs dialogs;
-  QtShell shell(dialogs);
+  QtShell shell(dialogs, nullptr, "");
   const std::vector<std::string> names = shell.PrinterFontNames();
   EXPECT_NE(std::find(names.begin(), names.end(), "Courier New"), names.end());
 }

@@ -77,7 +77,7 @@ class FormTest : public ::testing::Test {
     options.ProgramFolder = program.Path();
     options.TempDir = scratch.Sub("scratch");
     options.Language = language;
-    form = std::make_unique<FrmMain>(shell, options);
+    form = std::make_unique<FrmMain>(shell, languages, options);
     return form->Form_Load();
   }
 
@@ -86,6 +86,7 @@ class FormTest : public ::testing::Test {
   TempFolder program;
   TempFolder scratch;
   ScriptedShell shell;
+  FixedLanguageStore languages;
   std::unique_ptr<FrmMain> form;
 };
 

@@ -37,6 +37,36 @@ TEST_F(StartupTest, OpensOnTheDefaultStepWithTheEmptyPlan) {
   EXPECT_TRUE(shell.Messages.empty());
 }
 
+// Every entry a user can reach (the menu bar's shown menus and the two pop-up
+// menus) that has no entries of its own does something when chosen.
+TEST_F(StartupTest, EveryReachableMenuEntryHasAHandler) {
+  AddStep("A", "1,2,3,4,5,6,7,8,9,0", PlainRows());
+  AddDefaultStep();
+  ASSERT_TRUE(Load());
+  std::vector<MenuItem*> reachable;
+  for (MenuItem* menu : form->MenuBar()) {
+    if (menu->Visible) reachable.push_back(menu);
+  }
+  reachable.push_back(&form->mRMRtbMain);
+  reachable.push_back(&form->mRMHelpMain);
+  std::vector<std::string> walked;
+  const std::function<void(const MenuItem&)> walk = [&](const MenuItem& item) {
+    if (!item.Visible || item.Separator) return;
+    if (!item.Children.empty()) {
+      for (const MenuItem* child : item.Children) walk(*child);
+      return;
+    }
+    walked.push_back(item.Name + " " + item.Caption);
+    EXPECT_TRUE(item.Click) << item.Name << " (" << item.Caption << ") has no handler";
+  };
+  for (const MenuItem* menu : reachable) {
+    for (const MenuItem* child : menu->Children) walk(*child);
+  }
+  // The File menu's eight, both steps, three languages, help and about, and
+  // the view's four and the help pop-up's one.
+  EXPECT_EQ(walked.size(), 8u + 2u + 3u + 2u + 4u + 1u) << ::testing::PrintToString(walked);
+}
+
 TEST_F(StartupTest, FillsTheInputListsAndShowsTheDisabledFreeEntry) {
   AddDefaultStep();
   AddSatellite("Astra", "");
@@ -227,12 +257,18 @@ class LanguageSwitchTest : public FormTest {
     FormOptions options;
     options.ProgramFolder = program.Path();
     options.TempDir = scratch.Sub("scratch");
-    options.ReadStoredLanguage = [stored] { return stored; };
-    options.SaveLanguage = [this](int index) { saved.push_back(index); };
-    form = std::make_unique<FrmMain>(shell, options);
+    languages.Stored = stored;
+    form = std::make_unique<FrmMain>(shell, languages, options);
     ASSERT_TRUE(form->Form_Load());
   }
-  std::vector<int> saved;
+  // Remembers every language the form stores.
+  struct RecordedLanguages : LanguageStore {
+    int ReadStoredLanguage() override { return Stored; }
+    void SaveLanguage(int index) override { Saved.push_back(index); }
+    int Stored = 1;
+    std::vector<int> Saved;
+  } languages;
+  std::vector<int>& saved = languages.Saved;
 };
 
 TEST_F(LanguageSwitchTest, GermanTextsEverywhere) {
@@ -449,7 +485,6 @@ TEST_F(ClosingTest, ClosingTheWindowClosesHelpAndRemovesBothScratchFiles) {
   bool cancel = false;
   form->Form_QueryUnload(cancel);
   EXPECT_FALSE(cancel);
-  form->Form_Unload();
   form->Form_Terminate();
   EXPECT_EQ(shell.CloseAllHelpCalls, 1);
   EXPECT_FALSE(Scratch("tmpstream.txt"));
