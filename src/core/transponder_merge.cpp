@@ -96,109 +96,139 @@ class KuSlots {
   }
 };
 
-}  // namespace
+// ---- the steps of the merge ----
 
-std::string ImportedTransponder::Columns() const {
-  std::string out;
-  AppendColumns(out, *this);
-  return out;
-}
+// The list as the merge reads it: its bytes, or for a new list the comment
+// line alone; and how its lines end.
+struct ListText {
+  const std::string* Existing = nullptr;  // null for a new list
+  std::string NewListComment;             // the line that heads a new list
+  bool Crlf = true;
+  bool FinalEol = true;
+};
 
-MergeResult MergeTransponderList(const std::optional<std::string>& existing,
-                                 const ImportSource& source, const MergeOptions& options) {
-  MergeResult result;
-  std::string newListComment;
-  bool crlf = true;
-  bool finalEol = true;
+ListText ReadListText(const std::optional<std::string>& existing, const MergeOptions& options) {
+  ListText list;
   if (existing && !existing->empty()) {
     const std::string& bytes = *existing;
     const auto firstLf = bytes.find('\n');
-    crlf = firstLf != std::string::npos && firstLf > 0 && bytes[firstLf - 1] == '\r';
-    finalEol = bytes.back() == '\n';
+    list.Crlf = firstLf != std::string::npos && firstLf > 0 && bytes[firstLf - 1] == '\r';
+    list.FinalEol = bytes.back() == '\n';
   } else if (!existing) {
-    newListComment = "# " + Utf8ToCp1252(options.NewListComment) + "\r";
+    list.NewListComment = "# " + Utf8ToCp1252(options.NewListComment) + "\r";
   }
-  // The list's lines, visited in order and never held: a list of millions of
-  // lines costs no entry for each. A new list has the comment line alone.
-  const auto forEachLine = [&](auto&& visit) {
-    if (!existing) {
-      visit(std::size_t{0}, ListLine{newListComment});
-      return;
-    }
-    const std::string_view bytes = *existing;
-    std::size_t pos = 0;
-    for (std::size_t i = 0; pos < bytes.size(); ++i) {
-      const auto end = std::min(bytes.find('\n', pos), bytes.size());
-      ListLine line{bytes.substr(pos, end - pos)};
-      Classify(line);
-      visit(i, line);
-      pos = end + 1;
-    }
-  };
+  if (existing) list.Existing = &*existing;
+  return list;
+}
 
-  // The reader keeps one entry per frequency and polarisation; should a caller
-  // hand in more, the last one wins.
-  std::vector<const ImportedTransponder*> wanted(KuSlots::kCount);
+// The list's lines, visited in order and never held: a list of millions of
+// lines costs no entry for each. A new list has the comment line alone.
+template <typename Visit>
+void ForEachLine(const ListText& list, Visit&& visit) {
+  if (!list.Existing) {
+    visit(std::size_t{0}, ListLine{list.NewListComment});
+    return;
+  }
+  const std::string_view bytes = *list.Existing;
+  std::size_t pos = 0;
+  for (std::size_t i = 0; pos < bytes.size(); ++i) {
+    const auto end = std::min(bytes.find('\n', pos), bytes.size());
+    ListLine line{bytes.substr(pos, end - pos)};
+    Classify(line);
+    visit(i, line);
+    pos = end + 1;
+  }
+}
+
+// The source's transponders by slot (KuSlots).
+using WantedSlots = std::vector<const ImportedTransponder*>;
+
+// The reader keeps one entry per frequency and polarisation; should a caller
+// hand in more, the last one wins.
+WantedSlots WantedBySlot(const ImportSource& source) {
+  WantedSlots wanted(KuSlots::kCount);
   for (const ImportedTransponder& t : source.Transponders) {
     if (const auto slot = KuSlots::Slot({t.FrequencyMhz, t.Polarisation})) wanted[*slot] = &t;
   }
-  const auto wantedFor = [&](const ListLine& line) -> const ImportedTransponder* {
-    if (!line.Transponder) return nullptr;
-    const auto slot = KuSlots::Slot(line.Key);
-    return slot ? wanted[*slot] : nullptr;
-  };
-  // Whether a line goes: a pruned transponder line and the description lines
-  // after it. Called for every line in order.
-  bool removing = false;
-  const auto removed = [&](const ListLine& line) {
-    if (line.Transponder) {
-      removing = options.Prune && wantedFor(line) == nullptr;
-    } else if (!line.Raw.starts_with('\t')) {
-      removing = false;
-    }
-    return removing;
-  };
+  return wanted;
+}
 
-  std::size_t lineCount = 0;
-  std::vector<bool> matched(KuSlots::kCount);
-  forEachLine([&](std::size_t, const ListLine& line) {
-    ++lineCount;
+// The source's transponder for a transponder line of the list; null when the
+// source has none, or for any other line.
+const ImportedTransponder* WantedFor(const WantedSlots& wanted, const ListLine& line) {
+  if (!line.Transponder) return nullptr;
+  const auto slot = KuSlots::Slot(line.Key);
+  return slot ? wanted[*slot] : nullptr;
+}
+
+// Whether a line goes: a pruned transponder line and the description lines
+// after it. Asked for every line in order: removing tells whether the line
+// before went, and the answer goes with the next line.
+bool LineGoes(const ListLine& line, bool removing, const WantedSlots& wanted, bool prune) {
+  if (line.Transponder) return prune && WantedFor(wanted, line) == nullptr;
+  if (!line.Raw.starts_with('\t')) return false;
+  return removing;
+}
+
+// What the list holds of the source, counted in one pass.
+struct Tally {
+  std::size_t LineCount = 0;
+  std::vector<bool> Matched = std::vector<bool>(KuSlots::kCount);  // slots the list has a line of
+  int Updated = 0;
+  int Pruned = 0;
+  int Kept = 0;
+};
+
+Tally TallyLines(const ListText& list, const WantedSlots& wanted, bool prune) {
+  Tally tally;
+  ForEachLine(list, [&](std::size_t, const ListLine& line) {
+    ++tally.LineCount;
     if (!line.Transponder) return;
-    if (wantedFor(line)) {
+    if (WantedFor(wanted, line)) {
       const std::size_t slot = *KuSlots::Slot(line.Key);
-      if (!matched[slot]) ++result.Updated;
-      matched[slot] = true;
-    } else if (options.Prune) {
-      ++result.Pruned;
+      if (!tally.Matched[slot]) ++tally.Updated;
+      tally.Matched[slot] = true;
+    } else if (prune) {
+      ++tally.Pruned;
     } else {
-      ++result.Kept;
+      ++tally.Kept;
     }
   });
+  return tally;
+}
 
-  // New lines go before the first remaining transponder line that sorts after
-  // them, else after the last transponder line and its description lines.
-  // Visited in line order, the first remaining line above a new key is its
-  // place; the new keys still without one are always those from some key on.
-  struct Insert {
-    std::size_t At = 0;  // the new line goes ahead of that line
-    const ImportedTransponder* Transponder = nullptr;
-  };
+// A new line of the list.
+struct Insert {
+  std::size_t At = 0;  // the new line goes ahead of that line
+  std::pair<int, char> Key;
+  const ImportedTransponder* Transponder = nullptr;
+};
+
+// The source's transponders that the list lacks, in key order, each at the
+// list's end until placed.
+std::vector<Insert> NewLines(const WantedSlots& wanted, const Tally& tally) {
   std::vector<Insert> inserts;
-  std::vector<std::pair<int, char>> newKeys;
   for (std::size_t slot = 0; slot < KuSlots::kCount; ++slot) {
-    if (!wanted[slot] || matched[slot]) continue;
-    inserts.push_back({lineCount, wanted[slot]});
-    newKeys.push_back(KuSlots::Key(slot));
-    ++result.Added;
+    if (!wanted[slot] || tally.Matched[slot]) continue;
+    inserts.push_back({tally.LineCount, KuSlots::Key(slot), wanted[slot]});
   }
+  return inserts;
+}
+
+// New lines go before the first remaining transponder line that sorts after
+// them, else after the last transponder line and its description lines.
+// Visited in line order, the first remaining line above a new key is its
+// place; the new keys still without one are always those from some key on.
+std::vector<Insert> PlaceNewLines(const ListText& list, const WantedSlots& wanted, bool prune,
+                                  std::size_t lineCount, std::vector<Insert> inserts) {
   std::size_t placed = 0;
   std::size_t afterLast = lineCount;
   bool inLastRun = false;  // within the description lines of a remaining transponder line
-  removing = false;
-  forEachLine([&](std::size_t i, const ListLine& line) {
-    const bool gone = removed(line);
-    if (line.Transponder && !gone) {
-      for (; placed < newKeys.size() && newKeys[placed] < line.Key; ++placed)
+  bool removing = false;
+  ForEachLine(list, [&](std::size_t i, const ListLine& line) {
+    removing = LineGoes(line, removing, wanted, prune);
+    if (line.Transponder && !removing) {
+      for (; placed < inserts.size() && inserts[placed].Key < line.Key; ++placed)
         inserts[placed].At = i;
       afterLast = i + 1;
       inLastRun = true;
@@ -209,11 +239,16 @@ MergeResult MergeTransponderList(const std::optional<std::string>& existing,
     }
   });
   for (; placed < inserts.size(); ++placed) inserts[placed].At = afterLast;
+  return inserts;
+}
 
-  // The bytes, written once: kept lines as they are, refreshed lines with their
-  // new columns, new lines in their places (in line order, as made).
-  std::string& out = result.ListBytes;
-  out.reserve((existing ? existing->size() : 0) + newListComment.size() + inserts.size() * 48 + 64);
+// The bytes, written once: kept lines as they are, refreshed lines with their
+// new columns, new lines in their places (in line order, as made).
+std::string WriteList(const ListText& list, const WantedSlots& wanted, bool prune,
+                      std::size_t lineCount, const std::vector<Insert>& inserts) {
+  std::string out;
+  out.reserve((list.Existing ? list.Existing->size() : 0) + list.NewListComment.size() +
+              inserts.size() * 48 + 64);
   bool first = true;
   const auto lineEnd = [&] {
     if (!first) out += '\n';
@@ -223,29 +258,60 @@ MergeResult MergeTransponderList(const std::optional<std::string>& existing,
   const auto insertUpTo = [&](std::size_t i) {
     for (; next != inserts.end() && next->At == i; ++next) {
       lineEnd();
-      AppendNew(out, *next->Transponder, crlf);
+      AppendNew(out, *next->Transponder, list.Crlf);
     }
   };
-  removing = false;
-  forEachLine([&](std::size_t i, const ListLine& line) {
+  bool removing = false;
+  ForEachLine(list, [&](std::size_t i, const ListLine& line) {
     insertUpTo(i);
-    if (removed(line)) return;
+    removing = LineGoes(line, removing, wanted, prune);
+    if (removing) return;
     lineEnd();
-    if (const ImportedTransponder* t = wantedFor(line)) {
+    if (const ImportedTransponder* t = WantedFor(wanted, line)) {
       AppendRefreshed(out, line.Raw, *t);
     } else {
       out.append(line.Raw);
     }
   });
   insertUpTo(lineCount);
-  if (!first && finalEol) out += '\n';
+  if (!first && list.FinalEol) out += '\n';
+  return out;
+}
 
+// The skipped entries, then the summary line.
+std::vector<std::string> ReportLines(const ImportSource& source, const MergeResult& result) {
+  std::vector<std::string> report;
+  for (const std::string& s : source.Skipped) report.push_back("skipped: " + s);
+  report.push_back("added " + std::to_string(result.Added) + ", updated " +
+                   std::to_string(result.Updated) + ", kept " + std::to_string(result.Kept) +
+                   ", pruned " + std::to_string(result.Pruned) + ", skipped " +
+                   std::to_string(result.Skipped));
+  return report;
+}
+
+}  // namespace
+
+std::string ImportedTransponder::Columns() const {
+  std::string out;
+  AppendColumns(out, *this);
+  return out;
+}
+
+MergeResult MergeTransponderList(const std::optional<std::string>& existing,
+                                 const ImportSource& source, const MergeOptions& options) {
+  const ListText list = ReadListText(existing, options);
+  const WantedSlots wanted = WantedBySlot(source);
+  const Tally tally = TallyLines(list, wanted, options.Prune);
+  const std::vector<Insert> inserts =
+      PlaceNewLines(list, wanted, options.Prune, tally.LineCount, NewLines(wanted, tally));
+  MergeResult result;
+  result.ListBytes = WriteList(list, wanted, options.Prune, tally.LineCount, inserts);
+  result.Added = static_cast<int>(inserts.size());
+  result.Updated = tally.Updated;
+  result.Kept = tally.Kept;
+  result.Pruned = tally.Pruned;
   result.Skipped = static_cast<int>(source.Skipped.size());
-  for (const std::string& s : source.Skipped) result.Report.push_back("skipped: " + s);
-  result.Report.push_back("added " + std::to_string(result.Added) + ", updated " +
-                          std::to_string(result.Updated) + ", kept " + std::to_string(result.Kept) +
-                          ", pruned " + std::to_string(result.Pruned) + ", skipped " +
-                          std::to_string(result.Skipped));
+  result.Report = ReportLines(source, result);
   return result;
 }
 
