@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/registry_store.h"
 #include "storage/mod_registry.h"
+#include "storage/unused_registry_members.h"
 
 namespace {
 

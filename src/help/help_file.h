@@ -8,16 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "help/help_contents.h"
+#include "help/help_html.h"
+
 struct chmFile;
 
 namespace mxv {
-
-// One entry of a help file's table of contents.
-struct HelpContentsEntry {
-  std::string Name;   // UTF-8, character references decoded
-  std::string Local;  // the page, as a path inside the help file ("/MXV316_Kap2.htm")
-  int Depth = 0;      // 0 for the outermost list
-};
 
 // A compiled HTML help file (CHM), read through chmlib. It includes no Qt, so
 // the fuzz target reads files through it without a toolkit. The viewer reads
@@ -74,22 +70,5 @@ class HelpFile {
   std::string title_;
   std::uint32_t language_ = 0;
 };
-
-// The entries of a sitemap (the .hhc contents file): every
-// <OBJECT type="text/sitemap"> with its "Name" and "Local" parameters, nested
-// by <UL>. The text is Windows-1252 with character references; a Local value
-// is resolved against the root of the help file.
-std::vector<HelpContentsEntry> ParseSitemap(std::string_view text);
-
-// Windows-1252 text with HTML character references (&amp;, &#269;, &#x10D;)
-// as UTF-8. An unknown reference stays as it is.
-std::string DecodeHtmlText(std::string_view text);
-
-// The path inside the help file that a link on page basePage names: relative
-// links are taken from basePage's folder, "." and ".." are resolved, a
-// "#fragment" or "?query" is dropped, backslashes count as slashes, and the
-// "ms-its:file.chm::/page.htm" form names the page after "::". The result
-// begins with "/".
-std::string ResolveHelpPath(std::string_view basePage, std::string_view link);
 
 }  // namespace mxv

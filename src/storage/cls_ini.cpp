@@ -10,34 +10,8 @@
 namespace mxv {
 namespace {
 
-// The read's buffer holds 255 characters with the closing NUL; the lists' 8192.
+// The read's buffer holds 255 characters with the closing NUL.
 constexpr std::size_t kValueLength = 254;
-constexpr std::size_t kListLength = 8192 - 2;
-
-std::string NulList(const std::vector<std::string>& names) {
-  std::string list;
-  for (const std::string& name : names) list += Cp1252ToUtf8(name) + '\0';
-  // Cut in Windows-1252 characters, as the buffer counts them.
-  std::string bytes = Utf8ToCp1252(list);
-  if (bytes.size() > kListLength) bytes.resize(kListLength);
-  return Cp1252ToUtf8(bytes);
-}
-
-std::vector<std::string> SplitAtNul(const std::string& list, bool skipEmpty) {
-  std::vector<std::string> pieces;
-  std::size_t start = 0;
-  for (std::size_t nul; (nul = list.find('\0', start)) != std::string::npos; start = nul + 1) {
-    if (!skipEmpty || nul > start) pieces.push_back(list.substr(start, nul - start));
-  }
-  return pieces;
-}
-
-void FillOneBased(const std::vector<std::string>& pieces, std::vector<std::string>& out,
-                  std::int32_t& count) {
-  count = static_cast<std::int32_t>(pieces.size());
-  out.assign(1, std::string());
-  out.insert(out.end(), pieces.begin(), pieces.end());
-}
 
 }  // namespace
 
@@ -76,14 +50,6 @@ void clsIni::SetValue(const std::string& sValue) {
   });
 }
 
-void clsIni::DeleteKey() {
-  Change([&](ProfileText& p) { p.DeleteKey(Utf8ToCp1252(section_), Utf8ToCp1252(key_)); });
-}
-
-void clsIni::DeleteSection() {
-  Change([&](ProfileText& p) { p.DeleteSection(Utf8ToCp1252(section_)); });
-}
-
 void clsIni::Change(const std::function<void(ProfileText&)>& change) {
   ProfileText* text = Copy();
   if (!text) {
@@ -102,26 +68,6 @@ void clsIni::Change(const std::function<void(ProfileText&)>& change) {
     copy_.reset();
     lastReturnCode_ = 0;
   }
-}
-
-std::string clsIni::INISection() const {
-  const ProfileText* text = Copy();
-  return NulList(text ? text->Keys(Utf8ToCp1252(section_)) : std::vector<std::string>());
-}
-
-void clsIni::SetINISection(const std::string& /*sSection*/) { DeleteSection(); }
-
-std::string clsIni::Sections() const {
-  const ProfileText* text = Copy();
-  return NulList(text ? text->Sections() : std::vector<std::string>());
-}
-
-void clsIni::EnumerateCurrentSection(std::vector<std::string>& sKey, std::int32_t& iCount) const {
-  FillOneBased(SplitAtNul(INISection(), false), sKey, iCount);
-}
-
-void clsIni::EnumerateAllSections(std::vector<std::string>& sSections, std::int32_t& iCount) const {
-  FillOneBased(SplitAtNul(Sections(), true), sSections, iCount);
 }
 
 std::int32_t clsIni::CLngDefault(const std::string& sString, std::int32_t lDefault) {

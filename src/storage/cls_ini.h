@@ -39,38 +39,50 @@ class WindowGeometry {
 // the copy is read again. Texts are UTF-8 here and Windows-1252 in the file.
 class clsIni {
  public:
-  const std::string& Path() const { return path_; }
   void SetPath(const std::string& sPath);
-  const std::string& Section() const { return section_; }
   void SetSection(const std::string& sSection) { section_ = sSection; }
-  const std::string& Key() const { return key_; }
   void SetKey(const std::string& sKey) { key_ = sKey; }
-  const std::string& Default() const { return default_; }
-  void SetDefault(const std::string& sDefault) { default_ = sDefault; }
 
   // The key's value (at most 254 characters), or Default when it is missing.
   std::string Value() const;
   // Writes the key; LastReturnCode tells whether the file took it.
   void SetValue(const std::string& sValue);
-
-  std::int32_t LastReturnCode() const { return lastReturnCode_; }
   bool Success() const { return lastReturnCode_ != 0; }
-
-  void DeleteKey();
-  void DeleteSection();
-  // The key names of Section, each followed by one NUL.
-  std::string INISection() const;
-  // Removes the whole section (the text itself is not written).
-  void SetINISection(const std::string& sSection);
-  // The section names of the file, each followed by one NUL.
-  std::string Sections() const;
-  // Elements 1 to iCount of sKey (element 0 stays empty).
-  void EnumerateCurrentSection(std::vector<std::string>& sKey, std::int32_t& iCount) const;
-  void EnumerateAllSections(std::vector<std::string>& sSections, std::int32_t& iCount) const;
   static std::int32_t CLngDefault(const std::string& sString, std::int32_t lDefault);
 
+  // The window's place in the file. Not called yet: they stay with WindowGeometry,
+  // through which the window is to save and restore its place.
   void SaveFormPosition(const WindowGeometry& frmThis);
   void LoadFormPosition(WindowGeometry& frmThis, std::int32_t lMinWidth, std::int32_t lMinHeight);
+
+  // ---- Members the program never calls, defined in unused_ini_members.cpp ----
+  // "Old callers": code written against the old program's interface.
+  // The file set with SetPath; kept for old callers that read it back.
+  const std::string& Path() const;
+  // The section set with SetSection; kept for old callers that read it back.
+  const std::string& Section() const;
+  // The key set with SetKey; kept for old callers, tested so it stays right.
+  const std::string& Key() const;
+  // The text Value gives for a missing key; kept for old callers, tested so it stays right.
+  const std::string& Default() const;
+  // Sets that text; kept for old callers, tested so it stays right.
+  void SetDefault(const std::string& sDefault);
+  // The last write's result (0 refused); kept for old callers, tested so it stays right.
+  std::int32_t LastReturnCode() const;
+  // Deletes the key; kept for old callers, tested so it stays right.
+  void DeleteKey();
+  // Deletes the section; kept for old callers, tested so it stays right.
+  void DeleteSection();
+  // The key names of Section, each followed by one NUL; kept for old callers, tested.
+  std::string INISection() const;
+  // Removes the whole section (the text itself is not written); kept for old callers, tested.
+  void SetINISection(const std::string& sSection);
+  // The section names of the file, each followed by one NUL; kept for old callers, tested.
+  std::string Sections() const;
+  // Elements 1 to iCount of sKey (element 0 stays empty); kept for old callers, tested.
+  void EnumerateCurrentSection(std::vector<std::string>& sKey, std::int32_t& iCount) const;
+  // As above for the section names; kept for old callers, tested.
+  void EnumerateAllSections(std::vector<std::string>& sSections, std::int32_t& iCount) const;
 
  private:
   // The copy of the file; nullptr when it exists but cannot be read.

@@ -32,19 +32,12 @@ std::string StoredLanguageText(RegistryStore& store) {
   return RegistryReadText(store, kHkeyLocalMachine, SettingsKeyPath, kLanguageValue);
 }
 
-void SetBytes(RegistryStore& store, int root, const std::string& keyPath,
-              const std::string& valueName, std::uint32_t type, const std::string& bytes) {
-  if (auto key = store.OpenKey(root, keyPath, kRegistryWriteAccess)) {
-    key->SetValue(valueName, RegistryValue{type, bytes});
-  }
-}
+}  // namespace
 
-std::int32_t ByteCount(const std::string& utf8) {
+std::int32_t RegistryByteCount(const std::string& utf8) {
   return static_cast<std::int32_t>(
       std::min<std::size_t>(Utf8ToCp1252(utf8).size(), std::numeric_limits<std::int32_t>::max()));
 }
-
-}  // namespace
 
 std::int16_t ReadStoredLanguage(RegistryStore& store) {
   // Its three look-ups are one reading of the store.
@@ -150,7 +143,7 @@ void RegistrySetValue(RegistryStore& store, int root, const std::string& keyPath
 void RegistryWriteString(RegistryStore& store, int root, const std::string& keyPath,
                          const std::string& valueName, const std::string& text) {
   RegistryCreateKeyPath(store, root, keyPath);
-  RegistrySetValue(store, root, keyPath, valueName, kRegString, text, ByteCount(text));
+  RegistrySetValue(store, root, keyPath, valueName, kRegString, text, RegistryByteCount(text));
 }
 
 std::string CutAtSeparator(std::string& text, const std::string& separator) {
@@ -163,50 +156,6 @@ std::string CutAtSeparator(std::string& text, const std::string& separator) {
     text.erase(0, at + separator.size());
   }
   return before;
-}
-
-void RegistryWriteBinary(RegistryStore& store, int root, const std::string& keyPath,
-                         const std::string& valueName, const std::string& text) {
-  RegistryCreateKeyPath(store, root, keyPath);
-  RegistrySetValue(store, root, keyPath, valueName, kRegBinary, text, ByteCount(text));
-}
-
-void RegistryWriteDword(RegistryStore& store, int root, const std::string& keyPath,
-                        const std::string& valueName, std::int32_t value) {
-  RegistryCreateKeyPath(store, root, keyPath);
-  const auto number = static_cast<std::uint32_t>(value);
-  std::string bytes;
-  for (int i = 0; i < 4; ++i) bytes += static_cast<char>((number >> (8 * i)) & 0xFF);
-  SetBytes(store, root, keyPath, valueName, kRegDword, bytes);
-}
-
-void RegistryDeleteKey(RegistryStore& store, int root, const std::string& keyPath) {
-  store.DeleteKey(root, keyPath);
-}
-
-void RegistryDeleteValue(RegistryStore& store, int root, const std::string& keyPath,
-                         const std::string& valueName) {
-  if (const auto key = store.OpenKey(root, keyPath, kRegistryWriteAccess)) {
-    key->DeleteValue(valueName);
-  }
-}
-
-std::string RegistryValueTypeName(RegistryStore& store, int root, const std::string& keyPath,
-                                  const std::string& valueName) {
-  const auto key = store.OpenKey(root, keyPath, kRegistryReadAccess);
-  if (!key) return {};
-  const std::optional<RegistryValue> value = key->QueryValue(valueName);
-  if (!value) return {};
-  switch (value->Type) {
-    case kRegString:
-      return "STRING";
-    case kRegDword:
-      return "DWORD";
-    case kRegBinary:
-      return "BINARY";
-    default:
-      return "???";
-  }
 }
 
 }  // namespace mxv

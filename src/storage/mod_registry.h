@@ -51,20 +51,13 @@ inline constexpr std::int32_t kRegistryMaxValueBytes = 1 << 20;
 // A string value (type 1) of the text's length, without a terminating NUL.
 void RegistryWriteString(RegistryStore& store, int root, const std::string& keyPath,
                          const std::string& valueName, const std::string& text);
+// A text's length as the store holds it: its Windows-1252 bytes, at most the
+// largest 32-bit count; the string and binary writes give a value this length.
+std::int32_t RegistryByteCount(const std::string& utf8);
 // Returns the part of text before the first separator and leaves in text what
 // follows it; without a separator returns all of text and leaves it empty.
 std::string CutAtSeparator(std::string& text, const std::string& separator);
 
-// The module's operations that the program never calls.
-void RegistryWriteBinary(RegistryStore& store, int root, const std::string& keyPath,
-                         const std::string& valueName, const std::string& text);
-void RegistryWriteDword(RegistryStore& store, int root, const std::string& keyPath,
-                        const std::string& valueName, std::int32_t value);
-void RegistryDeleteKey(RegistryStore& store, int root, const std::string& keyPath);
-void RegistryDeleteValue(RegistryStore& store, int root, const std::string& keyPath,
-                         const std::string& valueName);
-// "STRING", "DWORD", "BINARY" or "???"; empty when the key or value is missing.
-std::string RegistryValueTypeName(RegistryStore& store, int root, const std::string& keyPath,
-                                  const std::string& valueName);
+// The module's operations that the program never calls: unused_registry_members.h.
 
 }  // namespace mxv

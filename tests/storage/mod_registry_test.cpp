@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "storage/unused_registry_members.h"
 #include "test_folder.h"
 
 #ifdef _WIN32

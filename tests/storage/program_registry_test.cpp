@@ -9,6 +9,7 @@
 
 #include "platform/registry_store.h"
 #include "storage/mod_registry.h"
+#include "storage/unused_registry_members.h"
 #include "test_folder.h"
 
 #ifdef _WIN32

@@ -1,0 +1,109 @@
+// What the readers of transponder sources (scan_table.cpp, satellites_xml.cpp)
+// share: an entry as a source gave it, the checks every entry passes, and the
+// text helpers they read with. The merge takes its letter comparison from here.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/transponder_import.h"
+
+namespace mxv::import_reading {
+
+// One entry of a source before the checks: whatever the source said.
+struct RawTransponder {
+  // For the report: "line 12", "[CHANNEL] at line 3"; text made only for a skip.
+  const char* WherePrefix = "line ";
+  long long WhereLine = 0;
+  std::string Where() const { return WherePrefix + std::to_string(WhereLine); }
+  std::optional<long long> FrequencyKhz;
+  char Polarisation = 0;   // 'H', 'V', 'L', 'R' or 0 when missing or unknown
+  std::string SymbolRate;  // kS/s
+  std::string Fec;
+  std::string SystemModulation;
+};
+
+// Inline: the readers call these for every line and value of a source.
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// By hand: find_first_not_of looks each character up in the set, and the reader
+// trims every line of a source.
+inline std::string_view Trim(std::string_view s) {
+  std::size_t first = 0;
+  std::size_t last = s.size();
+  while (first < last && IsBlank(s[first])) ++first;
+  while (last > first && IsBlank(s[last - 1])) --last;
+  return s.substr(first, last - first);
+}
+
+inline bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A whole number of at most 15 digits, so it never overflows.
+inline std::optional<long long> ParseCount(std::string_view s) {
+  s = Trim(s);
+  bool negative = false;
+  if (!s.empty() && s[0] == '-') {
+    negative = true;
+    s.remove_prefix(1);
+  }
+  if (!AllDigits(s) || s.size() > 15) return std::nullopt;
+  long long v = 0;
+  for (char c : s) v = v * 10 + (c - '0');
+  return negative ? -v : v;
+}
+
+inline std::string KiloText(std::optional<long long> perSecond) {
+  if (!perSecond || *perSecond <= 0) return "";
+  return std::to_string((*perSecond + 500) / 1000);
+}
+
+// Equal ignoring the letter case of a-z (key is upper case).
+inline bool SameLetters(std::string_view text, std::string_view key) {
+  if (text.size() != key.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != key[i]) return false;
+  }
+  return true;
+}
+
+inline std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+// Checks one entry: usable ones go to the source, the others to its report.
+class Collector {
+ public:
+  explicit Collector(ImportSource& source) : source_(source) {}
+
+  void Add(RawTransponder& raw);
+
+ private:
+  void Skip(std::string text) { source_.Skipped.push_back(std::move(text)); }
+
+  ImportSource& source_;
+  // Marks a usable frequency and polarisation; true when it was marked before.
+  bool Seen(int mhz, char pol) {
+    const auto slot = static_cast<std::size_t>((mhz - kImportLowestMhz) * 2 + (pol == 'V'));
+    const bool before = seen_[slot];
+    seen_[slot] = true;
+    return before;
+  }
+
+  std::vector<bool> seen_ = std::vector<bool>((kImportHighestMhz - kImportLowestMhz + 1) * 2);
+};
+
+}  // namespace mxv::import_reading

@@ -1,0 +1,135 @@
+// dvbv5 scan tables: [CHANNEL] blocks of KEY = VALUE lines.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/import_reading.h"
+#include "core/transponder_import.h"
+
+namespace mxv {
+namespace {
+
+using import_reading::AllDigits;
+using import_reading::Collector;
+using import_reading::KiloText;
+using import_reading::ParseCount;
+using import_reading::RawTransponder;
+using import_reading::SameLetters;
+using import_reading::Trim;
+using import_reading::Upper;
+
+char ScanPolarisation(std::string_view v) {
+  v = Trim(v);
+  if (SameLetters(v, "HORIZONTAL") || SameLetters(v, "H")) return 'H';
+  if (SameLetters(v, "VERTICAL") || SameLetters(v, "V")) return 'V';
+  if (SameLetters(v, "LEFT") || SameLetters(v, "L")) return 'L';
+  if (SameLetters(v, "RIGHT") || SameLetters(v, "R")) return 'R';
+  return 0;
+}
+
+std::string ScanSystem(std::string_view v) {
+  const std::string u = Upper(Trim(v));
+  if (u == "DVBS") return "DVB-S";
+  if (u == "DVBS2") return "DVB-S2";
+  return std::string(Trim(v));
+}
+
+// "PSK/8" as receivers write it: "8PSK".
+std::string ScanModulation(std::string_view v) {
+  const std::string u = Upper(Trim(v));
+  const auto slash = u.find('/');
+  if (slash != std::string::npos && AllDigits(std::string_view(u).substr(slash + 1))) {
+    return u.substr(slash + 1) + u.substr(0, slash);
+  }
+  return u;
+}
+
+// A [CHANNEL] block as read: views into the source, made into text once the
+// block ends, so a line costs no copy.
+struct ScanBlock {
+  long long Line = 0;
+  std::string_view Frequency, Polarisation, SymbolRate, Fec;
+  std::string_view System, Modulation;  // empty: DVB-S, QPSK
+};
+
+void FinishScanBlock(std::optional<ScanBlock>& block, Collector& collector) {
+  if (!block) return;
+  RawTransponder raw;
+  raw.WherePrefix = "[CHANNEL] at line ";
+  raw.WhereLine = block->Line;
+  if (!block->Frequency.empty()) raw.FrequencyKhz = ParseCount(block->Frequency);
+  raw.Polarisation = ScanPolarisation(block->Polarisation);
+  if (!block->SymbolRate.empty()) raw.SymbolRate = KiloText(ParseCount(block->SymbolRate));
+  raw.Fec = Upper(block->Fec);
+  raw.SystemModulation = block->System.empty() ? std::string("DVB-S") : ScanSystem(block->System);
+  raw.SystemModulation += ' ';
+  raw.SystemModulation +=
+      block->Modulation.empty() ? std::string("QPSK") : ScanModulation(block->Modulation);
+  collector.Add(raw);
+  block.reset();
+}
+
+}  // namespace
+
+ImportSource ReadScanTable(std::string_view bytes) {
+  ImportSource source;
+  // A [CHANNEL] block takes some 150 bytes, and the Ku band holds at most 4,102
+  // distinct transponders: no regrowth on the way, and no more than they need.
+  source.Transponders.reserve(std::min<std::size_t>(
+      bytes.size() / 128 + 1, (kImportHighestMhz - kImportLowestMhz + 1) * 2));
+  Collector collector(source);
+  std::optional<ScanBlock> block;
+  bool anyBlock = false;
+  std::size_t pos = 0;
+  int lineNumber = 0;
+  while (pos < bytes.size()) {
+    const auto end = std::min(bytes.find('\n', pos), bytes.size());
+    const std::string_view line = Trim(bytes.substr(pos, end - pos));
+    pos = end + 1;
+    ++lineNumber;
+    if (line.empty() || line[0] == '#') continue;
+    if (line.front() == '[' && line.back() == ']') {
+      FinishScanBlock(block, collector);
+      block.emplace();
+      block->Line = lineNumber;
+      anyBlock = true;
+      continue;
+    }
+    if (!block) continue;
+    const auto eq = line.find('=');
+    if (eq == std::string_view::npos) continue;
+    const std::string_view key = Trim(line.substr(0, eq));
+    const std::string_view value = Trim(line.substr(eq + 1));
+    // The key's length picks the one or two names it can be.
+    switch (key.size()) {
+      case 9:
+        if (SameLetters(key, "FREQUENCY")) {
+          block->Frequency = value;
+        } else if (SameLetters(key, "INNER_FEC")) {
+          block->Fec = value;
+        }
+        break;
+      case 12:
+        if (SameLetters(key, "POLARIZATION")) block->Polarisation = value;
+        break;
+      case 11:
+        if (SameLetters(key, "SYMBOL_RATE")) block->SymbolRate = value;
+        break;
+      case 15:
+        if (SameLetters(key, "DELIVERY_SYSTEM")) block->System = value;
+        break;
+      case 10:
+        if (SameLetters(key, "MODULATION")) block->Modulation = value;
+        break;
+      default:
+        break;
+    }
+  }
+  FinishScanBlock(block, collector);
+  if (!anyBlock)
+    throw ImportError("The source is not a dvbv5 scan table: it has no [CHANNEL] block.");
+  return source;
+}
+
+}  // namespace mxv

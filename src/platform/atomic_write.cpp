@@ -1,0 +1,348 @@
+#include "platform/atomic_write.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <system_error>
+
+#include "platform/app_error.h"
+#include "platform/file.h"
+#include "platform/file_internal.h"
+#include "platform/paths.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include "platform/wide_text.h"
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace mxv {
+namespace fs = std::filesystem;
+
+namespace {
+
+using file_internal::FileError;
+
+#ifdef _WIN32
+using file_internal::StatusOf;
+
+// The errno value of a system error, so that both systems share one table of
+// classic numbers and one set of texts.
+int ErrnoFromSystemError(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+      return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    default:
+      return EIO;
+  }
+}
+
+// Attributes the user gives a file on Windows, kept by its replacement; a
+// read-only file is never replaced, and the archive mark comes with new content.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+#endif
+
+}  // namespace
+
+#ifdef _WIN32
+
+void WriteFileAtomically(const std::string& path, const std::string& bytes) {
+  // A link to a file: the file it names is replaced and the link stays.
+  std::error_code ec;
+  std::string target = path;
+  if (fs::is_symlink(fs::symlink_status(ToFsPath(path), ec))) {
+    const fs::path resolved = fs::canonical(ToFsPath(path), ec);
+    if (!ec) target = FromFsPath(resolved);
+  }
+  const fs::file_status old = StatusOf(target, ec);
+  if (!ec && fs::exists(old) && !fs::is_regular_file(old)) throw NotRegularFileError(path, old);
+  const std::wstring wideTarget = WideFromUtf8(target);
+  const DWORD oldAttributes =
+      fs::is_regular_file(old) ? ::GetFileAttributesW(wideTarget.c_str()) : INVALID_FILE_ATTRIBUTES;
+  if (oldAttributes != INVALID_FILE_ATTRIBUTES && (oldAttributes & FILE_ATTRIBUTE_READONLY)) {
+    throw FileError(EACCES, path);
+  }
+
+  std::string tmp;
+  File out = File::CreateBeside(target, path, tmp);
+  try {
+    out.Write(bytes);
+    out.Sync();
+    out.Close();
+    const std::wstring wideTmp = WideFromUtf8(tmp);
+    if (oldAttributes != INVALID_FILE_ATTRIBUTES && (oldAttributes & kKeptAttributes)) {
+      ::SetFileAttributesW(wideTmp.c_str(),
+                           (oldAttributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE);
+    }
+    if (!::MoveFileExW(wideTmp.c_str(), wideTarget.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      throw FileError(ErrnoFromSystemError(::GetLastError()), path);
+    }
+  } catch (...) {
+    out = File();
+    RemoveFile(tmp);
+    throw;
+  }
+}
+
+#else
+
+namespace {
+
+// An open descriptor, closed on every path.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return fd_; }
+  // A failed close can be the first report of a failed write (network folders).
+  int Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd);
+  }
+
+ private:
+  int fd_;
+};
+
+constexpr int kMaxLinkHops = 40;  // as the kernel's own limit
+
+// Whether the kernel would follow this link for this user where link
+// protection is on: in a world-writable sticky folder only a link of the user
+// or of the folder's owner is followed, so that nobody can point another
+// user's save at a file of their choice.
+bool MayFollowLink(const std::string& link, const struct stat& linkStat) {
+  const std::string folder = FolderOf(link);
+  struct stat dir {};
+  if (::stat(folder.empty() ? "." : folder.c_str(), &dir) != 0) return true;
+  const bool sharedSticky = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
+  return !sharedSticky || linkStat.st_uid == ::geteuid() || linkStat.st_uid == dir.st_uid;
+}
+
+std::string LinkText(const std::string& link, const struct stat& linkStat,
+                     const std::string& shownName) {
+  std::string text(static_cast<std::size_t>(linkStat.st_size > 0 ? linkStat.st_size : 255) + 1,
+                   '\0');
+  for (;;) {
+    const ssize_t n = ::readlink(link.c_str(), text.data(), text.size());
+    if (n < 0) throw FileError(errno, shownName);
+    if (static_cast<std::size_t>(n) < text.size()) {
+      text.resize(static_cast<std::size_t>(n));
+      return text;
+    }
+    text.resize(text.size() * 2);
+  }
+}
+
+// The file a save of path replaces: path itself, or the file its links name
+// (a dangling link names the file the save creates). Links are resolved here,
+// where the kernel's own protection does not reach, so its rule is applied.
+std::string SaveTarget(const std::string& path) {
+  std::string current = path;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    if (hops == kMaxLinkHops) throw FileError(ELOOP, path);
+    if (!MayFollowLink(current, st)) {
+      throw AppError(kErrPermissionDenied, "File",
+                     path + ": " + std::strerror(EACCES) +
+                         " (a link of another user in a shared folder is not followed)");
+    }
+    const std::string text = LinkText(current, st, path);
+    current = !text.empty() && text[0] == '/' ? text : FolderOf(current) + text;
+  }
+}
+
+// Whether this user may change the file: root only where a write bit says so,
+// as an editor asks before it writes a write-protected file.
+bool MayWrite(const std::string& target, const struct stat& st) {
+  if (::geteuid() == 0) return (st.st_mode & 0222) != 0;
+  return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// The mode a new file gets: 0666 less the umask, read without changing it.
+mode_t NewFileMode() {
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status)) {
+      found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    }
+    std::fclose(status);
+    if (found) return 0666 & ~static_cast<mode_t>(mask);
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+void WriteAllAt(int fd, const std::string& bytes, const std::string& shownName) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n =
+        ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw FileError(n < 0 ? errno : ENOSPC, shownName);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+std::string ReadAllAt(int fd, const std::string& shownName) {
+  std::string bytes;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(bytes.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw FileError(errno, shownName);
+    if (n == 0) return bytes;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+void SyncTo(int fd, const std::string& shownName) {
+  if (::fsync(fd) != 0) throw FileError(errno, shownName);
+}
+
+// Replaces the content of the file itself, where a new file renamed over it
+// would lose something. The new bytes go over the old ones before the file
+// is cut to length, so a full disk meets the longer part only; any failure
+// writes the old bytes back before it is reported.
+void WriteInPlace(const std::string& target, const std::string& shownName,
+                  const std::string& bytes) {
+  Descriptor fd(::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.Get() < 0) throw FileError(errno, shownName);
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) throw FileError(errno, shownName);
+  if (!S_ISREG(st.st_mode))
+    throw NotRegularFileError(shownName, fs::file_status(fs::file_type::unknown));
+  const std::string old = ReadAllAt(fd.Get(), shownName);
+  // A setuid program planted for others to save into stays no program of theirs.
+  if (st.st_mode & (S_ISUID | S_ISGID)) ::fchmod(fd.Get(), st.st_mode & 0777);
+  try {
+    WriteAllAt(fd.Get(), bytes, shownName);
+    if (::ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) != 0) {
+      throw FileError(errno, shownName);
+    }
+    SyncTo(fd.Get(), shownName);
+  } catch (const AppError&) {
+    try {
+      WriteAllAt(fd.Get(), old, shownName);
+    } catch (const AppError&) {
+    }
+    if (::ftruncate(fd.Get(), static_cast<off_t>(old.size())) == 0) ::fsync(fd.Get());
+    throw;
+  }
+  if (fd.Close() != 0) throw FileError(errno, shownName);
+}
+
+// A new file beside target, made exclusively and readable by this user
+// alone until it is complete; -1 (with errno) when the folder takes none.
+int CreateBesideFile(const std::string& target, std::string& tmpPath) {
+  std::random_device rd;
+  for (int attempt = 0;; ++attempt) {
+    tmpPath = target + ".tmp" + std::to_string(rd() % 1000000);
+    const int fd =
+        ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    // Another file of that name: never touch it, take the next name.
+    if (errno != EEXIST || attempt >= 100) {
+      const int err = errno;
+      tmpPath.clear();
+      errno = err;
+      return -1;
+    }
+  }
+}
+
+// Gives the new file the old one's owner and group; false when this user cannot.
+bool KeepOwner(int fd, const struct stat& old) {
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) return false;
+  if (now.st_uid == old.st_uid && now.st_gid == old.st_gid) return true;
+  return ::fchown(fd, old.st_uid, old.st_gid) == 0;
+}
+
+void SyncFolder(const std::string& file) {
+  const std::string folder = FolderOf(file);
+  Descriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // A file system without folder flushes has made the entry as durable as it can.
+  if (dir.Get() >= 0) ::fsync(dir.Get());
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& path, const std::string& bytes) {
+  const std::string target = SaveTarget(path);
+  struct stat old {};
+  const bool exists = ::lstat(target.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) throw FileError(errno, path);
+  if (exists && !S_ISREG(old.st_mode)) {
+    std::error_code ec;
+    throw NotRegularFileError(path, fs::symlink_status(ToFsPath(target), ec));
+  }
+  if (exists && !MayWrite(target, old)) throw FileError(EACCES, path);
+  // A second name of the file would keep the old content.
+  if (exists && old.st_nlink > 1) return WriteInPlace(target, path, bytes);
+
+  std::string tmp;
+  Descriptor out(CreateBesideFile(target, tmp));
+  if (out.Get() < 0) {
+    const int err = errno;
+    // A folder that takes no new file still lets its writable files change.
+    if (exists && (err == EACCES || err == EPERM)) return WriteInPlace(target, path, bytes);
+    throw FileError(err, path);
+  }
+  try {
+    WriteAllAt(out.Get(), bytes, path);
+    SyncTo(out.Get(), path);
+    if (exists && !KeepOwner(out.Get(), old)) {
+      // Renamed, the file would change hands: its owner could no longer write it.
+      out.Close();
+      RemoveFile(tmp);
+      tmp.clear();  // gone: a failure below must not remove a later file of that name
+      return WriteInPlace(target, path, bytes);
+    }
+    const mode_t mode = exists ? (old.st_mode & 0777) : NewFileMode();
+    if (::fchmod(out.Get(), mode) != 0) throw FileError(errno, path);
+    if (out.Close() != 0) throw FileError(errno, path);
+    if (::rename(tmp.c_str(), target.c_str()) != 0) throw FileError(errno, path);
+  } catch (...) {
+    if (!tmp.empty()) RemoveFile(tmp);
+    throw;
+  }
+  SyncFolder(target);
+}
+
+#endif
+
+}  // namespace mxv

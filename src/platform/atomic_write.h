@@ -1,0 +1,22 @@
+// A file's content replaced as a careful editor saves it.
+#pragma once
+
+#include <string>
+
+namespace mxv {
+
+// Replaces the file at path with bytes, as a careful editor saves: a new file
+// beside it, readable by this user alone until complete, flushed to the disk,
+// given the old file's permission bits (without setuid, setgid and sticky) and
+// owner, then renamed over it; where a rename would lose something (a second
+// hard link, an owner or group this user cannot give, a folder that takes no
+// new file) the file is written in place, its old bytes restored on failure.
+// A file this user may not write is refused (70) and stays as it was. A link
+// to a file replaces the file and keeps the link, but a link another user
+// planted in a shared sticky folder is refused, as the kernel refuses to
+// follow it; a dangling link creates the file it names. A folder, pipe or
+// device is refused. Success means every byte reached the disk. Every failure
+// text names path. Throws AppError.
+void WriteFileAtomically(const std::string& path, const std::string& bytes);
+
+}  // namespace mxv
