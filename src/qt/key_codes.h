@@ -2,10 +2,12 @@
 
 #include <Qt>
 
+#include "ui/key_codes.h"
+
 namespace mxv {
 
-// The form's key handlers speak the classic virtual-key codes and shift state
-// (1 Shift, 2 Ctrl, 4 Alt); these translate Qt's. 0 = a key without a code.
+// Qt's keys and modifiers as the forms' KeyCode and ShiftMask; kKeyNone for
+// a key without a code.
 int VirtualKeyCode(int qtKey);
 int ShiftState(Qt::KeyboardModifiers modifiers);
 

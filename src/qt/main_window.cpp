@@ -122,8 +122,7 @@ class MainWindow::FormShell : public Shell {
   Shell& outer_;
 };
 
-MainWindow::MainWindow(Shell& shell, LanguageStore& languages, FormOptions options,
-                       QWidget* parent)
+MainWindow::MainWindow(Shell& shell, LanguageStore& languages, FormOptions options, QWidget* parent)
     : QMainWindow(parent),
       formShell_(std::make_unique<FormShell>(*this, shell)),
       form_(*formShell_, languages, std::move(options)) {
@@ -263,7 +262,7 @@ void MainWindow::ConnectEvents() {
   };
   connect(txtInFreq_, &QLineEdit::returnPressed, this, [this] {
     Forward([this] {
-      int keyAscii = 13;
+      int keyAscii = kAsciiReturn;
       form_.txtInFreq_KeyPress(keyAscii);
     });
     SyncFreeEntrySelection();
@@ -281,7 +280,7 @@ void MainWindow::ConnectEvents() {
   pic_->KeyDown = [this](QKeyEvent* event) {
     int keyCode = VirtualKeyCode(event->key());
     const int shift = ShiftState(event->modifiers());
-    if (keyCode != 0) Forward([&] { form_.Pic_KeyDown(keyCode, shift); });
+    if (keyCode != kKeyNone) Forward([&] { form_.Pic_KeyDown(keyCode, shift); });
   };
 
   rtb_->KeyDown = [this](int keyCode, int shift) {
@@ -390,7 +389,7 @@ void MainWindow::changeEvent(QEvent* event) {
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
   int keyCode = VirtualKeyCode(event->key());
-  if (keyCode == 0) {
+  if (keyCode == kKeyNone) {
     QMainWindow::keyPressEvent(event);
     return;
   }

@@ -183,7 +183,7 @@ void ListViewWidget::changeEvent(QEvent* event) {
 
 void ListViewWidget::keyPressEvent(QKeyEvent* event) {
   const int code = VirtualKeyCode(event->key());
-  if (code != 0 && KeyDown) {
+  if (code != kKeyNone && KeyDown) {
     // A code the form replaced (Delete, Backspace, Ctrl+Tab become Escape) does nothing.
     if (KeyDown(code, ShiftState(event->modifiers())) != code) {
       event->accept();

@@ -244,13 +244,13 @@ void PlanCheckWindow::Follow() {
 }
 
 void PlanCheckWindow::Retranslate() {
-  setWindowTitle(ToQt(Text(4008)));
-  save_->setText(ToQt(Text(4064)));
-  save_->setToolTip(ToQt(Text(5010)));
-  print_->setText(ToQt(Text(4065)));
-  print_->setToolTip(ToQt(Text(5011)));
-  close_->setText(ToQt(Text(4066)));
-  list_->setToolTip(ToQt(Text(5012)));
+  setWindowTitle(ToQt(Text(kMsgMenuPlanCheck)));
+  save_->setText(ToQt(Text(kMsgSavePictureButton)));
+  save_->setToolTip(ToQt(Text(kMsgTipSavePicture)));
+  print_->setText(ToQt(Text(kMsgPrintButton)));
+  print_->setToolTip(ToQt(Text(kMsgTipPrintPicture)));
+  close_->setText(ToQt(Text(kMsgCloseButton)));
+  list_->setToolTip(ToQt(Text(kMsgTipFindings)));
 }
 
 // Each finding with its severity as a word and a sign, and the output channel
@@ -263,18 +263,20 @@ void PlanCheckWindow::FillList() {
   for (const PlanFinding& finding : findings_) {
     const bool error = finding.Severity == PlanSeverity::kError;
     errors += error ? 1 : 0;
-    auto* item =
-        new QListWidgetItem(style()->standardIcon(error ? QStyle::SP_MessageBoxCritical
-                                                        : QStyle::SP_MessageBoxInformation),
-                            ToQt(Text(error ? 4060 : 4061) + ": " + finding.Text(language)), list_);
+    auto* item = new QListWidgetItem(
+        style()->standardIcon(error ? QStyle::SP_MessageBoxCritical
+                                    : QStyle::SP_MessageBoxInformation),
+        ToQt(Text(error ? kMsgFindingError : kMsgFindingNote) + ": " + finding.Text(language)),
+        list_);
     item->setData(Qt::UserRole, finding.Channels.empty() ? 0 : finding.Channels.front());
   }
   if (findings_.empty()) {
-    auto* item = new QListWidgetItem(ToQt(Text(4062)), list_);
+    auto* item = new QListWidgetItem(ToQt(Text(kMsgNoFindings)), list_);
     item->setData(Qt::UserRole, 0);
   }
   const int notes = static_cast<int>(findings_.size()) - errors;
-  summary_->setText(ToQt(WithValues(Text(4063), {std::to_string(errors), std::to_string(notes)})));
+  summary_->setText(
+      ToQt(WithValues(Text(kMsgFindingCounts), {std::to_string(errors), std::to_string(notes)})));
 }
 
 // As if the user picked the channel in the main window's list.
@@ -302,7 +304,7 @@ std::string PlanCheckWindow::ChooseFile() {
   const AppState& state = main_.Form().State();
   DialogSettings settings;
   settings.Filter = kPictureFilter;
-  settings.DialogTitle = Text(3110);
+  settings.DialogTitle = Text(kMsgSavePictureTitle);
   settings.InitDir = !lastPath_.empty()          ? FolderOf(lastPath_)
                      : !state.LastFolder.empty() ? state.LastFolder
                                                  : CurrentFolder();
@@ -317,7 +319,7 @@ std::string PlanCheckWindow::ChooseFile() {
         QDir::toNativeSeparators(dialog.selectedFiles().first()).toUtf8().toStdString(),
         dialog.selectedNameFilter());
     if (!FileExists(path)) return path;
-    const int answer = Ask(Text(3008), kAppTitle, QMessageBox::Information,
+    const int answer = Ask(Text(kMsgFileExists), kAppTitle, QMessageBox::Information,
                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Yes) return path;
     if (answer != QMessageBox::No) return {};
@@ -335,8 +337,8 @@ void PlanCheckWindow::SavePicture() {
     WriteFileAtomically(path, PlanPictureBytes(svg_, *PictureFormatOf(path)));
   } catch (const AppError& e) {
     const FrmMain& form = main_.Form();
-    Ask(form.FileErrorText(e, 3020, true), form.Caption + Text(3024), QMessageBox::Critical,
-        QMessageBox::Ok);
+    Ask(form.FileErrorText(e, kMsgSavingDataCanceled, true), form.Caption + Text(kMsgErrorCaption),
+        QMessageBox::Critical, QMessageBox::Ok);
   }
 }
 
@@ -358,7 +360,7 @@ void PlanCheckWindow::PrintPicture() {
                   printer_.resolution());
       painter.end();
     } else {
-      Ask(Text(3022), main_.Form().Caption, QMessageBox::Information, QMessageBox::Ok);
+      Ask(Text(kMsgPrintCanceled), main_.Form().Caption, QMessageBox::Information, QMessageBox::Ok);
     }
   }
   printer_.setPageOrientation(before);

@@ -15,6 +15,29 @@ inline constexpr BgrColor kWhite = 0x00FFFFFF;
 inline constexpr BgrColor kYellow = 0x0000FFFF;
 
 enum class MousePointer { kDefault, kHourglass, kArrowHourglass };
+
+// A command's busy pointer: Set shows it, Release puts the default back (before
+// a message box), and leaving the command puts it back on every path. A command
+// that never set it leaves the pointer alone.
+class BusyPointer {
+ public:
+  explicit BusyPointer(MousePointer& pointer) : pointer_(pointer) {}
+  ~BusyPointer() { Release(); }
+  BusyPointer(const BusyPointer&) = delete;
+  BusyPointer& operator=(const BusyPointer&) = delete;
+  void Set(MousePointer busy) {
+    pointer_ = busy;
+    set_ = true;
+  }
+  void Release() {
+    if (set_) pointer_ = MousePointer::kDefault;
+    set_ = false;
+  }
+
+ private:
+  MousePointer& pointer_;
+  bool set_ = false;
+};
 enum MouseButton : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
 
 // What every control model has. Positions and sizes are twips, relative to the

@@ -6,6 +6,7 @@
 #include "core/transponder_store.h"
 #include "platform/cp1252.h"
 #include "platform/files.h"
+#include "ui/key_codes.h"
 #include "ui/messages.h"
 
 namespace mxv {
@@ -343,8 +344,8 @@ void FrmMain::ShowViewBytes(const std::string& bytes) {
 }
 
 std::string FrmMain::ViewHeaderText() const {
-  return ViewHeader(GetMessageText(3107), state_.Plan.FileInfoText, GetMessageText(3109),
-                    CurrentRasterName());
+  return ViewHeader(GetMessageText(kMsgFileInformation), state_.Plan.FileInfoText,
+                    GetMessageText(kMsgFrequencySteps), CurrentRasterName());
 }
 
 void FrmMain::SelectFrequencyStep(int index) {
@@ -388,16 +389,25 @@ void FrmMain::mLng_Click(int index) {
 void FrmMain::ApplyLanguage() {
   for (int i = 0; i < kLnbCount; ++i) {
     const std::string n = std::to_string(i + 1);
-    lblSAT[i].Caption = GetMessageText(4040) + " " + n;
-    cbxSat[i].ToolTip = GetMessageText(5000) + n;
-    lblSatBd[i].Caption = GetMessageText(4041);
-    cbxSatBd[i].ToolTip = GetMessageText(5001) + n;
+    lblSAT[i].Caption = GetMessageText(kMsgSatelliteLnb) + " " + n;
+    cbxSat[i].ToolTip = GetMessageText(kMsgTipSatellite) + n;
+    lblSatBd[i].Caption = GetMessageText(kMsgSatelliteBand);
+    cbxSatBd[i].ToolTip = GetMessageText(kMsgTipBand) + n;
   }
   const int checkedStep = state_.Plan.Step;
-  const std::pair<MenuItem*, int> menuTexts[] = {
-      {&mFile, 4000},      {&mLPrj, 4001},  {&mSPrj, 4002},   {&mOpen, 4003}, {&mSave, 4004},
-      {&mPlanCheck, 4008}, {&mExp, 4005},   {&mPrint2, 4006}, {&mEnd, 4007},  {&mRMain, 4010},
-      {&mLngMain, 4020},   {&mHHelp, 4031}, {&mHAbout, 4032}};
+  const std::pair<MenuItem*, int> menuTexts[] = {{&mFile, kMsgMenuFile},
+                                                 {&mLPrj, kMsgMenuLoadProject},
+                                                 {&mSPrj, kMsgMenuSaveProject},
+                                                 {&mOpen, kMsgMenuLoadDeviceFile},
+                                                 {&mSave, kMsgMenuSaveDeviceFile},
+                                                 {&mPlanCheck, kMsgMenuPlanCheck},
+                                                 {&mExp, kMsgMenuExport},
+                                                 {&mPrint2, kMsgMenuPrint},
+                                                 {&mEnd, kMsgMenuExit},
+                                                 {&mRMain, kMsgMenuFrequencyStep},
+                                                 {&mLngMain, kMsgMenuLanguage},
+                                                 {&mHHelp, kMsgMenuHelp},
+                                                 {&mHAbout, kMsgMenuAbout}};
   for (const auto& [item, number] : menuTexts) item->Caption = GetMessageText(number);
   mLng[0].Caption = "Deutsch";
   mLng[1].Caption = "English";
@@ -420,19 +430,19 @@ void FrmMain::ApplyLanguage() {
   if (ended_) return;
   if (state_.CurrentLanguage >= 0 && state_.CurrentLanguage < 3)
     mLng[state_.CurrentLanguage].Checked = true;
-  frSettings.Caption = GetMessageText(4042);
-  lblUTp.Caption = GetMessageText(4043);
-  lblLnbSel.Caption = GetMessageText(4044);
-  lblInFreq.Caption = GetMessageText(4045);
-  cmdAdd.Caption = GetMessageText(4050);
-  cmdRemove.Caption = GetMessageText(4051);
-  cmdCreate.Caption = GetMessageText(4052);
-  cmdAdd.ToolTip = GetMessageText(5004);
-  cmdRemove.ToolTip = GetMessageText(5003);
-  cmdCreate.ToolTip = GetMessageText(5002);
-  cbxInFreq.ToolTip = GetMessageText(5005);
-  cbxLnbSel.ToolTip = GetMessageText(5006);
-  cbxUCh.ToolTip = GetMessageText(5007);
+  frSettings.Caption = GetMessageText(kMsgSettingsFrame);
+  lblUTp.Caption = GetMessageText(kMsgTransponderNo);
+  lblLnbSel.Caption = GetMessageText(kMsgSelectedLnb);
+  lblInFreq.Caption = GetMessageText(kMsgSatFrequency);
+  cmdAdd.Caption = GetMessageText(kMsgAddButton);
+  cmdRemove.Caption = GetMessageText(kMsgRemoveButton);
+  cmdCreate.Caption = GetMessageText(kMsgCreateButton);
+  cmdAdd.ToolTip = GetMessageText(kMsgTipAdd);
+  cmdRemove.ToolTip = GetMessageText(kMsgTipRemove);
+  cmdCreate.ToolTip = GetMessageText(kMsgTipCreate);
+  cbxInFreq.ToolTip = GetMessageText(kMsgTipInputFrequency);
+  cbxLnbSel.ToolTip = GetMessageText(kMsgTipLnb);
+  cbxUCh.ToolTip = GetMessageText(kMsgTipOutputChannel);
 }
 
 // The face draws the pictures from the captions; the model says when.
@@ -549,7 +559,7 @@ void FrmMain::frSettings_MouseDown(int button) { ShowHelpMenu(button, "MXV316_Ka
 void FrmMain::cmdCreate_MouseDown(int button) { ShowHelpMenu(button, "MXV316_Kap5.htm"); }
 
 void FrmMain::Form_KeyDown(int& keyCode, int /*shift*/) {
-  if (keyCode == 116) RefreshChannelList();
+  if (keyCode == kKeyF5) RefreshChannelList();
 }
 
 void FrmMain::Pic_KeyDown(int& keyCode, int shift) { Form_KeyDown(keyCode, shift); }

@@ -21,6 +21,7 @@
 #include "ui/command_texts.h"
 #include "ui/controls.h"
 #include "ui/language_store.h"
+#include "ui/messages.h"
 #include "ui/shell.h"
 
 namespace mxv {
@@ -263,14 +264,14 @@ class FrmMain : private TransponderDescriber {
   void ShowDialog(bool save);
   // The save dialog until the chosen file is new or may be overwritten (3008:
   // No asks again); false when the user cancels. letEventsRun after the dialog.
-  bool ChooseSaveFile(bool letEventsRun);
+  bool ChooseSaveFile(BusyPointer& busy, bool letEventsRun);
   // LastFolder and LastFileName from a chosen path, as after a dialog.
   void RememberFile(const std::string& path);
   // Before the plan is given up (close, Exit): a changed plan is offered
   // for saving as a project. False when the user keeps it: Cancel, or a
   // save that was cancelled or failed.
   bool SaveChangedPlan();
-  // Before a load: the save question for a changed plan, 3012 for an
+  // Before a load: the save question for a changed plan, kMsgPlanNotEmpty for an
   // unchanged one that is not empty. False when the plan must stay.
   bool ConfirmReplacePlan();
   // The current plan counts as saved or loaded.
@@ -279,7 +280,7 @@ class FrmMain : private TransponderDescriber {
   bool SaveProject();
   void ApplyProjectContent(const ProjectContent& content);
   DeviceFilePlan MakeDevicePlan(int stamp) const;
-  bool ChooseDeviceFile(std::string& bytes);
+  bool ChooseDeviceFile(std::string& bytes, BusyPointer& busy);
   // False when the plan has errors and the user would rather not write it.
   bool ConfirmPlanErrors();
   std::string DescribeTransponder(const std::string& freq,

@@ -34,17 +34,16 @@ void FrmMain::ShowDialog(bool save) {
   RememberFile(cDlg.FileName);
 }
 
-bool FrmMain::ChooseSaveFile(bool letEventsRun) {
+bool FrmMain::ChooseSaveFile(BusyPointer& busy, bool letEventsRun) {
   for (;;) {
     ShowDialog(true);
-    Pointer = MousePointer::kArrowHourglass;
+    busy.Set(MousePointer::kArrowHourglass);
     if (letEventsRun) shell_.DoEvents();
     if (!FileExists(cDlg.FileName)) return true;
     // Yes keeps the old file until the new one replaces it whole.
-    const MsgAnswer answer = Info(3008, kAppTitle, MsgButtons::kYesNoCancel);
+    const MsgAnswer answer = Info(kMsgFileExists, kAppTitle, MsgButtons::kYesNoCancel);
     if (answer == MsgAnswer::kYes) return true;
     if (answer != MsgAnswer::kNo) {
-      Pointer = MousePointer::kDefault;
       return false;
     }
   }
@@ -63,8 +62,8 @@ std::string FrmMain::FileErrorText(const AppError& error, int cancelMessage,
 void FrmMain::ShowFileError(const AppError& error, int cancelMessage, bool ownErrorPrefix) {
   const MsgIcon icon =
       error.IsOwnError() && ownErrorPrefix ? MsgIcon::kError : MsgIcon::kInformation;
-  shell_.MsgBox(FileErrorText(error, cancelMessage, ownErrorPrefix), Caption + GetMessageText(3024),
-                icon, MsgButtons::kOk);
+  shell_.MsgBox(FileErrorText(error, cancelMessage, ownErrorPrefix),
+                Caption + GetMessageText(kMsgErrorCaption), icon, MsgButtons::kOk);
   state_.LastFileName.clear();
 }
 
@@ -74,6 +73,7 @@ DeviceFilePlan FrmMain::MakeDevicePlan(int stamp) const {
 
 void FrmMain::mSave_Click() {
   if (Busy()) return;
+  BusyPointer busy(Pointer);
   try {
     if (Rtb.Text().empty()) {
       throw AppError(kErrEmptyList, "Main Form", "Channel list is empty. Data not saved.");
@@ -85,18 +85,18 @@ void FrmMain::mSave_Click() {
     }
     if (!ConfirmPlanErrors()) return;
     cDlg.Filter = "*.hex (Data-Files)|*.hex|*.* (all Files)|*.*";
-    cDlg.DialogTitle = GetMessageText(3104);
+    cDlg.DialogTitle = GetMessageText(kMsgSaveDeviceFileTitle);
     cDlg.InitDir = state_.LastFolder.empty() ? JoinPath(CurrentFolder(), "") : state_.LastFolder;
     cDlg.FileName = kDefaultDeviceFileName;
     cDlg.CancelError = true;
-    if (!ChooseSaveFile(true)) return;
+    if (!ChooseSaveFile(busy, true)) return;
     WriteDeviceFile(cDlg.FileName);
-    Pointer = MousePointer::kDefault;
-    Info(3019, Caption);
+    busy.Release();
+    Info(kMsgDataSaved, Caption);
   } catch (const AppError& e) {
-    Pointer = MousePointer::kDefault;
+    busy.Release();
     if (e.IsCancel()) return;
-    ShowFileError(e, 3020, true);
+    ShowFileError(e, kMsgSavingDataCanceled, true);
   }
 }
 
@@ -108,8 +108,9 @@ std::string FrmMain::PlanErrorQuestion(const std::vector<PlanFinding>& findings)
     if (++count <= kListedPlanErrors) errors += finding.Text(state_.CurrentLanguage) + "\r\n";
   }
   if (count > kListedPlanErrors)
-    errors += WithValue(GetMessageText(3028), std::to_string(count - kListedPlanErrors)) + "\r\n";
-  return count == 0 ? std::string() : WithValue(GetMessageText(3027), errors);
+    errors += WithValue(GetMessageText(kMsgMoreErrors), std::to_string(count - kListedPlanErrors)) +
+              "\r\n";
+  return count == 0 ? std::string() : WithValue(GetMessageText(kMsgPlanErrorsQuestion), errors);
 }
 
 // A plan the check finds errors in is written only when the user says so; No
@@ -144,61 +145,63 @@ void FrmMain::WriteDeviceFile(const std::string& path) {
 
 // Reads the chosen device file, asking again while its size is wrong. False
 // when the user gives up.
-bool FrmMain::ChooseDeviceFile(std::string& bytes) {
+bool FrmMain::ChooseDeviceFile(std::string& bytes, BusyPointer& busy) {
   for (;;) {
     ShowDialog(false);
-    Pointer = MousePointer::kArrowHourglass;
+    busy.Set(MousePointer::kArrowHourglass);
     shell_.DoEvents();
     bytes = ReadDeviceFileBytes(cDlg.FileName);
     if (!bytes.empty()) return true;
-    Pointer = MousePointer::kDefault;
-    if (Info(3017, Caption, MsgButtons::kYesNo) != MsgAnswer::kYes) return false;
+    busy.Release();
+    if (Info(kMsgWrongFile, Caption, MsgButtons::kYesNo) != MsgAnswer::kYes) return false;
   }
 }
 
 void FrmMain::mOpen_Click() {
   if (Busy()) return;
+  BusyPointer busy(Pointer);
   try {
     if (!ConfirmReplacePlan()) return;
     cDlg.Filter = "*.hex (Data-Files)|*.hex|*.old (old Data-Files)|*.old|*.* (all Files)|*.*|";
-    cDlg.DialogTitle = GetMessageText(3103);
+    cDlg.DialogTitle = GetMessageText(kMsgOpenDeviceFileTitle);
     cDlg.InitDir = state_.LastFolder.empty() ? CurrentFolder() : state_.LastFolder;
     cDlg.FileName = kDefaultDeviceFileName;
     cDlg.CancelError = true;
     std::string bytes;
-    if (!ChooseDeviceFile(bytes)) return;
+    if (!ChooseDeviceFile(bytes, busy)) return;
     LoadDeviceFile(bytes);
     if (ended_) return;
-    Pointer = MousePointer::kDefault;
-    Info(3013, Caption);
+    busy.Release();
+    Info(kMsgSettingsLoaded, Caption);
   } catch (const AppError& e) {
-    Pointer = MousePointer::kDefault;
+    busy.Release();
     if (e.IsCancel()) return;
-    ShowFileError(e, 3014, false);
+    ShowFileError(e, kMsgLoadingCanceled, false);
   }
 }
 
 void FrmMain::OpenDeviceFile(const std::string& path) {
   if (Busy()) return;
+  BusyPointer busy(Pointer);
   try {
     if (!ConfirmReplacePlan()) return;
     // The next dialog starts where this file is, as after a dialog.
     RememberFile(path);
-    Pointer = MousePointer::kHourglass;
+    busy.Set(MousePointer::kHourglass);
     const std::string bytes = ReadDeviceFileBytes(path);
     if (bytes.empty()) {
-      Pointer = MousePointer::kDefault;
-      Info(3017, Caption);
+      busy.Release();
+      Info(kMsgWrongFile, Caption);
       state_.LastFileName.clear();
       return;
     }
     LoadDeviceFile(bytes);
     if (ended_) return;
-    Pointer = MousePointer::kDefault;
-    Info(3013, Caption);
+    busy.Release();
+    Info(kMsgSettingsLoaded, Caption);
   } catch (const AppError& e) {
-    Pointer = MousePointer::kDefault;
-    ShowFileError(e, 3014, false);
+    busy.Release();
+    ShowFileError(e, kMsgLoadingCanceled, false);
   }
 }
 

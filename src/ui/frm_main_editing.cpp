@@ -3,32 +3,12 @@
 #include <cmath>
 
 #include "ui/frm_main.h"
+#include "ui/key_codes.h"
 
 namespace mxv {
 namespace {
 
-constexpr int kKeyBackspace = 8;
-constexpr int kKeyTab = 9;
-constexpr int kKeyEscape = 27;
-constexpr int kKeyDelete = 46;
-constexpr int kKeyF5 = 116;
-constexpr int kShiftCtrl = 2;
-
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
-// Restores the default pointer on every path out of a busy command.
-class BusyPointer {
- public:
-  explicit BusyPointer(MousePointer& pointer) : pointer_(pointer) {
-    pointer_ = MousePointer::kHourglass;
-  }
-  ~BusyPointer() { pointer_ = MousePointer::kDefault; }
-  BusyPointer(const BusyPointer&) = delete;
-  BusyPointer& operator=(const BusyPointer&) = delete;
-
- private:
-  MousePointer& pointer_;
-};
 
 }  // namespace
 
@@ -38,35 +18,34 @@ MsgAnswer FrmMain::Info(int message, const std::string& caption, MsgButtons butt
 
 void FrmMain::cmdAdd_Click() {
   if (Busy()) return;
-  Pointer = MousePointer::kHourglass;
+  BusyPointer busy(Pointer);
+  busy.Set(MousePointer::kHourglass);
   try {
     const int k = cbxLnbSel.ListIndex();
     const int r = cbxUCh.ListIndex();
     // Without an LNB there is nothing to check.
     if (k < 0 || k >= kLnbCount) {
-      Pointer = MousePointer::kDefault;
       return;
     }
     if (InputSatellite(k) == kSatUnused) {
-      Pointer = MousePointer::kDefault;
-      Info(3003, kAppTitle);
+      busy.Release();
+      Info(kMsgLnbInputUnused, kAppTitle);
       return;
     }
     if (!IsNumericText(txtInFreq.Caption)) {
-      Pointer = MousePointer::kDefault;
-      Info(3004, Caption);
+      busy.Release();
+      Info(kMsgFrequencyNotANumber, Caption);
       txtInFreq.Enabled = true;
       shell_.SetFocus(txtInFreq);
       return;
     }
     // Without an output channel the input is checked, but there is no slot to write.
     if (r < 0 || r >= kSlotCount || !SlotInRange(state_.Plan.Map[r].Slot)) {
-      Pointer = MousePointer::kDefault;
       return;
     }
     if (!IsApplicable(state_.Plan.Map[r])) {
-      Pointer = MousePointer::kDefault;
-      Info(3007, Caption);
+      busy.Release();
+      Info(kMsgChannelNotApplicable, Caption);
       cbxUCh.SetListIndex(r - 1);
       return;
     }
@@ -76,8 +55,8 @@ void FrmMain::cmdAdd_Click() {
     const PlanInput& input = state_.Plan.Inputs[k];
     const auto resolved = ResolveInputFrequency(text, input.Band);
     if (!resolved) {
-      Pointer = MousePointer::kDefault;
-      Info(3005, Caption);
+      busy.Release();
+      Info(kMsgFrequencyOutOfRange, Caption);
       if (txtInFreq.Visible) {
         txtInFreq.Enabled = true;
         shell_.SetFocus(txtInFreq);
@@ -93,14 +72,14 @@ void FrmMain::cmdAdd_Click() {
     RefreshChannelList();
     const bool last = r == cbxUCh.ListCount() - 1;
     PlaceCaretAtChannel(last ? -1 : r, r + 2);
-    Pointer = MousePointer::kDefault;
+    busy.Release();
     if (!last) {
       cbxUCh.SetListIndex(r + 1);
     } else {
-      Info(3006, Caption);
+      Info(kMsgLastChannel, Caption);
     }
   } catch (const AppError& e) {
-    Pointer = MousePointer::kDefault;
+    busy.Release();
     shell_.MsgBox(SystemErrorText(e), kAppTitle, MsgIcon::kError, MsgButtons::kOk);
   }
 }
@@ -126,6 +105,7 @@ void FrmMain::RemoveRow(int row) {
 void FrmMain::cmdRemove_Click() {
   if (Busy()) return;
   BusyPointer busy(Pointer);
+  busy.Set(MousePointer::kHourglass);
   const int r = cbxUCh.ListIndex();
   if (r < 0) return;
   RemoveRow(r);
@@ -140,7 +120,7 @@ int FrmMain::ChannelNumberOfSelection() const {
 
 void FrmMain::mRMRtbDelLine_Click() {
   if (Rtb.SelLength() <= 0) {
-    Info(3018, kAppTitle);
+    Info(kMsgNoEntrySelected, kAppTitle);
     Rtb.SetSelStart(0);
   }
   const int n = ChannelNumberOfSelection();

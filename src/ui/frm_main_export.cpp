@@ -52,17 +52,18 @@ std::string FrmMain::ReportHeader(int titleMessage) const {
 }
 
 void FrmMain::mExp_Click() {
+  BusyPointer busy(Pointer);
   try {
     cDlg.Filter = "*.rtf (Channel list)|*.rtf|*.* (all Files)|*.*";
-    cDlg.DialogTitle = GetMessageText(3100);
+    cDlg.DialogTitle = GetMessageText(kMsgSaveChannelListTitle);
     cDlg.InitDir = state_.LastFolder.empty() ? CurrentFolder() : state_.LastFolder;
     cDlg.CancelError = true;
-    if (!ChooseSaveFile(false)) return;
+    if (!ChooseSaveFile(busy, false)) return;
     ExportChannelList(cDlg.FileName);
-    Pointer = MousePointer::kDefault;
-    Info(3010, Caption);
+    busy.Release();
+    Info(kMsgChannelListSaved, Caption);
   } catch (const AppError& e) {
-    Pointer = MousePointer::kDefault;
+    busy.Release();
     if (e.IsCancel()) return;
     shell_.MsgBox(ExportErrorText(e), ExportErrorCaption(e), MsgIcon::kInformation,
                   MsgButtons::kOk);
@@ -76,7 +77,8 @@ void FrmMain::ExportChannelList(const std::string& path) {
 
 std::string FrmMain::ExportErrorCaption(const AppError& error) const {
   // A system error's caption stays English in every language.
-  return Caption + (error.IsOwnError() ? GetMessageText(3024) : std::string(" - [Error]"));
+  return Caption +
+         (error.IsOwnError() ? GetMessageText(kMsgErrorCaption) : std::string(" - [Error]"));
 }
 
 std::string FrmMain::ExportErrorText(const AppError& error) const {
@@ -85,7 +87,7 @@ std::string FrmMain::ExportErrorText(const AppError& error) const {
 
 void FrmMain::mPrint2_Click() {
   if (Rtb.Text().empty()) {
-    Info(3021, Caption);
+    Info(kMsgNothingToPrint, Caption);
     return;
   }
   cDlg.CancelError = true;
@@ -99,7 +101,7 @@ void FrmMain::mPrint2_Click() {
     chosen = false;
   }
   if (!chosen) {
-    Info(3022, Caption);
+    Info(kMsgPrintCanceled, Caption);
     return;
   }
   std::string fontName = shell_.PrinterFontName();
@@ -111,7 +113,7 @@ void FrmMain::mPrint2_Click() {
       break;
     }
   }
-  const std::string header = ReportHeader(3108);
+  const std::string header = ReportHeader(kMsgPrintTitle);
   KeptView kept(Rtb);
   Rtb.SetText(header + kept.Text());
   Rtb.SetSelStart(0);

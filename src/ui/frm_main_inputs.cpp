@@ -2,6 +2,7 @@
 #include "core/transponder_catalogue.h"
 #include "core/transponder_store.h"
 #include "ui/frm_main.h"
+#include "ui/key_codes.h"
 
 namespace mxv {
 
@@ -37,8 +38,8 @@ void FrmMain::ChangeInput(int i, int index, bool isBand) {
   const int band = isBand ? index : input.Band;
   bool purged = false;
   if (!LnbEntriesFit(state_.Plan.Table, state_.Plan.Map, i, sat, band)) {
-    const MsgAnswer answer = shell_.MsgBox(GetMessageText(isBand ? 3002 : 3001), kAppTitle,
-                                           MsgIcon::kInformation, MsgButtons::kOkCancel);
+    const MsgAnswer answer = shell_.MsgBox(GetMessageText(isBand ? kMsgBandUsed : kMsgLnbInputUsed),
+                                           kAppTitle, MsgIcon::kInformation, MsgButtons::kOkCancel);
     if (answer != MsgAnswer::kOk) {
       RefreshInputControls(i);
       return;
@@ -101,7 +102,8 @@ void FrmMain::FillInputChoices() {
   cbxInFreq.SetListIndex(0);
   cbxInFreq.Enabled = false;
   cmdAdd.Enabled = false;
-  shell_.MsgBox(GetMessageText(3025), kAppTitle, MsgIcon::kInformation, MsgButtons::kOk);
+  shell_.MsgBox(GetMessageText(kMsgBandUnavailable), kAppTitle, MsgIcon::kInformation,
+                MsgButtons::kOk);
 }
 
 void FrmMain::cbxUCh_Click() {
@@ -115,7 +117,7 @@ void FrmMain::cbxUCh_Click() {
 }
 
 void FrmMain::txtInFreq_KeyPress(int& keyAscii) {
-  if (keyAscii != 13) return;
+  if (keyAscii != kAsciiReturn) return;
   cmdAdd_Click();
   txtInFreq.SelectAll();
 }

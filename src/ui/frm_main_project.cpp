@@ -31,7 +31,7 @@ std::string FrmMain::ProjectErrorText(const AppError& error, bool save) const {
 }
 
 void FrmMain::ShowProjectError(const AppError& error, bool save) {
-  shell_.MsgBox(ProjectErrorText(error, save), Caption + GetMessageText(3024),
+  shell_.MsgBox(ProjectErrorText(error, save), Caption + GetMessageText(kMsgErrorCaption),
                 MsgIcon::kInformation, MsgButtons::kOk);
   state_.LastFileName.clear();
 }
@@ -39,16 +39,17 @@ void FrmMain::ShowProjectError(const AppError& error, bool save) {
 void FrmMain::mSPrj_Click() { SaveProject(); }
 
 bool FrmMain::SaveProject() {
+  BusyPointer busy(Pointer);
   try {
-    SetProjectDialog(3102);
+    SetProjectDialog(kMsgSaveProjectTitle);
     cDlg.FileName = WithoutExtension(cDlg.FileName);
-    if (!ChooseSaveFile(true)) return false;
+    if (!ChooseSaveFile(busy, true)) return false;
     SaveProjectFile(state_.LastFolder + state_.LastFileName);
-    Pointer = MousePointer::kDefault;
-    Info(3015, Caption);
+    busy.Release();
+    Info(kMsgSettingsSaved, Caption);
     return true;
   } catch (const AppError& e) {
-    Pointer = MousePointer::kDefault;
+    busy.Release();
     if (!e.IsCancel()) ShowProjectError(e, true);
     return false;
   }
@@ -56,7 +57,7 @@ bool FrmMain::SaveProject() {
 
 bool FrmMain::SaveChangedPlan() {
   if (!PlanChanged()) return true;
-  switch (Info(3026, kAppTitle, MsgButtons::kYesNoCancel)) {
+  switch (Info(kMsgSaveChangedPlan, kAppTitle, MsgButtons::kYesNoCancel)) {
     case MsgAnswer::kYes:
       return SaveProject();
     case MsgAnswer::kNo:
@@ -71,7 +72,7 @@ bool FrmMain::SaveChangedPlan() {
 bool FrmMain::ConfirmReplacePlan() {
   if (PlanChanged()) return SaveChangedPlan();
   if (ChannelTableIsEmpty(state_.Plan.Table)) return true;
-  return Info(3012, kAppTitle, MsgButtons::kOkCancel) == MsgAnswer::kOk;
+  return Info(kMsgPlanNotEmpty, kAppTitle, MsgButtons::kOkCancel) == MsgAnswer::kOk;
 }
 
 ProjectContent FrmMain::CurrentProjectContent() const { return ProjectContentOf(state_.Plan); }
@@ -83,35 +84,37 @@ void FrmMain::SaveProjectFile(const std::string& path) {
 }
 
 void FrmMain::mLPrj_Click() {
+  BusyPointer busy(Pointer);
   try {
     if (!ConfirmReplacePlan()) return;
-    SetProjectDialog(3101);
+    SetProjectDialog(kMsgOpenProjectTitle);
     ShowDialog(false);
-    Pointer = MousePointer::kArrowHourglass;
+    busy.Set(MousePointer::kArrowHourglass);
     shell_.DoEvents();
     LoadProjectFile(state_.LastFolder + state_.LastFileName);
     if (ended_) return;
-    Pointer = MousePointer::kDefault;
-    Info(3013, Caption);
+    busy.Release();
+    Info(kMsgSettingsLoaded, Caption);
   } catch (const AppError& e) {
-    Pointer = MousePointer::kDefault;
+    busy.Release();
     if (e.IsCancel()) return;
     ShowProjectError(e, false);
   }
 }
 
 void FrmMain::OpenProjectFile(const std::string& path) {
+  BusyPointer busy(Pointer);
   try {
     if (!ConfirmReplacePlan()) return;
     // The next dialog starts where this file is, as after a dialog.
     RememberFile(path);
-    Pointer = MousePointer::kArrowHourglass;
+    busy.Set(MousePointer::kArrowHourglass);
     LoadProjectFile(path);
     if (ended_) return;
-    Pointer = MousePointer::kDefault;
-    Info(3013, Caption);
+    busy.Release();
+    Info(kMsgSettingsLoaded, Caption);
   } catch (const AppError& e) {
-    Pointer = MousePointer::kDefault;
+    busy.Release();
     ShowProjectError(e, false);
   }
 }
