@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/transponder_import.h"
+#include "platform/text.h"
 
 namespace mxv::import_reading {
 
@@ -30,25 +31,13 @@ struct RawTransponder {
 
 // Inline: the readers call these for every line and value of a source.
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// By hand: find_first_not_of looks each character up in the set, and the reader
-// trims every line of a source.
-inline std::string_view Trim(std::string_view s) {
-  std::size_t first = 0;
-  std::size_t last = s.size();
-  while (first < last && IsBlank(s[first])) ++first;
-  while (last > first && IsBlank(s[last - 1])) --last;
-  return s.substr(first, last - first);
-}
-
 inline bool AllDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // A whole number of at most 15 digits, so it never overflows.
 inline std::optional<long long> ParseCount(std::string_view s) {
-  s = Trim(s);
+  s = Trim(s, Blanks::kWhitespace);
   bool negative = false;
   if (!s.empty() && s[0] == '-') {
     negative = true;

@@ -12,6 +12,7 @@
 #include "platform/cp1252.h"
 #include "platform/files.h"
 #include "platform/shown_text.h"
+#include "platform/text.h"
 
 namespace mxv {
 namespace {
@@ -19,13 +20,6 @@ namespace {
 bool EndsWith(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() &&
          s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-std::string_view Trim(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t\r");
-  return s.substr(first, last - first + 1);
 }
 
 bool ParseInt(std::string_view text, long* value) {
@@ -125,12 +119,14 @@ RasterRow ReadRasFile(const std::string& path) {
   std::size_t pos = 0;
   std::string_view line;
   for (std::size_t lineNo = 1; count < 10 && NextLine(bytes, pos, line); ++lineNo) {
-    if (Trim(line).empty()) continue;
+    if (Trim(line, Blanks::kSpaceTabCr).empty()) continue;
     std::size_t start = 0;
     while (count < 10) {
       const std::size_t comma = line.find(',', start);
-      const std::string_view item = Trim(line.substr(
-          start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+      const std::string_view item =
+          Trim(line.substr(
+                   start, comma == std::string_view::npos ? std::string_view::npos : comma - start),
+               Blanks::kSpaceTabCr);
       long value = 0;
       if (!ParseInt(item, &value)) {
         Unusable("RAS", path, lineNo, "\"" + ShownCp1252Text(item) + "\" is not a whole number");
@@ -171,7 +167,7 @@ ChannelMap ReadMapFile(const std::string& path) {
   std::size_t next = 0;
   std::string_view line;
   for (std::size_t lineNo = 1; rows < kSlotCount && NextLine(bytes, next, line); ++lineNo) {
-    if (Trim(line).empty()) continue;
+    if (Trim(line, Blanks::kSpaceTabCr).empty()) continue;
     std::size_t pos = line.find_first_not_of(" \t");
     std::string_view label;
     std::size_t comma;
@@ -185,9 +181,9 @@ ChannelMap ReadMapFile(const std::string& path) {
     } else {
       comma = line.find(',', pos);
       if (comma == std::string_view::npos) Unusable("MAP", path, lineNo, "comma expected");
-      label = Trim(line.substr(pos, comma - pos));
+      label = Trim(line.substr(pos, comma - pos), Blanks::kSpaceTabCr);
     }
-    const std::string_view slotText = Trim(line.substr(comma + 1));
+    const std::string_view slotText = Trim(line.substr(comma + 1), Blanks::kSpaceTabCr);
     long slot = -1;
     if (!ParseInt(slotText, &slot) || slot < 0 || slot >= kSlotCount) {
       Unusable("MAP", path, lineNo,

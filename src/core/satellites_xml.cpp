@@ -19,14 +19,13 @@ using import_reading::Collector;
 using import_reading::KiloText;
 using import_reading::ParseCount;
 using import_reading::RawTransponder;
-using import_reading::Trim;
 using import_reading::Upper;
 
 std::string XmlFec(std::string_view v) {
   static const std::map<std::string, std::string, std::less<>> kFec = {
       {"0", "AUTO"}, {"1", "1/2"}, {"2", "2/3"}, {"3", "3/4"},  {"4", "5/6"},  {"5", "7/8"},
       {"6", "8/9"},  {"7", "3/5"}, {"8", "4/5"}, {"9", "9/10"}, {"15", "NONE"}};
-  const auto it = kFec.find(Trim(v));
+  const auto it = kFec.find(Trim(v, Blanks::kWhitespace));
   return it != kFec.end() ? it->second : "AUTO";
 }
 
@@ -34,13 +33,13 @@ std::string XmlSystemModulation(std::string_view system, std::string_view modula
   static const std::map<std::string, std::string, std::less<>> kModulation = {
       {"0", "AUTO"},  {"1", "QPSK"},   {"2", "8PSK"},
       {"3", "QAM16"}, {"4", "16APSK"}, {"5", "32APSK"}};
-  const std::string sys = Trim(system) == "1" ? "DVB-S2" : "DVB-S";
-  const auto it = kModulation.find(Trim(modulation));
+  const std::string sys = Trim(system, Blanks::kWhitespace) == "1" ? "DVB-S2" : "DVB-S";
+  const auto it = kModulation.find(Trim(modulation, Blanks::kWhitespace));
   return sys + " " + (it != kModulation.end() ? it->second : std::string("QPSK"));
 }
 
 char XmlPolarisation(std::string_view v) {
-  const std::string_view t = Trim(v);
+  const std::string_view t = Trim(v, Blanks::kWhitespace);
   if (t == "0") return 'H';
   if (t == "1") return 'V';
   if (t == "2") return 'L';
@@ -117,7 +116,7 @@ struct ParserDeleter {
 }  // namespace
 
 std::optional<int> ParseOrbitalPosition(const std::string& position) {
-  std::string_view s = Trim(position);
+  std::string_view s = Trim(position, Blanks::kWhitespace);
   if (s.empty()) return std::nullopt;
   int sign = 1;
   const char last = static_cast<char>(Upper(s.substr(s.size() - 1))[0]);

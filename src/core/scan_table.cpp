@@ -16,11 +16,10 @@ using import_reading::KiloText;
 using import_reading::ParseCount;
 using import_reading::RawTransponder;
 using import_reading::SameLetters;
-using import_reading::Trim;
 using import_reading::Upper;
 
 char ScanPolarisation(std::string_view v) {
-  v = Trim(v);
+  v = Trim(v, Blanks::kWhitespace);
   if (SameLetters(v, "HORIZONTAL") || SameLetters(v, "H")) return 'H';
   if (SameLetters(v, "VERTICAL") || SameLetters(v, "V")) return 'V';
   if (SameLetters(v, "LEFT") || SameLetters(v, "L")) return 'L';
@@ -29,15 +28,15 @@ char ScanPolarisation(std::string_view v) {
 }
 
 std::string ScanSystem(std::string_view v) {
-  const std::string u = Upper(Trim(v));
+  const std::string u = Upper(Trim(v, Blanks::kWhitespace));
   if (u == "DVBS") return "DVB-S";
   if (u == "DVBS2") return "DVB-S2";
-  return std::string(Trim(v));
+  return std::string(Trim(v, Blanks::kWhitespace));
 }
 
 // "PSK/8" as receivers write it: "8PSK".
 std::string ScanModulation(std::string_view v) {
-  const std::string u = Upper(Trim(v));
+  const std::string u = Upper(Trim(v, Blanks::kWhitespace));
   const auto slash = u.find('/');
   if (slash != std::string::npos && AllDigits(std::string_view(u).substr(slash + 1))) {
     return u.substr(slash + 1) + u.substr(0, slash);
@@ -85,7 +84,7 @@ ImportSource ReadScanTable(std::string_view bytes) {
   int lineNumber = 0;
   while (pos < bytes.size()) {
     const auto end = std::min(bytes.find('\n', pos), bytes.size());
-    const std::string_view line = Trim(bytes.substr(pos, end - pos));
+    const std::string_view line = Trim(bytes.substr(pos, end - pos), Blanks::kWhitespace);
     pos = end + 1;
     ++lineNumber;
     if (line.empty() || line[0] == '#') continue;
@@ -99,8 +98,8 @@ ImportSource ReadScanTable(std::string_view bytes) {
     if (!block) continue;
     const auto eq = line.find('=');
     if (eq == std::string_view::npos) continue;
-    const std::string_view key = Trim(line.substr(0, eq));
-    const std::string_view value = Trim(line.substr(eq + 1));
+    const std::string_view key = Trim(line.substr(0, eq), Blanks::kWhitespace);
+    const std::string_view value = Trim(line.substr(eq + 1), Blanks::kWhitespace);
     // The key's length picks the one or two names it can be.
     switch (key.size()) {
       case 9:

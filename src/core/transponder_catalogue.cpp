@@ -12,6 +12,7 @@
 #include "platform/app_error.h"
 #include "platform/cp1252.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace mxv {
 namespace fs = std::filesystem;
@@ -70,13 +71,6 @@ std::optional<TransponderGroup> GroupOf(std::uint64_t frequency, char polarisati
   return low ? TransponderGroup::kV0 : TransponderGroup::kV22;
 }
 
-// Blanks around a column are no part of it, as the description look-up reads it.
-std::string_view Trimmed(std::string_view column) {
-  column.remove_prefix(std::min(column.find_first_not_of(' '), column.size()));
-  column.remove_suffix(column.size() - (column.find_last_not_of(' ') + 1));
-  return column;
-}
-
 // A column of digits with "," and "." as digit-group separators: its digits
 // and its value, which saturates above 10 x kNumberLimit. False when it holds
 // anything else or no digit.
@@ -104,7 +98,7 @@ std::optional<LineColumns> SplitLine(std::string_view line) {
   const std::size_t tab1 = line.find('\t');
   if (tab1 == std::string_view::npos) return std::nullopt;
   LineColumns columns;
-  columns.Frequency = Trimmed(line.substr(0, tab1));
+  columns.Frequency = Trim(line.substr(0, tab1), Blanks::kSpace);
   const std::size_t tab2 = line.find('\t', tab1 + 1);
   columns.Polarisation = line.substr(
       tab1 + 1, tab2 == std::string_view::npos ? std::string_view::npos : tab2 - tab1 - 1);
@@ -113,7 +107,7 @@ std::optional<LineColumns> SplitLine(std::string_view line) {
     std::string_view rate = line.substr(
         tab2 + 1, tab3 == std::string_view::npos ? std::string_view::npos : tab3 - tab2 - 1);
     if (!rate.empty() && rate.back() == '\r') rate.remove_suffix(1);
-    columns.SymbolRate = Trimmed(rate);
+    columns.SymbolRate = Trim(rate, Blanks::kSpace);
   }
   return columns;
 }

@@ -13,7 +13,6 @@ namespace {
 // The longest file name, in bytes, that Linux file systems take.
 constexpr std::size_t kMaxFileNameBytes = 255;
 
-using import_reading::Trim;
 
 }  // namespace
 
@@ -46,12 +45,12 @@ void Collector::Add(RawTransponder& raw) {
 
 SourceFormat DetectSourceFormat(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  const std::string_view t = Trim(bytes);
+  const std::string_view t = Trim(bytes, Blanks::kWhitespace);
   if (!t.empty() && t[0] == '<') return SourceFormat::kSatellitesXml;
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     const auto end = std::min(bytes.find('\n', pos), bytes.size());
-    const std::string_view line = Trim(bytes.substr(pos, end - pos));
+    const std::string_view line = Trim(bytes.substr(pos, end - pos), Blanks::kWhitespace);
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']')
       return SourceFormat::kScanTable;
     pos = end + 1;

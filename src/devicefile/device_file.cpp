@@ -6,6 +6,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace mxv {
 namespace {
@@ -116,11 +117,6 @@ std::string NameRecord(const std::string& name) {
   std::string bytes = Utf8ToCp1252(name);
   bytes.resize(kSatelliteNameWidth, ' ');
   return bytes + std::string(kCrLf);
-}
-
-std::string TrimTrailingSpaces(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
 }
 
 std::uint8_t ByteAt(std::string_view bytes, std::size_t offset) {
@@ -245,8 +241,9 @@ DecodeResult DecodeDeviceFile(std::string_view bytes) {
   }
 
   for (int k = 0; k < kLnbInputCount; ++k) {
-    content.SatelliteNames[k] = TrimTrailingSpaces(
-        BytesToText(bytes, kNameOffset + kNameRecordSize * k, kSatelliteNameWidth - 1));
+    content.SatelliteNames[k] =
+        TrimRight(BytesToText(bytes, kNameOffset + kNameRecordSize * k, kSatelliteNameWidth - 1),
+                  Blanks::kSpace);
   }
   content.Checksum = ByteAt(bytes, kChecksumOffset);
   content.ExpectedChecksum = ByteSum(bytes.substr(0, kChecksumCovers)) ^ 0xFF;

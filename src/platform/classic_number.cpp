@@ -5,18 +5,12 @@
 #include <cstdlib>
 
 #include "platform/app_error.h"
+#include "platform/text.h"
 
 namespace mxv {
 namespace {
 
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-
-std::string Trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  const auto last = s.find_last_not_of(" \t");
-  return s.substr(first, last - first + 1);
-}
 
 // Reads sign, mantissa and exponent from s at i into number; returns whether
 // any digit of the mantissa was there.
@@ -68,7 +62,7 @@ double ToWhole(const std::string& text, double low, double high, const std::stri
 }  // namespace
 
 bool ParseClassicNumber(const std::string& text, bool groupSeparators, double* value) {
-  const std::string s = Trim(text);
+  const std::string s(Trim(text, Blanks::kSpaceTab));
   std::size_t i = 0;
   std::string number;
   if (!ScanNumber(s, i, groupSeparators, number) || i != s.size()) return false;

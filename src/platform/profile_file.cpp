@@ -8,6 +8,7 @@
 #include "platform/cp1252.h"
 #include "platform/files.h"
 #include "platform/line_search.h"
+#include "platform/text.h"
 
 namespace mxv {
 namespace {
@@ -21,16 +22,6 @@ constexpr std::size_t kShownNameLength = 40;
 // or every key line of a section, is indexed: a project load looks for three
 // section names and nearly a hundred keys, all by two or three letters.
 constexpr std::size_t kLettersBeforeWholeIndex = 4;
-
-bool IsBlankByte(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view TrimView(std::string_view s) {
-  while (!s.empty() && IsBlankByte(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlankByte(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
 
 // A value as the read returns it: trimmed, one pair of enclosing quotes removed.
 std::string Unquote(std::string value) {
@@ -47,27 +38,16 @@ bool IsBlank(std::string_view text) { return text.find_first_not_of(kBlanks) == 
 std::string_view SectionName(std::string_view text) {
   const std::size_t open = text.find('[');
   const std::size_t close = text.find(']', open);
-  return TrimView(
-      text.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1));
+  return Trim(
+      text.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1),
+      Blanks::kSpaceTab);
 }
 
 std::string KeyName(const std::string& text) {
-  return Trim(std::string_view(text).substr(0, text.find('=')));
+  return std::string(Trim(std::string_view(text).substr(0, text.find('=')), Blanks::kSpaceTab));
 }
 
 std::string Folded(std::string_view name) { return UpperCp1252(std::string(name)); }
-
-// Names compared in place, as UpperCp1252 folds them.
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  const std::string& fold = line_search::FoldedBytes();
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (fold[static_cast<unsigned char>(a[i])] != fold[static_cast<unsigned char>(b[i])]) {
-      return false;
-    }
-  }
-  return true;
-}
 
 struct HeaderLine {
   std::string_view Name;
@@ -80,14 +60,14 @@ HeaderLine HeaderFrom(std::string_view all, const char* bracket) {
   const char* const data = all.data();
   const char* const end = data + all.size();
   const char* p = bracket + 1;
-  while (p < end && IsBlankByte(*p)) ++p;
+  while (p < end && IsBlank(*p, Blanks::kSpaceTab)) ++p;
   const char* const name = p;
   while (p < end && *p != ']' && *p != '\n') ++p;
   const char* stop = p;
   // Without "]" the name runs to the end of the text, which leaves out the CR
   // of the line end.
   if ((p == end || *p == '\n') && stop > name && stop[-1] == '\r') --stop;
-  while (stop > name && IsBlankByte(stop[-1])) --stop;
+  while (stop > name && IsBlank(stop[-1], Blanks::kSpaceTab)) --stop;
   while (p < end && *p != '\n') ++p;
   return {std::string_view(name, static_cast<std::size_t>(stop - name)),
           p < end ? static_cast<std::size_t>(p - data) + 1 : all.size()};
@@ -103,7 +83,7 @@ HeaderLine HeaderAt(std::string_view all, std::size_t start) {
 constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
 
 bool IsSectionLine(std::string_view all, std::size_t start) {
-  while (start < all.size() && IsBlankByte(all[start])) ++start;
+  while (start < all.size() && IsBlank(all[start], Blanks::kSpaceTab)) ++start;
   return start < all.size() && all[start] == '[';
 }
 
@@ -119,7 +99,7 @@ std::size_t NextHeaderFrom(std::string_view all, std::size_t pos) {
     if (!found) return kNoLine;
     const char* const bracket = static_cast<const char*>(found);
     const char* start = bracket;
-    while (start > data && IsBlankByte(start[-1])) --start;
+    while (start > data && IsBlank(start[-1], Blanks::kSpaceTab)) --start;
     if (start == data || start[-1] == '\n') return static_cast<std::size_t>(start - data);
     pos = static_cast<std::size_t>(bracket - data) + 1;  // a "[" inside a line
   }
@@ -141,13 +121,14 @@ KeyLine KeyLineAt(std::string_view all, std::size_t pos, std::size_t end) {
   key.Next = lf ? static_cast<std::size_t>(textEnd - data) + 1 : end;
   if (textEnd > line && textEnd[-1] == '\r') --textEnd;
   const char* p = line;
-  while (p < textEnd && IsBlankByte(*p)) ++p;
+  while (p < textEnd && IsBlank(*p, Blanks::kSpaceTab)) ++p;
   if (p == textEnd || *p == ';') return key;
   const void* eq = std::memchr(p, '=', static_cast<std::size_t>(textEnd - p));
   if (!eq) return key;
   key.IsKey = true;
-  key.Name = TrimView(
-      std::string_view(line, static_cast<std::size_t>(static_cast<const char*>(eq) - line)));
+  key.Name =
+      Trim(std::string_view(line, static_cast<std::size_t>(static_cast<const char*>(eq) - line)),
+           Blanks::kSpaceTab);
   return key;
 }
 
@@ -294,7 +275,7 @@ void ProfileText::IndexAllSections() const {
 // holds that letter is indexed at once, so the names that share it are found
 // without another search.
 std::size_t ProfileText::FindSection(const std::string& section) const {
-  const std::string folded = Folded(TrimView(section));
+  const std::string folded = Folded(Trim(section, Blanks::kSpaceTab));
   if (const auto it = firstSection_.find(folded); it != firstSection_.end()) return it->second;
   if (allIndexed_ || folded.find_first_of(sectionLetters_) != std::string::npos) return kNone;
   if (folded.empty() || sectionLetters_.size() >= kLettersBeforeWholeIndex) {
@@ -360,7 +341,7 @@ std::size_t ProfileText::FindKey(const Opened& s, const std::string& key) {
     }
     s.Indexed = true;
   }
-  const auto it = s.FirstKey.find(Folded(TrimView(key)));
+  const auto it = s.FirstKey.find(Folded(Trim(key, Blanks::kSpaceTab)));
   return it == s.FirstKey.end() ? kNone : it->second;
 }
 
@@ -371,7 +352,7 @@ std::size_t ProfileText::FindKeyInBytes(std::size_t id, const std::string& key) 
     table.End = EndOf(id);
     table.Body = std::min(HeaderAt(all, id).Next, table.End);
   }
-  const std::string folded = Folded(TrimView(key));
+  const std::string folded = Folded(Trim(key, Blanks::kSpaceTab));
   const bool known = table.Whole || folded.find_first_of(table.Letters) != std::string::npos;
   if (!known && (folded.empty() || table.Letters.size() >= kLettersBeforeWholeIndex)) {
     // A key without letters to look for, or many different ones: every key line.
@@ -484,7 +465,7 @@ std::optional<std::string> ProfileText::Read(const std::string& section,
     if (line == kNone) return std::nullopt;
     text = LineTextAt(*bytes_, line);
   }
-  return Unquote(Trim(text.substr(text.find('=') + 1)));
+  return Unquote(std::string(Trim(text.substr(text.find('=') + 1), Blanks::kSpaceTab)));
 }
 
 void ProfileText::Write(const std::string& section, const std::string& key,
@@ -509,7 +490,7 @@ void ProfileText::Write(const std::string& section, const std::string& key,
     // part it from the next section stay between them.
     Line& before = s.Lines.empty() ? s.Header : s.Lines.back();
     if (before.End.empty()) before.End = eol_;  // the file's last line had no line end
-    s.FirstKey.emplace(Folded(TrimView(key)), s.Lines.size());
+    s.FirstKey.emplace(Folded(Trim(key, Blanks::kSpaceTab)), s.Lines.size());
     s.Lines.push_back(std::move(line));
     MarkChanged();
     return;
@@ -520,7 +501,7 @@ void ProfileText::Write(const std::string& section, const std::string& key,
   added.Header.Text = "[" + section + "]";
   added.Header.End = eol_;
   added.Lines.push_back(std::move(line));
-  firstSection_[Folded(TrimView(section))] = AddedId(added_.size());
+  firstSection_[Folded(Trim(section, Blanks::kSpaceTab))] = AddedId(added_.size());
   added_.push_back(std::move(added));
   MarkChanged();
 }
@@ -551,7 +532,7 @@ bool ProfileText::DeleteSection(const std::string& section) {
   // A line end given to the file's last line went with it.
   if (!IsAdded(id) && EndOf(id) == bytes_->size()) tailEnded_ = false;
   // A later section of the same name is now the first.
-  std::string folded = Folded(TrimView(section));
+  std::string folded = Folded(Trim(section, Blanks::kSpaceTab));
   std::size_t next = IsAdded(id) ? kNone : FindInBytes(folded, HeaderAt(*bytes_, id).Next);
   if (next == kNone) next = FindAdded(folded);
   firstSection_[std::move(folded)] = next;

@@ -23,8 +23,7 @@ std::string ExecutableFolder(const char* argv0) {
   // The module's own file name; a long path needs more than MAX_PATH units.
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD n =
-        ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    const DWORD n = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (n == 0) break;
     if (n < buffer.size()) {
       buffer.resize(n);
@@ -46,9 +45,7 @@ std::string ExecutableFolder(const char* argv0) {
 
 namespace {
 
-bool HoldsAStep(const std::string& folder) {
-  return !ListDirectory(folder, "*.ras").empty();
-}
+bool HoldsAStep(const std::string& folder) { return !ListDirectory(folder, "*.ras").empty(); }
 
 }  // namespace
 
@@ -57,8 +54,7 @@ std::string ResolveProgramFolder(const std::string& dataOption, const char* argv
   if (std::string env = EnvironmentValue("MXV316_DATA_DIR"); !env.empty()) return env;
   const std::string exe = ExecutableFolder(argv0);
   if (HoldsAStep(exe)) return exe;
-  const std::string installed =
-      FromFsPath(ToFsPath(exe).parent_path() / "share" / "mxv316");
+  const std::string installed = FromFsPath(ToFsPath(exe).parent_path() / "share" / "mxv316");
   if (HoldsAStep(installed)) return installed;
   // Neither: the messages about missing steps name the executable's folder.
   return exe;

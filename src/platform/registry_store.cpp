@@ -46,21 +46,19 @@ using registry_file::FormatDocument;
 using registry_file::HasSubKeys;
 using registry_file::IndexBlocks;
 using registry_file::IndexValues;
-using registry_file::IsBlank;
 using registry_file::IsValidName;
 using registry_file::IsValidPath;
 using registry_file::KeyExists;
 using registry_file::KeyText;
 using registry_file::kHeader;
 using registry_file::kNone;
+using registry_file::kRegistryBlanks;
 using registry_file::ParseDocument;
 using registry_file::PutEntry;
 using registry_file::ReadKeyLine;
 using registry_file::ReadValueLine;
-using registry_file::SameName;
 using registry_file::SetInWrittenFile;
 using registry_file::SplitPath;
-using registry_file::Trim;
 using registry_file::ValueOf;
 
 // ---- the file on disk ----
@@ -131,7 +129,7 @@ bool HasWrappedLine(std::string_view bytes) {
     if (!found) return false;
     std::size_t after =
         static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data()) + 1;
-    while (after < bytes.size() && IsBlank(bytes[after])) ++after;
+    while (after < bytes.size() && IsBlank(bytes[after], kRegistryBlanks)) ++after;
     if (after == bytes.size() || bytes[after] == '\n') return true;
     pos = after;
   }
@@ -142,7 +140,7 @@ std::string_view TrimmedLine(std::string_view all, std::size_t start, std::size_
   next = line_search::LineEndAfter(all, start);
   std::string_view line = all.substr(start, next - start);
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  return Trim(line);
+  return Trim(line, kRegistryBlanks);
 }
 
 // The file as the calls that read it see it, read as they ask: the key lines
@@ -261,7 +259,7 @@ class StoreView {
       const std::size_t bracket =
           static_cast<std::size_t>(static_cast<const char*>(found) - all.data());
       std::size_t start = bracket;
-      while (start > 0 && IsBlank(all[start - 1])) --start;
+      while (start > 0 && IsBlank(all[start - 1], kRegistryBlanks)) --start;
       if (start > 0 && all[start - 1] != '\n') {
         pos = bracket + 1;  // a "[" inside a line
         continue;

@@ -83,10 +83,10 @@ std::optional<ValueHead> ReadValueHead(std::string_view line) {
     if (!name) return std::nullopt;
     head.Name = std::move(*name);
   }
-  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  while (pos < line.size() && IsBlank(line[pos], kRegistryBlanks)) ++pos;
   if (pos == line.size() || line[pos] != '=') return std::nullopt;
   ++pos;
-  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  while (pos < line.size() && IsBlank(line[pos], kRegistryBlanks)) ++pos;
   head.DataStart = pos;
   return head;
 }
@@ -105,11 +105,12 @@ std::optional<std::uint32_t> ReadHexNumber(std::string_view s) {
 // "1a,05": bytes of one or two hex digits, separated by commas.
 std::optional<std::string> ReadHexBytes(std::string_view list) {
   std::string out;
-  list = Trim(list);
+  list = Trim(list, kRegistryBlanks);
   if (list.empty()) return out;
   for (std::size_t start = 0;;) {
     const std::size_t comma = list.find(',', start);
-    const std::string_view item = Trim(list.substr(start, comma == kNone ? kNone : comma - start));
+    const std::string_view item =
+        Trim(list.substr(start, comma == kNone ? kNone : comma - start), kRegistryBlanks);
     if (item.size() > 2) return std::nullopt;
     const std::optional<std::uint32_t> byte = ReadHexNumber(item);
     if (!byte) return std::nullopt;
@@ -191,7 +192,7 @@ std::optional<std::string> WrittenStringName(std::string_view line) {
 // The registry editor wraps long hex data: a backslash at the end of a hex
 // value line joins the next line to it.
 bool GoesOn(std::string_view line) {
-  line = Trim(line);
+  line = Trim(line, kRegistryBlanks);
   if (line.empty() || line.back() != '\\') return false;
   const std::optional<ValueHead> head = ReadValueHead(line);
   return head && StartsWithNoCase(line.substr(head->DataStart), "hex");
@@ -199,7 +200,7 @@ bool GoesOn(std::string_view line) {
 
 // A blank line or a key line is never taken in by the line before it.
 bool CanContinue(std::string_view next) {
-  next = Trim(next);
+  next = Trim(next, kRegistryBlanks);
   return !next.empty() && next[0] != '[';
 }
 
@@ -253,7 +254,7 @@ void AppendLine(std::string& out, std::string_view line) {
 // a blank line stops that.
 void AppendKeptLine(std::string& out, std::string_view raw) {
   AppendLine(out, raw);
-  const std::string_view end = TrimRight(raw);
+  const std::string_view end = TrimRight(raw, kRegistryBlanks);
   if (!end.empty() && end.back() == '\\') out += "\r\n";
 }
 
@@ -323,7 +324,8 @@ std::string FoldedName(std::string_view name) { return UpperCp1252(std::string(n
 std::optional<Entry> ReadValueLine(std::string_view line) {
   std::optional<ValueHead> head = ReadValueHead(line);
   if (!head) return std::nullopt;
-  std::optional<RegistryValue> value = ReadData(TrimRight(line.substr(head->DataStart)));
+  std::optional<RegistryValue> value =
+      ReadData(TrimRight(line.substr(head->DataStart), kRegistryBlanks));
   if (!value) return std::nullopt;
   Entry entry;
   entry.IsValue = true;
@@ -410,7 +412,7 @@ Document ParseDocument(std::string file) {
   const std::string_view bytes = *doc.Bytes;
   if (bytes.empty()) return doc;
   const std::vector<std::string_view> lines = SplitLines(bytes);
-  if (!SameName(Trim(lines[0]), kHeader)) {
+  if (!SameName(Trim(lines[0], kRegistryBlanks), kHeader)) {
     doc.IsStore = false;
     return doc;
   }
@@ -424,14 +426,14 @@ Document ParseDocument(std::string file) {
       joined.assign(logical);
       joinedRaw.assign(raw);
       while (GoesOn(joined) && i + 1 < lines.size() && CanContinue(lines[i + 1])) {
-        joined.resize(TrimRight(joined).size() - 1);
-        joined += TrimLeft(lines[++i]);
+        joined.resize(TrimRight(joined, kRegistryBlanks).size() - 1);
+        joined += TrimLeft(lines[++i], kRegistryBlanks);
         joinedRaw.append("\r\n").append(lines[i]);
       }
       logical = joined;
       raw = joinedRaw;
     }
-    const std::string_view line = Trim(logical);
+    const std::string_view line = Trim(logical, kRegistryBlanks);
     if (line.empty()) continue;
     if (line[0] == '[') {
       current = AddKeyLine(doc, line, raw);

@@ -14,11 +14,14 @@
 
 #include "platform/line_search.h"
 #include "platform/registry_store.h"
+#include "platform/text.h"
 
 namespace mxv::registry_file {
 
 inline constexpr std::string_view kHeader = "REGEDIT4";
 inline constexpr std::size_t kNone = std::string::npos;
+// What the registry file takes for blanks around its parts.
+inline constexpr Blanks kRegistryBlanks = Blanks::kSpaceTabCr;
 
 // ---- the file's content ----
 
@@ -57,32 +60,6 @@ struct Document {
 
 // ---- text ----
 // Inline: the readers call these for every byte they look at.
-
-inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-inline std::string_view TrimLeft(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  return s;
-}
-
-inline std::string_view TrimRight(std::string_view s) {
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-inline std::string_view Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
-
-// Key and value names compare as the registry compares them: letter case
-// ignored. A table of every byte's capital spares a copy per comparison.
-inline char Folded(char c) { return line_search::FoldedBytes()[static_cast<unsigned char>(c)]; }
-
-inline bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Folded(a[i]) != Folded(b[i])) return false;
-  }
-  return true;
-}
 
 // ---- key paths ----
 
