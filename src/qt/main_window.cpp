@@ -219,7 +219,7 @@ void MainWindow::BuildWidgets() {
 }
 
 void MainWindow::ConnectEvents() {
-  client_->Resized = [this] { ApplyWindowSize(); };
+  connect(client_, &ClientArea::Resized, this, [this] { ApplyWindowSize(); });
 
   auto* menuKey = new QAction(this);
   menuKey->setShortcut(QKeySequence(Qt::Key_F10));
@@ -237,7 +237,7 @@ void MainWindow::ConnectEvents() {
   onPick(cbxUCh_, form_.cbxUCh);
   onPick(cbxLnbSel_, form_.cbxLnbSel);
   onPick(cbxInFreq_, form_.cbxInFreq);
-  cbxInFreq_->FocusChanged = [this](bool gained) {
+  connect(cbxInFreq_, &DropDownList::FocusChanged, this, [this](bool gained) {
     Forward([this, gained] {
       if (gained) {
         form_.cbxInFreq_GotFocus();
@@ -245,21 +245,21 @@ void MainWindow::ConnectEvents() {
         form_.cbxInFreq_LostFocus();
       }
     });
-  };
-  cbxInFreq_->PopupChanged = [this](bool open) {
+  });
+  connect(cbxInFreq_, &DropDownList::PopupChanged, this, [this](bool open) {
     form_.cbxInFreq.DroppedDown = open;
     form_.cbxInFreq.Highlighted = open ? cbxInFreq_->currentIndex() : -1;
-  };
+  });
   // The entry under the mouse or the keyboard highlight, for the info panel.
   connect(cbxInFreq_, &QComboBox::highlighted, this,
           [this](int index) { form_.cbxInFreq.Highlighted = index; });
 
   connect(txtInFreq_, &QLineEdit::textEdited, this,
           [this](const QString& text) { form_.txtInFreq.Caption = text.toUtf8().toStdString(); });
-  txtInFreq_->GotFocus = [this] {
+  connect(txtInFreq_, &FreeEntryBox::GotFocus, this, [this] {
     Forward([this] { form_.txtInFreq_GotFocus(); });
     SyncFreeEntrySelection();
-  };
+  });
   connect(txtInFreq_, &QLineEdit::returnPressed, this, [this] {
     Forward([this] {
       int keyAscii = kAsciiReturn;
@@ -274,34 +274,38 @@ void MainWindow::ConnectEvents() {
           [this] { Forward([this] { form_.cmdRemove_Click(); }); });
   connect(cmdCreate_, &QPushButton::clicked, this,
           [this] { Forward([this] { form_.cmdCreate_Click(); }); });
-  cmdCreate_->MouseDown = [this](int b) { Forward([this, b] { form_.cmdCreate_MouseDown(b); }); };
-  pic_->MouseDown = [this](int b) { Forward([this, b] { form_.Pic_MouseDown(b); }); };
-  frSettings_->MouseDown = [this](int b) { Forward([this, b] { form_.frSettings_MouseDown(b); }); };
-  pic_->KeyDown = [this](QKeyEvent* event) {
+  connect(cmdCreate_, &CommandButton::MouseDown, this,
+          [this](int b) { Forward([this, b] { form_.cmdCreate_MouseDown(b); }); });
+  connect(pic_, &PictureArea::MouseDown, this,
+          [this](int b) { Forward([this, b] { form_.Pic_MouseDown(b); }); });
+  connect(frSettings_, &SettingsFrame::MouseDown, this,
+          [this](int b) { Forward([this, b] { form_.frSettings_MouseDown(b); }); });
+  connect(pic_, &PictureArea::KeyDown, this, [this](QKeyEvent* event) {
     int keyCode = VirtualKeyCode(event->key());
     const int shift = ShiftState(event->modifiers());
     if (keyCode != kKeyNone) Forward([&] { form_.Pic_KeyDown(keyCode, shift); });
-  };
+  });
 
-  rtb_->KeyDown = [this](int keyCode, int shift) {
-    Forward([&] { form_.Rtb_KeyDown(keyCode, shift); });
-    return keyCode;
-  };
-  rtb_->KeyPress = [this](int keyAscii) {
-    Forward([&] { form_.Rtb_KeyPress(keyAscii); });
-    return keyAscii;
-  };
-  rtb_->CaretMoved = [this] { SelectionFromWidget(); };
-  rtb_->LeftClick = [this] {
+  // Directly: the form changes the codes in place.
+  connect(
+      rtb_, &ListViewWidget::KeyDown, this,
+      [this](int& keyCode, int shift) { Forward([&] { form_.Rtb_KeyDown(keyCode, shift); }); },
+      Qt::DirectConnection);
+  connect(
+      rtb_, &ListViewWidget::KeyPress, this,
+      [this](int& keyAscii) { Forward([&] { form_.Rtb_KeyPress(keyAscii); }); },
+      Qt::DirectConnection);
+  connect(rtb_, &ListViewWidget::CaretMoved, this, [this] { SelectionFromWidget(); });
+  connect(rtb_, &ListViewWidget::LeftClick, this, [this] {
     SelectionFromWidget();
     Forward([this] { form_.Rtb_Click(); });
-  };
-  rtb_->RightPress = [this](int widgetPosition) {
+  });
+  connect(rtb_, &ListViewWidget::RightPress, this, [this](int widgetPosition) {
     Forward([this, widgetPosition] {
       form_.Rtb.SetSelStart(rtbPositions_.ToModel(widgetPosition));
       form_.Rtb_MouseDown(kRightButton);
     });
-  };
+  });
 
   connect(&tmr_, &QTimer::timeout, this, [this] { Forward([this] { form_.Tmr_Timer(); }); });
 }

@@ -52,17 +52,17 @@ void MirrorMenuItem(const MenuItem& item, QAction& action) {
 
 void ClientArea::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (Resized) Resized();
+  emit Resized();
 }
 
 void DropDownList::showPopup() {
   QComboBox::showPopup();
-  if (PopupChanged) PopupChanged(true);
+  emit PopupChanged(true);
 }
 
 void DropDownList::hidePopup() {
   QComboBox::hidePopup();
-  if (PopupChanged) PopupChanged(false);
+  emit PopupChanged(false);
 }
 
 // Opening the list moves the focus to the popup for a moment, and another
@@ -70,14 +70,14 @@ void DropDownList::hidePopup() {
 // is concerned.
 void DropDownList::focusInEvent(QFocusEvent* event) {
   QComboBox::focusInEvent(event);
-  if (event->reason() != Qt::PopupFocusReason && FocusChanged) FocusChanged(true);
+  if (event->reason() != Qt::PopupFocusReason) emit FocusChanged(true);
 }
 
 void DropDownList::focusOutEvent(QFocusEvent* event) {
   QComboBox::focusOutEvent(event);
   const bool away = event->reason() == Qt::PopupFocusReason ||
                     event->reason() == Qt::ActiveWindowFocusReason || view()->isVisible();
-  if (!away && FocusChanged) FocusChanged(false);
+  if (!away) emit FocusChanged(false);
 }
 
 PictureArea::PictureArea(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::ClickFocus); }
@@ -98,8 +98,8 @@ void PictureArea::paintEvent(QPaintEvent* /*event*/) {
 
 // Presses that a child ignored (labels) arrive here too; only the background's own count.
 void PictureArea::mousePressEvent(QMouseEvent* event) {
-  if (childAt(event->position().toPoint()) == nullptr && MouseDown) {
-    MouseDown(MouseButtonNumber(event->button()));
+  if (childAt(event->position().toPoint()) == nullptr) {
+    emit MouseDown(MouseButtonNumber(event->button()));
     event->accept();
     return;
   }
@@ -107,17 +107,13 @@ void PictureArea::mousePressEvent(QMouseEvent* event) {
 }
 
 void PictureArea::keyPressEvent(QKeyEvent* event) {
-  if (KeyDown) {
-    KeyDown(event);
-    event->accept();
-    return;
-  }
-  QWidget::keyPressEvent(event);
+  emit KeyDown(event);
+  event->accept();
 }
 
 void SettingsFrame::mousePressEvent(QMouseEvent* event) {
-  if (childAt(event->position().toPoint()) == nullptr && MouseDown) {
-    MouseDown(MouseButtonNumber(event->button()));
+  if (childAt(event->position().toPoint()) == nullptr) {
+    emit MouseDown(MouseButtonNumber(event->button()));
     event->accept();
     return;
   }
@@ -129,7 +125,7 @@ void CommandButton::mousePressEvent(QMouseEvent* event) {
     QPushButton::mousePressEvent(event);
     return;
   }
-  if (MouseDown) MouseDown(MouseButtonNumber(event->button()));
+  emit MouseDown(MouseButtonNumber(event->button()));
   event->accept();
 }
 
@@ -137,7 +133,7 @@ FreeEntryBox::FreeEntryBox(QWidget* parent) : QLineEdit(parent) { setAcceptDrops
 
 void FreeEntryBox::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
-  if (event->reason() != Qt::PopupFocusReason && GotFocus) GotFocus();
+  if (event->reason() != Qt::PopupFocusReason) emit GotFocus();
   // The press that gave the focus would move the caret next; keep what the
   // handler selected unless the user drags a selection of his own.
   focusByClick_ = event->reason() == Qt::MouseFocusReason;
@@ -183,30 +179,34 @@ void ListViewWidget::changeEvent(QEvent* event) {
 
 void ListViewWidget::keyPressEvent(QKeyEvent* event) {
   const int code = VirtualKeyCode(event->key());
-  if (code != kKeyNone && KeyDown) {
+  if (code != kKeyNone) {
     // A code the form replaced (Delete, Backspace, Ctrl+Tab become Escape) does nothing.
-    if (KeyDown(code, ShiftState(event->modifiers())) != code) {
+    int left = code;
+    emit KeyDown(left, ShiftState(event->modifiers()));
+    if (left != code) {
       event->accept();
       return;
     }
   }
   const QString text = event->text();
-  if (!text.isEmpty() && KeyPress) {
+  if (!text.isEmpty()) {
     const int ch = text.at(0).unicode();
+    int left = ch;
+    emit KeyPress(left);
     // Control characters (Ctrl+C, Ctrl+A) stay with the widget so copying works.
-    if (KeyPress(ch) == 0 && ch >= 32) {
+    if (left == 0 && ch >= 32) {
       event->accept();
       return;
     }
   }
   QPlainTextEdit::keyPressEvent(event);
   event->accept();
-  if (CaretMoved) CaretMoved();
+  emit CaretMoved();
 }
 
 void ListViewWidget::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {
-    if (RightPress) RightPress(cursorForPosition(event->position().toPoint()).position());
+    emit RightPress(cursorForPosition(event->position().toPoint()).position());
     event->accept();
     return;
   }
@@ -215,7 +215,7 @@ void ListViewWidget::mousePressEvent(QMouseEvent* event) {
 
 void ListViewWidget::mouseReleaseEvent(QMouseEvent* event) {
   QPlainTextEdit::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton && LeftClick) LeftClick();
+  if (event->button() == Qt::LeftButton) emit LeftClick();
 }
 
 // The form pops up its own menu on the right press.

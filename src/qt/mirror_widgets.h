@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 #include "qt/picture_file.h"
 
@@ -27,9 +26,12 @@ void MirrorMenuItem(const MenuItem& item, QAction& action);
 
 // The window's client area; tells the window when its size changed.
 class ClientArea : public QWidget {
+  Q_OBJECT
  public:
   using QWidget::QWidget;
-  std::function<void()> Resized;
+
+ signals:
+  void Resized();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -37,13 +39,15 @@ class ClientArea : public QWidget {
 
 // A drop-down list (no typed text) that reports focus and its open list.
 class DropDownList : public QComboBox {
+  Q_OBJECT
  public:
   using QComboBox::QComboBox;
-  std::function<void(bool gained)> FocusChanged;
-  std::function<void(bool open)> PopupChanged;
-
   void showPopup() override;
   void hidePopup() override;
+
+ signals:
+  void FocusChanged(bool gained);
+  void PopupChanged(bool open);
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
@@ -53,11 +57,14 @@ class DropDownList : public QComboBox {
 // The picture area: draws its picture stretched and reports mouse presses on
 // its own background and keys that reach it.
 class PictureArea : public QWidget {
+  Q_OBJECT
  public:
   explicit PictureArea(QWidget* parent = nullptr);
   void SetPicture(const QString& path);
-  std::function<void(int button)> MouseDown;
-  std::function<void(QKeyEvent* event)> KeyDown;
+
+ signals:
+  void MouseDown(int button);
+  void KeyDown(QKeyEvent* event);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -71,9 +78,12 @@ class PictureArea : public QWidget {
 
 // A frame that reports mouse presses on its own background.
 class SettingsFrame : public QGroupBox {
+  Q_OBJECT
  public:
   using QGroupBox::QGroupBox;
-  std::function<void(int button)> MouseDown;
+
+ signals:
+  void MouseDown(int button);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -81,9 +91,12 @@ class SettingsFrame : public QGroupBox {
 
 // A button that reports a right press instead of being pressed by it.
 class CommandButton : public QPushButton {
+  Q_OBJECT
  public:
   using QPushButton::QPushButton;
-  std::function<void(int button)> MouseDown;
+
+ signals:
+  void MouseDown(int button);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -93,9 +106,12 @@ class CommandButton : public QPushButton {
 // focus handler made survives the click that gave the focus. It takes no
 // drops: a file dropped on it goes to the window.
 class FreeEntryBox : public QLineEdit {
+  Q_OBJECT
  public:
   explicit FreeEntryBox(QWidget* parent = nullptr);
-  std::function<void()> GotFocus;
+
+ signals:
+  void GotFocus();
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
@@ -116,17 +132,19 @@ class FreeEntryBox : public QLineEdit {
 // Its tabs stop every eight characters of its font, as a terminal's, the
 // exported document's and the printout's do.
 class ListViewWidget : public QPlainTextEdit {
+  Q_OBJECT
  public:
   explicit ListViewWidget(QWidget* parent = nullptr);
 
-  // Returns the key code as the form left it.
-  std::function<int(int keyCode, int shift)> KeyDown;
-  // Returns the character code as the form left it (0 = discarded).
-  std::function<int(int keyAscii)> KeyPress;
+ signals:
+  // The receiver leaves the key code as the form left it (connected directly).
+  void KeyDown(int& keyCode, int shift);
+  // The receiver leaves the character code as the form left it (0 = discarded).
+  void KeyPress(int& keyAscii);
   // After a key the widget handled itself (the caret may have moved).
-  std::function<void()> CaretMoved;
-  std::function<void()> LeftClick;
-  std::function<void(int widgetPosition)> RightPress;
+  void CaretMoved();
+  void LeftClick();
+  void RightPress(int widgetPosition);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
