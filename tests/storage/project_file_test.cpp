@@ -1,0 +1,87 @@
+#include "storage/project_file.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/app_error.h"
+#include "test_folder.h"
+
+namespace mxv {
+namespace {
+
+const std::vector<std::string> kListing = {"unused", "user-defined", "Astra", "Eutelsat"};
+
+// The plan of the classic example: Astra twice, Eutelsat, a user-defined input.
+ProjectContent Example() {
+  ProjectContent content;
+  content.Inputs = {PlanInput{"Astra", 3},        PlanInput{"Astra", 2}, PlanInput{"Eutelsat", 1},
+                    PlanInput{"user-defined", 0}, PlanInput{},           PlanInput{}};
+  content.Step = 1;
+  content.Slots[0] = ChannelEntry{1, 1588, 12188, 2, 0};
+  content.Slots[2] = ChannelEntry{4, 1082, 10832, 1, 0};
+  return content;
+}
+
+TEST(ProjectFileTest, WhatIsWrittenReadsBackWithoutAForm) {
+  test::TempFolder folder;
+  const std::string path = folder.File("site.cfg");
+  WriteProjectFile(path, Example());
+  EXPECT_EQ(ReadProjectFile(path, kListing, 2), Example());
+  // The band index of a slot is no part of a project.
+  Plan plan;
+  plan.Inputs = Example().Inputs;
+  plan.Step = 1;
+  plan.Table = Example().Slots;
+  plan.Table[0].BandIndex = 3;
+  EXPECT_EQ(ProjectContentOf(plan), Example());
+}
+
+// The names of the file against the listing of this machine.
+TEST(ProjectFileTest, ANameTheListingLacksIsUserDefined) {
+  test::TempFolder folder;
+  const std::string path = folder.File("site.cfg");
+  WriteProjectFile(path, Example());
+  const ProjectContent read = ReadProjectFile(path, {"unused", "user-defined", "Astra"}, 2);
+  EXPECT_EQ(read.Inputs[2].Satellite, "user-defined");
+  EXPECT_EQ(read.Inputs[0].Satellite, "Astra");
+}
+
+TEST(ProjectFileTest, RefusalsNameTheirFailure) {
+  struct Case {
+    const char* Name;
+    std::function<void(std::string&)> Edit;
+    int StepCount;
+    int Number;
+  };
+  const auto replace = [](const std::string& from, const std::string& to) {
+    return [from, to](std::string& text) { text.replace(text.find(from), from.size(), to); };
+  };
+  const Case cases[] = {
+      {"another kind of file", replace("MXV316CONFIG", "MXV316Config"), 2, kErrWrongConfig},
+      {"a version below 0", replace("MajorVersion=1", "MajorVersion=-1"), 2, kErrOldConfig},
+      {"a band outside 0..3", replace("Band_SAT_1=2", "Band_SAT_1=4"), 2, 380},
+      {"a step this machine lacks", [](std::string&) {}, 1, 9},
+      {"a frequency beyond 16 bits", replace("FREQ_TP0=1588", "FREQ_TP0=40000"), 2, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    test::TempFolder folder;
+    const std::string path = folder.File("site.cfg");
+    WriteProjectFile(path, Example());
+    std::string text = test::ReadBytes(path);
+    c.Edit(text);
+    test::WriteBytes(path, text);
+    try {
+      ReadProjectFile(path, kListing, c.StepCount);
+      ADD_FAILURE() << "accepted";
+    } catch (const AppError& e) {
+      EXPECT_EQ(e.Number(), c.Number);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mxv
