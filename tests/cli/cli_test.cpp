@@ -14,7 +14,7 @@
 #include "test_env.h"
 #include "ui/form_fixture.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -137,7 +137,7 @@ TEST_F(CliTest, WrongUsageExitsWith2AndShowsTheUsage) {
 // Help and version on standard output, before anything else is read: a data
 // folder without reference data does not stop them.
 TEST_F(CliTest, HelpAndVersionAnswerOnStandardOutput) {
-  TempFolder empty;
+  WorkFolder empty;
   const struct {
     std::vector<std::string> Args;
     const char* Starts;
@@ -166,7 +166,7 @@ TEST_F(CliTest, HelpAndVersionAnswerOnStandardOutput) {
 }
 
 TEST_F(CliTest, FatalStartExitsWith1) {
-  TempFolder empty;
+  WorkFolder empty;
   std::ostringstream out, err;
   EXPECT_EQ(RunCli({"--data", empty.Path(), "view"}, "mxv316-cli", out, err), kExitFailure);
   EXPECT_NE(err.str().find("RAS-File not found."), std::string::npos) << err.str();
@@ -618,7 +618,7 @@ TEST_F(CliTest, BundledDataViewAndRoundTrip) {
 
   // A blank plan under each bundled step comes back with that step.
   for (const std::string step : {"MXV316", "MXV316-22", "MXV316-W"}) {
-    TempFolder work;
+    WorkFolder work;
     const std::string in = (fs::path(work.Path()) / "in.hex").string();
     const std::string outFile = (fs::path(work.Path()) / "out.hex").string();
     std::ostringstream o1, e1;
@@ -747,4 +747,4 @@ INSTANTIATE_TEST_SUITE_P(Table, LnbNumberCliTest,
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test

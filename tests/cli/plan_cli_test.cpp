@@ -8,7 +8,7 @@
 #include "program_run.h"
 #include "ui/form_fixture.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -206,4 +206,4 @@ TEST_F(PlanCliTest, RealProgramExitsWith3OnAnError) {
 }
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test

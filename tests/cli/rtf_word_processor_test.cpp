@@ -13,7 +13,7 @@
 #include "platform/local_date.h"
 #include "ui/form_fixture.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -136,4 +136,4 @@ TEST_F(RtfWordProcessorTest, LibreOfficeLinesTheColumnsUpAsTheView) {
 }
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test

@@ -20,7 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -384,6 +384,6 @@ TEST_F(SafeSaveTest, TheNewFileIsPrivateUntilComplete) {
 }
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test
 
 #endif

@@ -17,12 +17,12 @@
 namespace mxv {
 namespace {
 
-using testing::WaitFor;
+using test::WaitFor;
 
 // Opened from the "?" menu of the window as the program composes it.
 TEST(AboutDialogTest, ShowsTheTextsAndItsButtonsAct) {
-  testing::BundledWindow w;
-  ASSERT_NO_FATAL_FAILURE(testing::StartWindowOnBundledData(w));
+  test::BundledWindow w;
+  ASSERT_NO_FATAL_FAILURE(test::StartWindowOnBundledData(w));
   w.Window().ActionFor(w.Window().Form().mHAbout)->trigger();
   AboutDialog* dialog = w.Composed->Shell().About();
   ASSERT_NE(dialog, nullptr);
@@ -46,8 +46,8 @@ TEST(AboutDialogTest, ShowsTheTextsAndItsButtonsAct) {
 }
 
 TEST(AboutDialogTest, EscapeClosesAndTheShellShowsOneBoxWithoutBlocking) {
-  testing::TestApplication();
-  testing::ScriptedDialogs dialogs;
+  test::TestApplication();
+  test::ScriptedDialogs dialogs;
   QtShell shell(dialogs, nullptr, "");
   shell.ShowAbout();  // returns at once: the box does not block
   AboutDialog* first = shell.About();
@@ -63,8 +63,8 @@ TEST(AboutDialogTest, EscapeClosesAndTheShellShowsOneBoxWithoutBlocking) {
 
 #ifndef _WIN32
 TEST(QtShellTest, StartProgramStartsTheFileItself) {
-  testing::TestApplication();
-  testing::ScriptedDialogs dialogs;
+  test::TestApplication();
+  test::ScriptedDialogs dialogs;
   QtShell shell(dialogs, nullptr, "");
   EXPECT_TRUE(shell.StartProgram("/bin/true"));
   EXPECT_FALSE(shell.StartProgram("/nonexistent/msinfo32.exe"));

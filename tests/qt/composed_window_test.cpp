@@ -21,7 +21,7 @@
 #include "test_env.h"
 #include "ui/messages.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
 
 // Astra 19.2E on LNB 1 and two slots on its transponders, through the widgets.
@@ -51,7 +51,7 @@ class ComposedWindowTest : public ::testing::Test {
   void Trigger(const MenuItem& item) { w.Trigger(item); }
 
   BundledWindow w;
-  TempFolder files;
+  WorkFolder files;
 };
 
 // Save and load of both file kinds and the export, each through its menu entry
@@ -240,4 +240,4 @@ TEST(WindowProgramTest, HelpAndVersionNeedNoDisplay) {
 }
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test

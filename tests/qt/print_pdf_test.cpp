@@ -26,7 +26,7 @@
 #include "test_folder.h"
 #include "ui/frm_main.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
 
 constexpr double kMarginPoints = 0.8 * 72;
@@ -185,4 +185,4 @@ TEST(PrintPdfTest, APrinterThatCannotStartFailsAndThePrintSaysNothing) {
 }
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test

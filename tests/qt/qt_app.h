@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <functional>
 
-namespace mxv::testing {
+namespace mxv::test {
 
 // Qt's own settings that CTest gives a test program. Wine hands a Windows
 // program no QT_ variable of the Linux side, so the Windows build's tests
@@ -44,4 +44,4 @@ inline bool WaitFor(const std::function<bool()>& condition, int milliseconds = 2
   return true;
 }
 
-}  // namespace mxv::testing
+}  // namespace mxv::test

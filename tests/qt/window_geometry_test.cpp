@@ -13,8 +13,8 @@ namespace mxv {
 namespace {
 
 TEST(QtWindowGeometryTest, APositionSavedOnOneWindowIsRestoredOnAnother) {
-  testing::TestApplication();
-  testing::TempFolder folder;
+  test::TestApplication();
+  test::WorkFolder folder;
   clsIni ini;
   ini.SetPath(folder.Path() + "/window.cfg");
   ini.SetSection("Window");

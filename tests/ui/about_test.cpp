@@ -9,7 +9,7 @@
 #include "test_folder.h"
 #include "ui/frm_about.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -161,4 +161,4 @@ TEST_F(AboutTest, GetKeyValueByType) {
 }
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test

@@ -10,7 +10,7 @@
 #include "devicefile/device_file.h"
 #include "form_fixture.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -515,4 +515,4 @@ TEST_F(ChangedPlanTest, AFileFromOutsideAsksFirst) {
 }
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test

@@ -14,7 +14,7 @@
 #include <csignal>
 #endif
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -376,7 +376,7 @@ TEST_F(DeviceFileCommandTest, EmptyViewIsError2023) {
 // is a plain file, the disk is full (file size limit).
 struct SaveFailureCase {
   const char* Name;
-  std::function<std::string(TempFolder&)> Prepare;  // returns the target's relative path
+  std::function<std::string(WorkFolder&)> Prepare;  // returns the target's relative path
   const char* Kept;                                 // relative path whose content must stay
   bool AsksOverwrite;
 };
@@ -451,14 +451,14 @@ TEST_F(DeviceFileCommandTest, FullDiskKeepsTheOldFile) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SaveFailureTest,
                          ::testing::Values(SaveFailureCase{"TargetIsAFolder",
-                                                           [](TempFolder& f) {
+                                                           [](WorkFolder& f) {
                                                              f.Write("plan.hex/inside.txt",
                                                                      "old inside");
                                                              return std::string("plan.hex");
                                                            },
                                                            "plan.hex/inside.txt", true},
                                            SaveFailureCase{"FolderIsAPlainFile",
-                                                           [](TempFolder& f) {
+                                                           [](WorkFolder& f) {
                                                              f.Write("out", "a file, not a folder");
                                                              return std::string("out/plan.hex");
                                                            },
@@ -717,4 +717,4 @@ TEST_F(DeviceFileCommandTest, PathsThatAreNotRegularFilesAreRefused) {
 }
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test

@@ -17,7 +17,7 @@
 #include <unistd.h>
 #endif
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -660,4 +660,4 @@ TEST_F(ProjectCommandTest, AListNamedWithALineBreakIsNoSatellite) {
 #endif
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test
