@@ -8,11 +8,11 @@
 #include "cli/cli_app.h"
 #include "cli_in_process.h"
 #include "devicefile/device_file.h"
-#include "not_a_file.h"
 #include "platform/local_date.h"
-#include "program_run.h"
-#include "test_env.h"
-#include "ui/form_fixture.h"
+#include "support/form_fixture.h"
+#include "support/not_a_file.h"
+#include "support/program_run.h"
+#include "support/test_env.h"
 
 namespace mxv::test {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "cli/cli_app.h"
 #include "devicefile/device_file.h"
-#include "ui/form_fixture.h"
+#include "support/form_fixture.h"
 
 namespace mxv::test {
 namespace {

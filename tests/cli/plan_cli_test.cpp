@@ -5,8 +5,8 @@
 
 #include "cli/cli_app.h"
 #include "cli_in_process.h"
-#include "program_run.h"
-#include "ui/form_fixture.h"
+#include "support/form_fixture.h"
+#include "support/program_run.h"
 
 namespace mxv::test {
 namespace {

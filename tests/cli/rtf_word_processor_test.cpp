@@ -8,10 +8,10 @@
 #include "channellist/channel_view.h"
 #include "cli/cli_app.h"
 #include "devicefile/device_file.h"
-#include "pdf_layout.h"
 #include "platform/files.h"
 #include "platform/local_date.h"
-#include "ui/form_fixture.h"
+#include "support/form_fixture.h"
+#include "support/pdf_layout.h"
 
 namespace mxv::test {
 namespace {

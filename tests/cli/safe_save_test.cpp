@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "devicefile/device_file.h"
-#include "program_run.h"
-#include "test_env.h"
-#include "test_folder.h"
+#include "support/program_run.h"
+#include "support/test_env.h"
+#include "support/test_folder.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

@@ -8,10 +8,10 @@
 #include <map>
 #include <optional>
 
-#include "cli/program_run.h"
 #include "core/reference_data.h"
 #include "core/transponder_catalogue.h"
-#include "test_folder.h"
+#include "support/program_run.h"
+#include "support/test_folder.h"
 
 namespace mxv {
 namespace {

@@ -12,7 +12,7 @@
 #include "qt/qt_shell.h"
 #include "qt_app.h"
 #include "scripted_dialogs.h"
-#include "ui/form_fixture.h"
+#include "support/form_fixture.h"
 
 namespace mxv {
 namespace {

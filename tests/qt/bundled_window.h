@@ -15,7 +15,7 @@
 #include "qt/window_composition.h"
 #include "qt_app.h"
 #include "scripted_dialogs.h"
-#include "ui/form_fixture.h"
+#include "support/form_fixture.h"
 
 namespace mxv::test {
 

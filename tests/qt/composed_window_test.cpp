@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "bundled_window.h"
-#include "cli/program_run.h"
 #include "devicefile/device_file.h"
 #include "qt/about_dialog.h"
 #include "qt/mirror_widgets.h"
 #include "qt/qt_shell.h"
-#include "test_env.h"
+#include "support/program_run.h"
+#include "support/test_env.h"
 #include "ui/messages.h"
 
 namespace mxv::test {

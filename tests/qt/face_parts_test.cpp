@@ -24,7 +24,7 @@
 #include "qt/window_arguments.h"
 #include "qt/window_font.h"
 #include "qt_app.h"
-#include "ui/form_fixture.h"
+#include "support/form_fixture.h"
 
 namespace mxv {
 namespace {

@@ -30,12 +30,12 @@
 #endif
 
 #include "bundled_window.h"
-#include "not_a_file.h"
 #include "platform/shown_text.h"
 #include "qt/main_window.h"
 #include "qt/qt_shell.h"
 #include "qt_app.h"
-#include "ui/form_fixture.h"
+#include "support/form_fixture.h"
+#include "support/not_a_file.h"
 
 namespace mxv {
 namespace {

@@ -34,7 +34,7 @@
 #include "qt/mirror_widgets.h"
 #include "qt/qt_shell.h"
 #include "qt_app.h"
-#include "ui/form_fixture.h"
+#include "support/form_fixture.h"
 #include "ui/messages.h"
 
 namespace mxv {

@@ -18,7 +18,7 @@
 
 #include "bundled_window.h"
 #include "qt/main_window.h"
-#include "ui/form_fixture.h"
+#include "support/form_fixture.h"
 #include "ui/messages.h"
 
 namespace mxv {

@@ -21,10 +21,10 @@
 
 #include "bundled_window.h"
 #include "devicefile/device_file.h"
-#include "pdf_layout.h"
 #include "qt/mirror_widgets.h"
 #include "qt/qt_shell.h"
 #include "qt/svg_drawing.h"
+#include "support/pdf_layout.h"
 
 namespace mxv::test {
 namespace {

@@ -18,12 +18,12 @@
 
 #include "bundled_window.h"
 #include "channellist/channel_view.h"
-#include "pdf_layout.h"
 #include "platform/app_error.h"
 #include "qt/document_printer.h"
 #include "qt/qt_shell.h"
 #include "qt_app.h"
-#include "test_folder.h"
+#include "support/pdf_layout.h"
+#include "support/test_folder.h"
 #include "ui/frm_main.h"
 
 namespace mxv::test {

@@ -16,7 +16,7 @@
 #include "qt/picture_file.h"
 #include "qt/window_font.h"
 #include "qt_app.h"
-#include "ui/form_fixture.h"
+#include "support/form_fixture.h"
 
 namespace mxv {
 namespace {

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "qt_app.h"
-#include "ui/form_fixture.h"
+#include "support/form_fixture.h"
 
 namespace mxv {
 namespace {

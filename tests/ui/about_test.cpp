@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/registry_store.h"
-#include "scripted_shell.h"
-#include "test_folder.h"
+#include "support/scripted_shell.h"
+#include "support/test_folder.h"
 #include "ui/frm_about.h"
 
 namespace mxv::test {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "devicefile/device_file.h"
-#include "form_fixture.h"
+#include "support/form_fixture.h"
 
 namespace mxv::test {
 namespace {

@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "devicefile/device_file.h"
-#include "form_fixture.h"
-#include "not_a_file.h"
 #include "platform/files.h"
+#include "support/form_fixture.h"
+#include "support/not_a_file.h"
 
 #if !defined(_WIN32)
 #include <sys/resource.h>

@@ -10,7 +10,7 @@
 
 #include "core/plan_check.h"
 #include "devicefile/device_file.h"
-#include "form_fixture.h"
+#include "support/form_fixture.h"
 
 namespace mxv::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "form_fixture.h"
+#include "support/form_fixture.h"
 
 #ifdef _WIN32
 #include <windows.h>

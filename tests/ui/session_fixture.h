@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "form_fixture.h"
+#include "support/form_fixture.h"
 
 namespace mxv::test {
 

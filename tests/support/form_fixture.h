@@ -10,8 +10,8 @@
 
 #include "core/transponder_catalogue.h"
 #include "core/transponder_store.h"
-#include "scripted_shell.h"
-#include "test_folder.h"
+#include "support/scripted_shell.h"
+#include "support/test_folder.h"
 #include "ui/frm_main.h"
 
 namespace mxv::test {
