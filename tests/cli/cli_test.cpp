@@ -9,6 +9,7 @@
 #include "cli_in_process.h"
 #include "devicefile/device_file.h"
 #include "platform/local_date.h"
+#include "platform/program_version.h"
 #include "support/form_fixture.h"
 #include "support/not_a_file.h"
 #include "support/program_run.h"
@@ -16,6 +17,8 @@
 
 namespace mxv::test {
 namespace {
+
+const std::string kVersionLine = std::string("mxv316-cli ") + kProgramVersion + "\n";
 
 namespace fs = std::filesystem;
 
@@ -146,8 +149,8 @@ TEST_F(CliTest, HelpAndVersionAnswerOnStandardOutput) {
       {{"-h"}, "usage: mxv316-cli [--data DIR]"},
       {{"view", "--help"}, "usage: mxv316-cli [--data DIR]"},
       {{"--data", empty.Path(), "--help"}, "usage: mxv316-cli [--data DIR]"},
-      {{"--version"}, "mxv316-cli 1.3.0\n"},
-      {{"--data", empty.Path(), "check", "--version"}, "mxv316-cli 1.3.0\n"},
+      {{"--version"}, kVersionLine.c_str()},
+      {{"--data", empty.Path(), "check", "--version"}, kVersionLine.c_str()},
   };
   for (const auto& c : cases) {
     const CliRun r = Cli(c.Args);
@@ -178,7 +181,8 @@ TEST_F(CliTest, ViewOfADeviceFilePrintsItsPlan) {
   program.Write("plan.hex", bytes);
   const CliRun r = Cli({"view", File("plan.hex")});
   EXPECT_EQ(r.Code, kExitOk);
-  EXPECT_EQ(r.Out.substr(0, r.Out.find('\n')), "File information:  MXV316-01 CHL0815REV1.3.0");
+  EXPECT_EQ(r.Out.substr(0, r.Out.find('\n')),
+            "File information:  MXV316-01 CHL0815REV" + std::string(kProgramVersion));
   EXPECT_EQ(r.Out, FormView(bytes));
   EXPECT_EQ(r.Err, "");
 }
@@ -289,7 +293,9 @@ TEST_F(CliTest, CheckPrintsWhatTheFileHolds) {
                          "\n"
                          "Size: 378 bytes\n"
                          "Identification: \"MXV316-01 CHL0815REV\"\n"
-                         "Version: 1.3.0\n"
+                         "Version: " +
+                         std::string(kProgramVersion) +
+                         "\n"
                          "Stamp: 815\n"
                          "LNB1: Vertical Low \"unused\"\n"
                          "LNB2: Horizontal Low \"Astra\"\n"

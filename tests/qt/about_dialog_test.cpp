@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "bundled_window.h"
+#include "platform/program_version.h"
 #include "qt/qt_shell.h"
 #include "qt_app.h"
 #include "scripted_dialogs.h"
@@ -31,7 +32,8 @@ TEST(AboutDialogTest, ShowsTheTextsAndItsButtonsAct) {
   EXPECT_FALSE(dialog->isModal());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(dialog->windowTitle(), "Info for MXV316_Configtool");
-  EXPECT_EQ(dialog->LabelFor(dialog->Model().lblVersion)->text(), "Version 1.3.0");
+  EXPECT_EQ(dialog->LabelFor(dialog->Model().lblVersion)->text(),
+            "Version " + QString::fromUtf8(kProgramVersion));
   EXPECT_EQ(dialog->LabelFor(dialog->Model().lblTitle)->text(), "MXV316 Configtool");
   EXPECT_EQ(dialog->OkButton()->text(), "OK");
   EXPECT_TRUE(dialog->OkButton()->isDefault());

@@ -14,6 +14,7 @@
 
 #include "bundled_window.h"
 #include "devicefile/device_file.h"
+#include "platform/program_version.h"
 #include "qt/about_dialog.h"
 #include "qt/mirror_widgets.h"
 #include "qt/qt_shell.h"
@@ -236,7 +237,7 @@ TEST(WindowProgramTest, HelpAndVersionNeedNoDisplay) {
     EXPECT_NE(help.Out.find(option), std::string::npos) << option;
   const ProgramRun version = RunProgram(MXV316_CONFIG_PATH, {"--version"});
   EXPECT_EQ(version.Code, 0) << version.Err;
-  EXPECT_EQ(lines(version.Out), "mxv316-config 1.3.0\n");
+  EXPECT_EQ(lines(version.Out), std::string("mxv316-config ") + kProgramVersion + "\n");
 }
 
 }  // namespace
