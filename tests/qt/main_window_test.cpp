@@ -214,8 +214,17 @@ TEST_F(MainWindowTest, OpensOnTheBundledData) {
 
 TEST_F(MainWindowTest, StaysAtLeastAtTheMinimumSizeWithTheSettingsRowCentred) {
   window->resize(100, 100);
+  // A size below the minimum ends at the minimum, and the form measures that
+  // frame, once the platform has handled the request (offscreen at once).
+  const auto settled = [&] {
+    const QRect frame = window->frameGeometry();
+    return window->size() == window->minimumSize() &&
+           Form().WindowWidth == window->TwipsX(frame.width()) &&
+           Form().WindowHeight == window->TwipsY(frame.height());
+  };
+  ASSERT_TRUE(WaitFor(settled)) << window->width() << "x" << window->height() << ", the form "
+                                << Form().WindowWidth << "x" << Form().WindowHeight << " twips";
   ASSERT_TRUE(WaitFor([&] { return Form().WindowWidth >= kMinWindowWidth; }));
-  QTest::qWait(50);
   EXPECT_GE(window->TwipsX(window->frameGeometry().width()), kMinWindowWidth);
   EXPECT_GE(window->TwipsY(window->frameGeometry().height()), kMinWindowHeight);
   EXPECT_GE(Form().WindowWidth, kMinWindowWidth);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <cstdlib>
 #include <functional>
@@ -33,15 +32,10 @@ inline QApplication& TestApplication() {
   return *app;
 }
 
-// Lets events run until the condition holds or the time is up.
-inline bool WaitFor(const std::function<bool()>& condition, int milliseconds = 2000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > milliseconds) return false;
-    QTest::qWait(10);
-  }
-  return true;
+// Lets events run until the condition holds or the time is up; the time is
+// generous, since a loaded machine may be slow to deliver them.
+inline bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
+  return QTest::qWaitFor(condition, milliseconds);
 }
 
 }  // namespace mxv::test
