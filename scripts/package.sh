@@ -11,7 +11,7 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
 LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DMXV_WITH_QT=ON -DMXV_WITH_TESTS=OFF -DMXV_WITH_BENCH=OFF -DMXV_WITH_FUZZ=OFF >/dev/null
+    -DMXV_WITH_QT=ON -DMXV_WITH_TESTS=OFF -DMXV_WITH_BENCH=OFF -DMXV_WITH_FUZZ=OFF
 cmake --build "$out" -j"$(nproc)"
 (cd "$out" && cpack -G DEB >/dev/null)
 ls "$out"/*.deb

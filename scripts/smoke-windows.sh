@@ -58,6 +58,9 @@ wait "$program" 2>/dev/null || true
 folder="$WINEPREFIX/drive_c/Program Files/MXV316 Config"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/MXV316 Config"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\MXV316 Config'
+# The version the build was configured with, as the setup and the programs carry it.
+release=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$release" ] || fail "no CMAKE_PROJECT_VERSION in $build/CMakeCache.txt"
 rm -rf "$folder" "$menu"
 wine "$setup" /S
 for file in mxv316-config.exe mxv316-cli.exe MXV316.ras MXV316-22.map "Channellists/Astra 19.2E.txt" \
@@ -65,10 +68,10 @@ for file in mxv316-config.exe mxv316-cli.exe MXV316.ras MXV316-22.map "Channelli
   [ -f "$folder/$file" ] || fail "the setup did not install $file"
 done
 [ -f "$menu/MXV316 Config.lnk" ] || fail "no Start menu entry: $(ls -R "$menu" 2>&1)"
-wine reg query "$uninstall_key" /v DisplayVersion 2>/dev/null | grep -q '1\.3\.0' ||
+wine reg query "$uninstall_key" /v DisplayVersion 2>/dev/null | grep -qF "$release" ||
   fail "the setup did not register its uninstaller"
 version=$(wine "C:\\Program Files\\MXV316 Config\\mxv316-cli.exe" --version | tr -d '\r')
-[ "$version" = "mxv316-cli 1.3.0" ] || fail "the installed mxv316-cli.exe answers '$version'"
+[ "$version" = "mxv316-cli $release" ] || fail "the installed mxv316-cli.exe answers '$version'"
 echo "smoke-windows.sh: installed; the installed mxv316-cli.exe answers '$version'"
 
 wine "C:\\Program Files\\MXV316 Config\\Uninstall.exe" /S

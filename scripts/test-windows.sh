@@ -99,7 +99,7 @@ wine wineboot </dev/null >/dev/null 2>&1
 linux_cli=${MXV_LINUX_CLI:-}
 if [ -z "$linux_cli" ]; then
   cmake -S . -B "$out/linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMXV_WITH_QT=OFF \
-    -DMXV_WITH_TESTS=OFF -DMXV_WITH_BENCH=OFF >/dev/null
+    -DMXV_WITH_TESTS=OFF -DMXV_WITH_BENCH=OFF
   cmake --build "$out/linux" --target mxv316-cli -j"$(nproc)"
   linux_cli=$out/linux/bin/mxv316-cli
 fi
@@ -112,7 +112,7 @@ cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolcha
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMXV_WITH_QT=ON -DMXV_WITH_BENCH=ON \
   -DMXV_WITH_FUZZ=OFF -DMXV_WITH_TESTS=ON -DMXV_EXPAT_SOURCE_DIR="$expat_dir" \
   -DMXV_CHMLIB_SOURCE_DIR="$chmlib_dir" \
-  -DMXV_WINEPREFIX="$WINEPREFIX" -DMXV_LINUX_CLI="$linux_cli" >/dev/null
+  -DMXV_WINEPREFIX="$WINEPREFIX" -DMXV_LINUX_CLI="$linux_cli"
 cmake --build "$out" -j"$(nproc)"
 ctest --test-dir "$out" --output-on-failure -j"$(nproc)"
 

@@ -11,7 +11,9 @@ import sys
 import zlib
 from pathlib import Path
 
-APP_ID = "de.quenby.MXV316Config"  # the desktop entry's and the icon's name
+# The icon's name in the source tree; packaging/CMakeLists.txt installs it
+# under the desktop ID.
+ICON_NAME = "mxv316-config"
 THEME_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 BLUE = (21, 125, 250)  # the main window's background colour
@@ -153,10 +155,10 @@ def write_theme_icons(theme):
     for size in THEME_SIZES:
         folder = theme / f"{size}x{size}" / "apps"
         folder.mkdir(parents=True, exist_ok=True)
-        write_png(folder / f"{APP_ID}.png", render_icon(size))
+        write_png(folder / f"{ICON_NAME}.png", render_icon(size))
     folder = theme / "scalable" / "apps"
     folder.mkdir(parents=True, exist_ok=True)
-    (folder / f"{APP_ID}.svg").write_text(icon_svg(), encoding="utf-8")
+    (folder / f"{ICON_NAME}.svg").write_text(icon_svg(), encoding="utf-8")
 
 
 # ----------------------------------------------------------- background ----

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   mxv::ReportFileSizeLimitAsError();
   QApplication app(argc, argv);
   // The desktop entry's name, by which a desktop finds the window's icon.
-  QGuiApplication::setDesktopFileName(QStringLiteral("de.quenby.MXV316Config"));
+  QGuiApplication::setDesktopFileName(QStringLiteral(MXV_DESKTOP_ID));
 
   // Qt has taken its own options out; what is left is ours.
   const mxv::WindowArguments args = mxv::ParseWindowArguments(QCoreApplication::arguments());

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "test_folder.h"
+#include "support/test_folder.h"
 
 namespace mxv {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "test_folder.h"
 #include "platform/app_error.h"
+#include "support/test_folder.h"
 
 namespace mxv {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "channellist/list_view_control.h"
 #include "platform/app_error.h"
-#include "test_folder.h"
+#include "support/test_folder.h"
 
 namespace mxv {
 namespace {

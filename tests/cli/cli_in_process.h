@@ -6,7 +6,7 @@
 
 #include "cli/cli_app.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 
 // What the command line gave when run in the test's own process.
 struct CliRun {
@@ -23,4 +23,4 @@ inline CliRun RunCliOn(const std::string& dataFolder, std::vector<std::string> a
   return {code, out.str(), err.str()};
 }
 
-}  // namespace mxv::testing
+}  // namespace mxv::test

@@ -8,14 +8,17 @@
 #include "cli/cli_app.h"
 #include "cli_in_process.h"
 #include "devicefile/device_file.h"
-#include "not_a_file.h"
 #include "platform/local_date.h"
-#include "program_run.h"
-#include "test_env.h"
-#include "ui/form_fixture.h"
+#include "platform/program_version.h"
+#include "support/form_fixture.h"
+#include "support/not_a_file.h"
+#include "support/program_run.h"
+#include "support/test_env.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
+
+const std::string kVersionLine = std::string("mxv316-cli ") + kProgramVersion + "\n";
 
 namespace fs = std::filesystem;
 
@@ -137,7 +140,7 @@ TEST_F(CliTest, WrongUsageExitsWith2AndShowsTheUsage) {
 // Help and version on standard output, before anything else is read: a data
 // folder without reference data does not stop them.
 TEST_F(CliTest, HelpAndVersionAnswerOnStandardOutput) {
-  TempFolder empty;
+  WorkFolder empty;
   const struct {
     std::vector<std::string> Args;
     const char* Starts;
@@ -146,8 +149,8 @@ TEST_F(CliTest, HelpAndVersionAnswerOnStandardOutput) {
       {{"-h"}, "usage: mxv316-cli [--data DIR]"},
       {{"view", "--help"}, "usage: mxv316-cli [--data DIR]"},
       {{"--data", empty.Path(), "--help"}, "usage: mxv316-cli [--data DIR]"},
-      {{"--version"}, "mxv316-cli 1.3.0\n"},
-      {{"--data", empty.Path(), "check", "--version"}, "mxv316-cli 1.3.0\n"},
+      {{"--version"}, kVersionLine.c_str()},
+      {{"--data", empty.Path(), "check", "--version"}, kVersionLine.c_str()},
   };
   for (const auto& c : cases) {
     const CliRun r = Cli(c.Args);
@@ -166,7 +169,7 @@ TEST_F(CliTest, HelpAndVersionAnswerOnStandardOutput) {
 }
 
 TEST_F(CliTest, FatalStartExitsWith1) {
-  TempFolder empty;
+  WorkFolder empty;
   std::ostringstream out, err;
   EXPECT_EQ(RunCli({"--data", empty.Path(), "view"}, "mxv316-cli", out, err), kExitFailure);
   EXPECT_NE(err.str().find("RAS-File not found."), std::string::npos) << err.str();
@@ -178,7 +181,8 @@ TEST_F(CliTest, ViewOfADeviceFilePrintsItsPlan) {
   program.Write("plan.hex", bytes);
   const CliRun r = Cli({"view", File("plan.hex")});
   EXPECT_EQ(r.Code, kExitOk);
-  EXPECT_EQ(r.Out.substr(0, r.Out.find('\n')), "File information:  MXV316-01 CHL0815REV1.3.0");
+  EXPECT_EQ(r.Out.substr(0, r.Out.find('\n')),
+            "File information:  MXV316-01 CHL0815REV" + std::string(kProgramVersion));
   EXPECT_EQ(r.Out, FormView(bytes));
   EXPECT_EQ(r.Err, "");
 }
@@ -289,7 +293,9 @@ TEST_F(CliTest, CheckPrintsWhatTheFileHolds) {
                          "\n"
                          "Size: 378 bytes\n"
                          "Identification: \"MXV316-01 CHL0815REV\"\n"
-                         "Version: 1.3.0\n"
+                         "Version: " +
+                         std::string(kProgramVersion) +
+                         "\n"
                          "Stamp: 815\n"
                          "LNB1: Vertical Low \"unused\"\n"
                          "LNB2: Horizontal Low \"Astra\"\n"
@@ -618,7 +624,7 @@ TEST_F(CliTest, BundledDataViewAndRoundTrip) {
 
   // A blank plan under each bundled step comes back with that step.
   for (const std::string step : {"MXV316", "MXV316-22", "MXV316-W"}) {
-    TempFolder work;
+    WorkFolder work;
     const std::string in = (fs::path(work.Path()) / "in.hex").string();
     const std::string outFile = (fs::path(work.Path()) / "out.hex").string();
     std::ostringstream o1, e1;
@@ -747,4 +753,4 @@ INSTANTIATE_TEST_SUITE_P(Table, LnbNumberCliTest,
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test

@@ -5,11 +5,11 @@
 #include "cli/cli_app.h"
 #include "cli_in_process.h"
 #include "devicefile/device_file.h"
-#include "program_run.h"
-#include "test_env.h"
-#include "ui/form_fixture.h"
+#include "support/form_fixture.h"
+#include "support/program_run.h"
+#include "support/test_env.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -222,7 +222,7 @@ TEST_F(ImportCliTest, AFailedWriteKeepsTheOldList) {
 // list is the one that is read. With --data it goes into that folder, and a
 // list of the user's that hides it is named.
 TEST_F(ImportCliTest, WithoutDataTheImportGoesIntoTheUsersOwnLists) {
-  const TempFolder user;
+  const WorkFolder user;
   const test::ScopedEnv xdg("XDG_DATA_HOME", user.Path());
   const test::ScopedEnv data("MXV316_DATA_DIR", std::nullopt);
   const fs::path cliFolder = fs::path(MXV316_CLI_PATH).parent_path();
@@ -253,11 +253,10 @@ TEST_F(ImportCliTest, WithoutDataTheImportGoesIntoTheUsersOwnLists) {
       MXV316_CLI_PATH, {"--data", program.Path(), "import", "--name", "Astra 19.2E", File("src")});
   ASSERT_EQ(named.Code, kExitOk) << named.Err;
   EXPECT_NE(List("Astra 19.2E").find("12552\tV"), std::string::npos);
-  EXPECT_NE(named.Err.find("note: " + own.string() + " stands in for this list"),
-            std::string::npos)
+  EXPECT_NE(named.Err.find("note: " + own.string() + " stands in for this list"), std::string::npos)
       << named.Err;
 }
 #endif
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test

@@ -8,9 +8,9 @@
 
 #include "cli/cli_app.h"
 #include "devicefile/device_file.h"
-#include "ui/form_fixture.h"
+#include "support/form_fixture.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -80,4 +80,4 @@ TEST_F(ScanTablesTest, EveryKuBandTableImportsAndDescribesItsFirstTransponder) {
 }
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test

@@ -5,10 +5,10 @@
 
 #include "cli/cli_app.h"
 #include "cli_in_process.h"
-#include "program_run.h"
-#include "ui/form_fixture.h"
+#include "support/form_fixture.h"
+#include "support/program_run.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -206,4 +206,4 @@ TEST_F(PlanCliTest, RealProgramExitsWith3OnAnError) {
 }
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test

@@ -8,12 +8,12 @@
 #include "channellist/channel_view.h"
 #include "cli/cli_app.h"
 #include "devicefile/device_file.h"
-#include "pdf_layout.h"
 #include "platform/files.h"
 #include "platform/local_date.h"
-#include "ui/form_fixture.h"
+#include "support/form_fixture.h"
+#include "support/pdf_layout.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -136,4 +136,4 @@ TEST_F(RtfWordProcessorTest, LibreOfficeLinesTheColumnsUpAsTheView) {
 }
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test

@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "devicefile/device_file.h"
-#include "program_run.h"
-#include "test_env.h"
-#include "test_folder.h"
+#include "support/program_run.h"
+#include "support/test_env.h"
+#include "support/test_folder.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -384,6 +384,6 @@ TEST_F(SafeSaveTest, TheNewFileIsPrivateUntilComplete) {
 }
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test
 
 #endif

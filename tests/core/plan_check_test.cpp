@@ -8,10 +8,10 @@
 #include <map>
 #include <optional>
 
-#include "cli/program_run.h"
 #include "core/reference_data.h"
 #include "core/transponder_catalogue.h"
-#include "test_folder.h"
+#include "support/program_run.h"
+#include "support/test_folder.h"
 
 namespace mxv {
 namespace {
@@ -498,8 +498,8 @@ TEST_F(PlanPictureTest, RendersWithRsvgConvert) {
     const std::string svgPath = folder_.File("plan.svg");
     const std::string pngPath = folder_.File("plan.png");
     WriteBytes(test::Utf8Path(svgPath), DrawPlanSvg(plan, CheckPlan(plan), language));
-    const testing::ProgramRun run =
-        testing::RunProgram(MXV_RSVG_CONVERT, {"--format=png", "--output", pngPath, svgPath});
+    const test::ProgramRun run =
+        test::RunProgram(MXV_RSVG_CONVERT, {"--format=png", "--output", pngPath, svgPath});
     EXPECT_EQ(run.Code, 0) << run.Err;
     EXPECT_EQ(run.Err, "");
     const std::string png = test::ReadBytes(test::Utf8Path(pngPath));

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "test_folder.h"
+#include "support/test_folder.h"
 
 namespace mxv {
 namespace {

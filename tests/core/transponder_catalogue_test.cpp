@@ -7,7 +7,7 @@
 
 #include "core/transponder_store.h"
 #include "platform/app_error.h"
-#include "test_folder.h"
+#include "support/test_folder.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -290,19 +290,16 @@ TEST_F(CatalogueTest, TheUsersOwnListStandsInForTheBundledOne) {
   const fs::path own = folder_.Path() / "own";
   TransponderCatalogue catalogue{ListFolders{lists_.string(), own.string()}};
   WriteList("Astra", "10714\tH\tbundled\n");
-  EXPECT_EQ(catalogue.DescribeTransponder("10714", "Astra").Text,
-            "Astra\t\t10714\tH\tbundled\r\n");
+  EXPECT_EQ(catalogue.DescribeTransponder("10714", "Astra").Text, "Astra\t\t10714\tH\tbundled\r\n");
 
   fs::create_directories(own);
   WriteBytes(own / "Astra.txt", "10714\tV\tmine\n11953\tH\tmine too\n");
-  EXPECT_EQ(catalogue.DescribeTransponder("10714", "Astra").Text,
-            "Astra\t\t10714\tV\tmine\r\n");
+  EXPECT_EQ(catalogue.DescribeTransponder("10714", "Astra").Text, "Astra\t\t10714\tV\tmine\r\n");
   catalogue.LoadLnbTransponders(store_, "Astra");
   EXPECT_EQ(StoredGroups(), (Groups{{"10714"}, {}, {}, {"11953"}}));
 
   fs::remove(own / "Astra.txt");
-  EXPECT_EQ(catalogue.DescribeTransponder("10714", "Astra").Text,
-            "Astra\t\t10714\tH\tbundled\r\n");
+  EXPECT_EQ(catalogue.DescribeTransponder("10714", "Astra").Text, "Astra\t\t10714\tH\tbundled\r\n");
 }
 
 TEST_F(CatalogueTest, UnreadableListIsAnError) {
@@ -311,8 +308,8 @@ TEST_F(CatalogueTest, UnreadableListIsAnError) {
   EXPECT_FALSE(catalogue_.DescribeTransponder("10714", "Folder").Found);
 #ifdef _WIN32
   // Another program holds the list open and shares it with nobody.
-  const HANDLE held = ::CreateFileW(ListPath("Astra").c_str(), GENERIC_READ, 0, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
+  const HANDLE held =
+      ::CreateFileW(ListPath("Astra").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_THROW(catalogue_.LoadLnbTransponders(store_, "Astra"), AppError);
   ::CloseHandle(held);

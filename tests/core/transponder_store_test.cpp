@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/app_error.h"
-#include "test_folder.h"
+#include "support/test_folder.h"
 
 namespace mxv {
 namespace {

@@ -6,9 +6,13 @@
 
 #include "devicefile/device_file.h"
 #include "devicefile/device_file_test_util.h"
+#include "platform/program_version.h"
 
 namespace mxv {
 namespace {
+
+// What this build writes as a device file's identification and version.
+const std::string kFileInfo = std::string("MXV316-01 CHL0815REV") + kProgramVersion;
 
 using test::At;
 using test::Bytes;
@@ -145,7 +149,7 @@ TEST(DeviceFileReader, WorkedExampleFileInfo) {
   plan.Channels[0] = {1, 1612};
   const DecodeResult result = DecodeDeviceFile(EncodeDeviceFile(plan));
   ASSERT_EQ(result.Problem, DeviceFileProblem::kNone);
-  EXPECT_EQ(result.Content.FileInfoText(), "MXV316-01 CHL0815REV1.3.0");
+  EXPECT_EQ(result.Content.FileInfoText(), kFileInfo);
   EXPECT_EQ(result.Content.Channels[0], (DeviceChannelItem{1, 1612}));
   for (const auto& name : result.Content.SatelliteNames) EXPECT_EQ(name, "unused");
 }

@@ -6,6 +6,7 @@
 
 #include "devicefile/device_file.h"
 #include "devicefile/device_file_test_util.h"
+#include "platform/program_version.h"
 
 namespace mxv {
 namespace {
@@ -28,7 +29,9 @@ TEST(DeviceFileWriter, WorkedExampleToTheByte) {
   plan.Channels[5] = {2, 0};
   plan.StepValues = {100, 200, 300, 400, 500, 600, 700, 800, 900};
 
-  const std::string header = "MXV316-01 CHL0815REV" + Bytes({1, 3, 0, 0, 0, 0, 0, 0, 0, 0, 13, 10});
+  const std::string header =
+      "MXV316-01 CHL0815REV" +
+      Bytes({kProgramMajor, kProgramMinor, kProgramRevision, 0, 0, 0, 0, 0, 0, 0, 13, 10});
   const std::string bands = Bytes({0, 1, 0, 5, 0, 9, 0, 13, 0, 17, 0, 21, 0, 0, 13, 10});
   std::string data(132, '\0');
   data.replace(0, 4, Bytes({0, 1, 0x06, 0x4C}));   // slot 0

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "not_a_file.h"
 #include "platform/app_error.h"
-#include "test_folder.h"
+#include "support/not_a_file.h"
+#include "support/test_folder.h"
 
 namespace mxv {
 namespace {

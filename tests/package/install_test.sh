@@ -9,6 +9,9 @@ sudo_cmd=""
 export DEBIAN_FRONTEND=noninteractive
 $sudo_cmd apt-get install -y -qq "$deb" >/dev/null
 files=$(dpkg -L mxv316-config)
+# The desktop ID: as given, or the one the package's AppStream metadata is named after.
+id=${MXV_DESKTOP_ID:-$(sed -n 's#^/usr/share/metainfo/\(.*\)\.metainfo\.xml$#\1#p' <<<"$files")}
+[ -n "$id" ] || { echo "FAIL: the package has no AppStream metadata" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -21,7 +24,7 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 mxv316-cli view | grep -q "Frequency steps:  MXV316" || fail "mxv316-cli view"
 # The desktop entry's command, as the menu starts it (without a display it
 # answers its --version before the toolkit starts).
-exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/de.quenby.MXV316Config.desktop)
+exec_line=$(sed -n 's/^Exec=//p' "/usr/share/applications/$id.desktop")
 [ "$exec_line" = "mxv316-config %f" ] || fail "Exec=$exec_line"
 mxv316-config --version | grep -q "^mxv316-config " || fail "mxv316-config --version"
 printf '[VERSION-CONTROL]\r\nConfigName=MXV316CONFIG\r\n' >plan.cfg
@@ -31,7 +34,7 @@ printf 'MXV316-01 CHL0815REV' | dd of=device.bin conv=notrunc status=none
   fail "xdg-mime: plan.cfg is $(xdg-mime query filetype plan.cfg)"
 [ "$(xdg-mime query filetype device.bin)" = application/x-mxv316-device ] ||
   fail "xdg-mime: device.bin is $(xdg-mime query filetype device.bin)"
-[ "$(xdg-mime query default application/x-mxv316-project)" = de.quenby.MXV316Config.desktop ] ||
+[ "$(xdg-mime query default application/x-mxv316-project)" = "$id.desktop" ] ||
   fail "xdg-mime: projects open in $(xdg-mime query default application/x-mxv316-project)"
 MANPAGER=cat man mxv316-cli 2>/dev/null | grep -q "mxv316-cli - " || fail "man mxv316-cli"
 

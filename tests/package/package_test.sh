@@ -5,6 +5,8 @@
 #   package_test.sh PACKAGE.deb        (a package made by cpack)
 #   package_test.sh --build BUILD_DIR  (makes the package of BUILD_DIR first)
 # LINTIAN_FAIL_ON: the lintian levels that fail the test (default "error").
+# MXV_DESKTOP_ID: the desktop ID the build was configured with (CTest gives
+# it); without it, the one the package's AppStream metadata is named after.
 set -euo pipefail
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/mxv316-package-test.XXXXXX")
@@ -32,6 +34,13 @@ name=$(basename "$deb")
 # --- the files ------------------------------------------------------------------
 root=$work/root
 dpkg-deb -x "$deb" "$root"
+id=${MXV_DESKTOP_ID:-}
+if [ -z "$id" ]; then
+  metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
+  [ ${#metainfo[@]} -eq 1 ] && [ -f "${metainfo[0]}" ] ||
+    { echo "FAIL: not one AppStream file in the package: ${metainfo[*]}" >&2; exit 1; }
+  id=$(basename "${metainfo[0]}" .metainfo.xml)
+fi
 expected=(
   usr/bin/mxv316-config usr/bin/mxv316-cli
   usr/share/mxv316/MXV316.ras usr/share/mxv316/MXV316.map
@@ -40,22 +49,22 @@ expected=(
   "usr/share/mxv316/Channellists/Astra 19.2E.txt" usr/share/mxv316/Icon/Hardware.ico
   usr/share/mxv316/MXV316Config_de.chm usr/share/mxv316/MXV316Config_en.chm
   usr/share/mxv316/MXV316Config_cz.chm
-  usr/share/applications/de.quenby.MXV316Config.desktop
+  usr/share/applications/$id.desktop
   usr/share/mime/packages/mxv316-config.xml
-  usr/share/metainfo/de.quenby.MXV316Config.metainfo.xml
-  usr/share/icons/hicolor/scalable/apps/de.quenby.MXV316Config.svg
+  usr/share/metainfo/$id.metainfo.xml
+  usr/share/icons/hicolor/scalable/apps/$id.svg
   usr/share/man/man1/mxv316-config.1.gz usr/share/man/man1/mxv316-cli.1.gz
   usr/share/bash-completion/completions/mxv316-cli
   usr/share/doc/mxv316-config/copyright usr/share/doc/mxv316-config/changelog.gz
 )
 for size in 16 22 24 32 48 64 128 256; do
-  expected+=("usr/share/icons/hicolor/${size}x${size}/apps/de.quenby.MXV316Config.png")
+  expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
 done
 for f in "${expected[@]}"; do
   [ -f "$root/$f" ] || fail "missing $f"
 done
 for size in 16 22 24 32 48 64 128 256; do
-  png=$root/usr/share/icons/hicolor/${size}x${size}/apps/de.quenby.MXV316Config.png
+  png=$root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png
   expect_text "icon $size" "$(file -b "$png")" "PNG image data, $size x $size"
 done
 [ -x "$root/usr/bin/mxv316-cli" ] || fail "mxv316-cli is not executable"
@@ -128,10 +137,15 @@ expect_text "mxv316-config --help" "$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/u
 
 # --- desktop integration ------------------------------------------------------------
 share=$root/usr/share
-desktop-file-validate "$share/applications/de.quenby.MXV316Config.desktop" || fail "desktop-file-validate"
-expect_text "desktop entry" "$(cat "$share/applications/de.quenby.MXV316Config.desktop")" "Exec=mxv316-config %f"
-appstreamcli validate --no-net "$share/metainfo/de.quenby.MXV316Config.metainfo.xml" >/dev/null ||
-  fail "appstreamcli validate: $(appstreamcli validate --no-net "$share/metainfo/de.quenby.MXV316Config.metainfo.xml")"
+desktop-file-validate "$share/applications/$id.desktop" || fail "desktop-file-validate"
+expect_text "desktop entry" "$(cat "$share/applications/$id.desktop")" "Exec=mxv316-config %f"
+# The entry names its icon, and the metadata itself and its entry, by the one ID.
+grep -qxF "Icon=$id" "$share/applications/$id.desktop" || fail "the desktop entry's icon is not Icon=$id"
+expect_text "AppStream id" "$(cat "$share/metainfo/$id.metainfo.xml")" "<id>$id</id>"
+expect_text "AppStream launchable" "$(cat "$share/metainfo/$id.metainfo.xml")" \
+  "<launchable type=\"desktop-id\">$id.desktop</launchable>"
+appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml" >/dev/null ||
+  fail "appstreamcli validate: $(appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml")"
 xmllint --noout "$share/mime/packages/mxv316-config.xml" || fail "xmllint"
 
 # The file types, as a desktop without its own database names them.

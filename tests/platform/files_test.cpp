@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "not_a_file.h"
 #include "platform/app_error.h"
-#include "test_folder.h"
+#include "support/not_a_file.h"
+#include "support/test_folder.h"
 
 #ifdef _WIN32
 #include <windows.h>

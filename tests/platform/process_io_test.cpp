@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "test_env.h"
+#include "support/test_env.h"
 
 namespace mxv {
 namespace {
@@ -17,15 +17,15 @@ TEST(WholeUtf8LengthTest, Table) {
   } cases[] = {
       {"", 0},
       {"plain", 5},
-      {"T\xC3\xBC", 3},                 // Tü
-      {"T\xC3", 1},                     // the ü cut after its first byte
-      {"\xE2\x82\xAC", 3},              // €
-      {"x\xE2\x82", 1},                 // € cut after two of three bytes
-      {"x\xE2", 1},                     // ... after one
-      {"\xF0\x9F\x93\xA1", 4},          // a four-byte character, whole
-      {"ab\xF0\x9F\x93", 2},            // ... cut after three
-      {"\x80\x80\x80\x80\x80", 5},      // stray continuation bytes count as whole
-      {"a\xBC", 2},                     // one stray byte after ASCII
+      {"T\xC3\xBC", 3},             // Tü
+      {"T\xC3", 1},                 // the ü cut after its first byte
+      {"\xE2\x82\xAC", 3},          // €
+      {"x\xE2\x82", 1},             // € cut after two of three bytes
+      {"x\xE2", 1},                 // ... after one
+      {"\xF0\x9F\x93\xA1", 4},      // a four-byte character, whole
+      {"ab\xF0\x9F\x93", 2},        // ... cut after three
+      {"\x80\x80\x80\x80\x80", 5},  // stray continuation bytes count as whole
+      {"a\xBC", 2},                 // one stray byte after ASCII
       {"line\n", 5},
   };
   for (const auto& c : cases) {

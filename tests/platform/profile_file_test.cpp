@@ -9,7 +9,7 @@
 
 #include "platform/app_error.h"
 #include "profile_cases.h"
-#include "test_folder.h"
+#include "support/test_folder.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

@@ -2,9 +2,8 @@
 // every case of the engine's table runs through both. Reads must agree exactly;
 // a change is compared by reading every section and key back, because the
 // system may lay out the rest of the file in its own way.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <map>
@@ -13,7 +12,7 @@
 
 #include "platform/files.h"
 #include "profile_cases.h"
-#include "test_folder.h"
+#include "support/test_folder.h"
 
 namespace mxv {
 namespace {
@@ -53,8 +52,8 @@ std::vector<std::string> SystemKeys(const std::string& path, const std::string& 
 
 std::vector<std::string> SystemSections(const std::string& path) {
   std::vector<char> buffer(1 << 16);
-  const DWORD n = GetPrivateProfileSectionNamesA(buffer.data(),
-                                                 static_cast<DWORD>(buffer.size()), path.c_str());
+  const DWORD n = GetPrivateProfileSectionNamesA(buffer.data(), static_cast<DWORD>(buffer.size()),
+                                                 path.c_str());
   return SplitAtNuls(buffer, n);
 }
 
@@ -167,8 +166,8 @@ TEST(ProfileSystemTest, TheEngineAndTheSystemAgreeOnEveryCase) {
       }
     }
     if (engineResult != systemResult) {
-      disagreements.push_back(std::string(c.Name) + ": engine \"" + engineResult +
-                              "\" system \"" + systemResult + "\"");
+      disagreements.push_back(std::string(c.Name) + ": engine \"" + engineResult + "\" system \"" +
+                              systemResult + "\"");
     }
   }
   std::vector<std::string> unknown;

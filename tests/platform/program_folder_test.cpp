@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "test_env.h"
-#include "test_folder.h"
+#include "support/test_env.h"
+#include "support/test_folder.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "test_folder.h"
+#include "support/test_folder.h"
 
 #ifndef _WIN32
 #include <grp.h>

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/files.h"
-#include "test_env.h"
-#include "test_folder.h"
+#include "support/test_env.h"
+#include "support/test_folder.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -9,20 +9,21 @@
 #include <QTest>
 
 #include "bundled_window.h"
+#include "platform/program_version.h"
 #include "qt/qt_shell.h"
 #include "qt_app.h"
 #include "scripted_dialogs.h"
-#include "ui/form_fixture.h"
+#include "support/form_fixture.h"
 
 namespace mxv {
 namespace {
 
-using testing::WaitFor;
+using test::WaitFor;
 
 // Opened from the "?" menu of the window as the program composes it.
 TEST(AboutDialogTest, ShowsTheTextsAndItsButtonsAct) {
-  testing::BundledWindow w;
-  ASSERT_NO_FATAL_FAILURE(testing::StartWindowOnBundledData(w));
+  test::BundledWindow w;
+  ASSERT_NO_FATAL_FAILURE(test::StartWindowOnBundledData(w));
   w.Window().ActionFor(w.Window().Form().mHAbout)->trigger();
   AboutDialog* dialog = w.Composed->Shell().About();
   ASSERT_NE(dialog, nullptr);
@@ -31,7 +32,8 @@ TEST(AboutDialogTest, ShowsTheTextsAndItsButtonsAct) {
   EXPECT_FALSE(dialog->isModal());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(dialog->windowTitle(), "Info for MXV316_Configtool");
-  EXPECT_EQ(dialog->LabelFor(dialog->Model().lblVersion)->text(), "Version 1.3.0");
+  EXPECT_EQ(dialog->LabelFor(dialog->Model().lblVersion)->text(),
+            "Version " + QString::fromUtf8(kProgramVersion));
   EXPECT_EQ(dialog->LabelFor(dialog->Model().lblTitle)->text(), "MXV316 Configtool");
   EXPECT_EQ(dialog->OkButton()->text(), "OK");
   EXPECT_TRUE(dialog->OkButton()->isDefault());
@@ -46,8 +48,8 @@ TEST(AboutDialogTest, ShowsTheTextsAndItsButtonsAct) {
 }
 
 TEST(AboutDialogTest, EscapeClosesAndTheShellShowsOneBoxWithoutBlocking) {
-  testing::TestApplication();
-  testing::ScriptedDialogs dialogs;
+  test::TestApplication();
+  test::ScriptedDialogs dialogs;
   QtShell shell(dialogs, nullptr, "");
   shell.ShowAbout();  // returns at once: the box does not block
   AboutDialog* first = shell.About();
@@ -63,8 +65,8 @@ TEST(AboutDialogTest, EscapeClosesAndTheShellShowsOneBoxWithoutBlocking) {
 
 #ifndef _WIN32
 TEST(QtShellTest, StartProgramStartsTheFileItself) {
-  testing::TestApplication();
-  testing::ScriptedDialogs dialogs;
+  test::TestApplication();
+  test::ScriptedDialogs dialogs;
   QtShell shell(dialogs, nullptr, "");
   EXPECT_TRUE(shell.StartProgram("/bin/true"));
   EXPECT_FALSE(shell.StartProgram("/nonexistent/msinfo32.exe"));

@@ -15,15 +15,15 @@
 #include "qt/window_composition.h"
 #include "qt_app.h"
 #include "scripted_dialogs.h"
-#include "ui/form_fixture.h"
+#include "support/form_fixture.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 
 // The window as the program composes it, on the bundled reference data
 // (MXV316_TEST_DATA), its scratch files and registry file in `folder`, with
 // only the toolkit's dialogs scripted.
 struct BundledWindow {
-  TempFolder Folder;
+  WorkFolder Folder;
   ScriptedDialogs Dialogs;
   std::unique_ptr<ComposedWindow> Composed;
 
@@ -76,4 +76,4 @@ inline void StartWindowOnBundledData(BundledWindow& w, const WindowStart& start 
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.Window()));
 }
 
-}  // namespace mxv::testing
+}  // namespace mxv::test

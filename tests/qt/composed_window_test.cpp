@@ -13,15 +13,16 @@
 #include <vector>
 
 #include "bundled_window.h"
-#include "cli/program_run.h"
 #include "devicefile/device_file.h"
+#include "platform/program_version.h"
 #include "qt/about_dialog.h"
 #include "qt/mirror_widgets.h"
 #include "qt/qt_shell.h"
-#include "test_env.h"
+#include "support/program_run.h"
+#include "support/test_env.h"
 #include "ui/messages.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
 
 // Astra 19.2E on LNB 1 and two slots on its transponders, through the widgets.
@@ -51,7 +52,7 @@ class ComposedWindowTest : public ::testing::Test {
   void Trigger(const MenuItem& item) { w.Trigger(item); }
 
   BundledWindow w;
-  TempFolder files;
+  WorkFolder files;
 };
 
 // Save and load of both file kinds and the export, each through its menu entry
@@ -236,8 +237,8 @@ TEST(WindowProgramTest, HelpAndVersionNeedNoDisplay) {
     EXPECT_NE(help.Out.find(option), std::string::npos) << option;
   const ProgramRun version = RunProgram(MXV316_CONFIG_PATH, {"--version"});
   EXPECT_EQ(version.Code, 0) << version.Err;
-  EXPECT_EQ(lines(version.Out), "mxv316-config 1.3.0\n");
+  EXPECT_EQ(lines(version.Out), std::string("mxv316-config ") + kProgramVersion + "\n");
 }
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test

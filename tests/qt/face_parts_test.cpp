@@ -24,7 +24,7 @@
 #include "qt/window_arguments.h"
 #include "qt/window_font.h"
 #include "qt_app.h"
-#include "ui/form_fixture.h"
+#include "support/form_fixture.h"
 
 namespace mxv {
 namespace {
@@ -80,8 +80,8 @@ TEST(DialogNameFiltersTest, PairsBecomeQtFilters) {
 
 // The dialog shows each description once, and "*.*" lists names without a dot.
 TEST(FileDialogTest, FiltersShowTheirDescriptionOnceAndAllFilesListsEveryFile) {
-  testing::TestApplication();
-  testing::TempFolder folder;
+  test::TestApplication();
+  test::WorkFolder folder;
   for (const char* name : {"README", "plan.hex", "old.old"}) folder.Write(name, "x");
   DialogSettings settings;
   settings.Filter = "*.hex (Data-Files)|*.hex|*.old (old Data-Files)|*.old|*.* (all Files)|*.*|";
@@ -108,7 +108,7 @@ TEST(FileDialogTest, FiltersShowTheirDescriptionOnceAndAllFilesListsEveryFile) {
     return names;
   };
   // The dialog reads the folder in the background.
-  EXPECT_TRUE(testing::WaitFor([&] { return listed().size() == 3; }, 5000))
+  EXPECT_TRUE(test::WaitFor([&] { return listed().size() == 3; }, 5000))
       << listed().join(",").toStdString();
   EXPECT_EQ(listed(), QStringList({"README", "old.old", "plan.hex"}));
 }
@@ -198,7 +198,7 @@ TEST(KeyCodesTest, ClassicCodes) {
 }
 
 TEST(WrapCaptionTest, BreaksBetweenWordsOnlyWhereNeeded) {
-  testing::TestApplication();
+  test::TestApplication();
   const QFontMetrics metrics(QApplication::font());
   EXPECT_EQ(WrapCaption("Create Channel List", metrics, 10000), "Create Channel List");
   EXPECT_EQ(WrapCaption("Create Channel List", metrics, 1), "Create\nChannel\nList");
@@ -208,7 +208,7 @@ TEST(WrapCaptionTest, BreaksBetweenWordsOnlyWhereNeeded) {
 // A word after a tab starts at the next multiple of eight characters, in the
 // view's own font and in any other fixed-pitch font it is given.
 TEST(ListViewWidgetTest, TabsStopEveryEightCharacters) {
-  testing::TestApplication();
+  test::TestApplication();
   ListViewWidget view;
   view.resize(800, 200);
   const QString lines[] = {QStringLiteral("\tx"), QStringLiteral("abc\tx"),

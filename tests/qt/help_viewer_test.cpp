@@ -30,12 +30,12 @@
 #endif
 
 #include "bundled_window.h"
-#include "not_a_file.h"
 #include "platform/shown_text.h"
 #include "qt/main_window.h"
 #include "qt/qt_shell.h"
 #include "qt_app.h"
-#include "ui/form_fixture.h"
+#include "support/form_fixture.h"
+#include "support/not_a_file.h"
 
 namespace mxv {
 namespace {
@@ -86,7 +86,7 @@ void RunDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::
 // --- the viewer -------------------------------------------------------------------
 
 TEST(HelpViewerTest, ContentsShowsTheStartPageAndTheContentsTree) {
-  testing::TestApplication();
+  test::TestApplication();
   QtHelpViewer viewer;
   for (const PageWord& page : kPageWords) {
     if (!page.Topic.empty()) continue;
@@ -112,8 +112,8 @@ std::vector<std::string> ToolBarTexts(HelpWindow& window) {
 // The toolbar speaks the help file's language, which the file names itself;
 // a file that cannot be read is taken by its name.
 TEST(HelpViewerTest, TheToolbarSpeaksTheLanguageOfTheHelpFile) {
-  testing::TestApplication();
-  testing::TempFolder folder;
+  test::TestApplication();
+  test::WorkFolder folder;
   const std::vector<std::string> german = {"Zur\u00FCck", "Vorw\u00E4rts", "Inhalt"};
   const std::vector<std::string> english = {"Back", "Forward", "Contents"};
   std::filesystem::copy_file(HelpPath("de"), folder.Path() + "/Hilfe.chm");
@@ -140,7 +140,7 @@ TEST(HelpViewerTest, TheToolbarSpeaksTheLanguageOfTheHelpFile) {
 // Every title of the contents shows whole beside the page, in bold as the
 // page shown is, without scrolling the contents sideways.
 TEST(HelpViewerTest, TheContentsShowEveryTitleWhole) {
-  testing::TestApplication();
+  test::TestApplication();
   for (const std::string& language : kLanguages) {
     QtHelpViewer viewer;
     viewer.ShowContents(HelpPath(language));
@@ -161,7 +161,7 @@ TEST(HelpViewerTest, TheContentsShowEveryTitleWhole) {
 }
 
 TEST(HelpViewerTest, EachTopicShowsItsPage) {
-  testing::TestApplication();
+  test::TestApplication();
   QtHelpViewer viewer;
   for (const PageWord& page : kPageWords) {
     if (page.Topic.empty()) continue;
@@ -181,7 +181,7 @@ TEST(HelpViewerTest, EachTopicShowsItsPage) {
 }
 
 TEST(HelpViewerTest, ClickOnALinkFollowsIt) {
-  testing::TestApplication();
+  test::TestApplication();
   QtHelpViewer viewer;
   viewer.ShowContents(HelpPath("en"));
   HelpWindow& window = *viewer.Windows()[0];
@@ -199,7 +199,7 @@ TEST(HelpViewerTest, ClickOnALinkFollowsIt) {
   browser.ensureCursorVisible();
   const QPoint point = browser.cursorRect(middle).center();
   QTest::mouseClick(browser.viewport(), Qt::LeftButton, {}, point);
-  EXPECT_TRUE(testing::WaitFor([&] { return window.CurrentPage() == "/MXV316_Kap2.htm"; }));
+  EXPECT_TRUE(test::WaitFor([&] { return window.CurrentPage() == "/MXV316_Kap2.htm"; }));
   EXPECT_TRUE(PageText(window).contains(QStringLiteral("oscillator")));
   // Back leads to the start page again.
   browser.backward();
@@ -207,7 +207,7 @@ TEST(HelpViewerTest, ClickOnALinkFollowsIt) {
 }
 
 TEST(HelpViewerTest, RelativeLinksAndLinksToMissingPages) {
-  testing::TestApplication();
+  test::TestApplication();
   QtHelpViewer viewer;
   viewer.ShowTopic(HelpPath("de"), "MXV316_Kap2.htm");
   HelpWindow& window = *viewer.Windows()[0];
@@ -223,7 +223,7 @@ TEST(HelpViewerTest, RelativeLinksAndLinksToMissingPages) {
 }
 
 TEST(HelpViewerTest, ContentsEntryOpensItsPage) {
-  testing::TestApplication();
+  test::TestApplication();
   QtHelpViewer viewer;
   viewer.ShowContents(HelpPath("cz"));
   HelpWindow& window = *viewer.Windows()[0];
@@ -240,7 +240,7 @@ TEST(HelpViewerTest, ContentsEntryOpensItsPage) {
 }
 
 TEST(HelpViewerTest, PictureAndStyleSheetLoadFromTheHelpFile) {
-  testing::TestApplication();
+  test::TestApplication();
   QtHelpViewer viewer;
   viewer.ShowContents(HelpPath("en"));
   HelpBrowser& browser = viewer.Windows()[0]->Browser();
@@ -263,8 +263,8 @@ TEST(HelpViewerTest, PictureAndStyleSheetLoadFromTheHelpFile) {
 }
 
 TEST(HelpViewerTest, MissingFileShowsANote) {
-  testing::TestApplication();
-  testing::TempFolder folder;
+  test::TestApplication();
+  test::WorkFolder folder;
   const std::string missing = folder.Path() + "/MXV316Config_en.chm";
   QtHelpViewer viewer;
   viewer.ShowContents(missing);
@@ -286,8 +286,8 @@ TEST(HelpViewerTest, MissingFileShowsANote) {
 }
 
 TEST(HelpViewerTest, UnreadableFileShowsANote) {
-  testing::TestApplication();
-  testing::TempFolder folder;
+  test::TestApplication();
+  test::WorkFolder folder;
   folder.Write("MXV316Config_en.chm", "not a help file");
   QtHelpViewer viewer;
   viewer.ShowContents(folder.Path() + "/MXV316Config_en.chm");
@@ -296,7 +296,7 @@ TEST(HelpViewerTest, UnreadableFileShowsANote) {
 
 // A link whose page name is a whole screen long: the note shows its start.
 TEST(HelpViewerTest, LinkToALongMissingPageGivesANoteOfBoundedLength) {
-  testing::TestApplication();
+  test::TestApplication();
   QtHelpViewer viewer;
   viewer.ShowContents(HelpPath("en"));
   HelpWindow& window = *viewer.Windows()[0];
@@ -326,7 +326,7 @@ TEST(HelpViewerTest, LinkToALongMissingPageGivesANoteOfBoundedLength) {
 }
 
 TEST(HelpViewerTest, MissingTopicShowsANote) {
-  testing::TestApplication();
+  test::TestApplication();
   QtHelpViewer viewer;
   viewer.ShowTopic(HelpPath("en"), "MXV316_Kap9.htm");
   HelpWindow& window = *viewer.Windows()[0];
@@ -340,7 +340,7 @@ TEST(HelpViewerTest, MissingTopicShowsANote) {
 }
 
 TEST(HelpViewerTest, OneWindowPerHelpFileReusedWhileOpen) {
-  testing::TestApplication();
+  test::TestApplication();
   QtHelpViewer viewer;
   viewer.ShowContents(HelpPath("en"));
   HelpWindow* first = viewer.Windows()[0];
@@ -360,7 +360,7 @@ TEST(HelpViewerTest, OneWindowPerHelpFileReusedWhileOpen) {
 }
 
 TEST(HelpViewerTest, HelpWindowsNeverBlockTheMainWindow) {
-  testing::TestApplication();
+  test::TestApplication();
   QWidget main;
   main.show();
   QtHelpViewer viewer;
@@ -374,7 +374,7 @@ TEST(HelpViewerTest, HelpWindowsNeverBlockTheMainWindow) {
 }
 
 TEST(HelpViewerTest, CloseAllClosesEveryWindow) {
-  testing::TestApplication();
+  test::TestApplication();
   QtHelpViewer viewer;
   for (const std::string& language : kLanguages) viewer.ShowContents(HelpPath(language));
   EXPECT_EQ(viewer.Windows().size(), 3u);
@@ -389,8 +389,8 @@ TEST(HelpViewerTest, CloseAllClosesEveryWindow) {
 // Closing the main window runs Form_QueryUnload, which asks the shell to close
 // every help window.
 TEST(QtShellHelpTest, CloseAllHelpClosesTheViewerWindows) {
-  testing::TestApplication();
-  testing::ScriptedDialogs dialogs;
+  test::TestApplication();
+  test::ScriptedDialogs dialogs;
   QtShell shell(dialogs, nullptr, "");
   shell.ShowHelpContents(HelpPath("en"));
   shell.ShowHelpTopic(HelpPath("cz"), "MXV316_Kap4.htm");
@@ -406,11 +406,11 @@ TEST(QtShellHelpTest, CloseAllHelpClosesTheViewerWindows) {
 // The whole way: F1 in the main window as the program composes it opens the
 // help, and closing the main window closes it.
 TEST(QtShellHelpTest, ClosingTheMainWindowClosesTheHelpWindows) {
-  testing::BundledWindow w;
+  test::BundledWindow w;
   // The build copies the data beside the help files.
-  testing::WindowStart start;
+  test::WindowStart start;
   start.ProgramFolder = MXV316_HELP_DIR;
-  ASSERT_NO_FATAL_FAILURE(testing::StartWindowOnBundledData(w, start));
+  ASSERT_NO_FATAL_FAILURE(test::StartWindowOnBundledData(w, start));
   MainWindow& window = w.Window();
   QTest::keyClick(&window, Qt::Key_F1);
   ASSERT_EQ(VisibleHelpWindows().size(), 1u);
@@ -468,7 +468,7 @@ class PipeRelease {
 // with a note, as a missing one is, through F1 of the window as the program
 // composes it; nothing waits on the pipe, and the main window stays usable.
 TEST(QtShellHelpTest, HelpFileThatIsNoFileShowsANoteAndNothingWaits) {
-  testing::TestApplication();
+  test::TestApplication();
   const char* data = std::getenv("MXV316_TEST_DATA");
   ASSERT_NE(data, nullptr) << "MXV316_TEST_DATA is not set";
   struct Case {
@@ -502,7 +502,7 @@ TEST(QtShellHelpTest, HelpFileThatIsNoFileShowsANoteAndNothingWaits) {
 #endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
-    testing::TempFolder folder;
+    test::WorkFolder folder;
     const std::filesystem::path program =
         std::filesystem::path(folder.Sub("program")).parent_path();
     std::filesystem::copy(data, program, std::filesystem::copy_options::recursive);
@@ -512,11 +512,11 @@ TEST(QtShellHelpTest, HelpFileThatIsNoFileShowsANoteAndNothingWaits) {
     ASSERT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(help)));
     const PipeRelease release(help.string());
 
-    testing::BundledWindow w;
-    testing::WindowStart start;
+    test::BundledWindow w;
+    test::WindowStart start;
     start.StoredLanguage = c.Language;
     start.ProgramFolder = program.string();
-    ASSERT_NO_FATAL_FAILURE(testing::StartWindowOnBundledData(w, start));
+    ASSERT_NO_FATAL_FAILURE(test::StartWindowOnBundledData(w, start));
     MainWindow& window = w.Window();
     window.ActionFor(window.Form().mHHelp)->trigger();
     ASSERT_EQ(VisibleHelpWindows().size(), 1u);

@@ -34,17 +34,17 @@
 #include "qt/mirror_widgets.h"
 #include "qt/qt_shell.h"
 #include "qt_app.h"
-#include "ui/form_fixture.h"
+#include "support/form_fixture.h"
 #include "ui/messages.h"
 
 namespace mxv {
 namespace {
 
-using testing::AsShown;
-using testing::BundledWindow;
-using testing::ScriptedDialogs;
-using testing::TempFolder;
-using testing::WaitFor;
+using test::AsShown;
+using test::BundledWindow;
+using test::ScriptedDialogs;
+using test::WaitFor;
+using test::WorkFolder;
 
 std::string WithoutCr(std::string text) {
   std::erase(text, '\r');
@@ -60,7 +60,7 @@ std::vector<std::string> Items(const QComboBox* list) {
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(testing::StartWindowOnBundledData(w));
+    ASSERT_NO_FATAL_FAILURE(test::StartWindowOnBundledData(w));
     window = &w.Window();
   }
 
@@ -155,7 +155,7 @@ class MainWindowTest : public ::testing::Test {
   }
 
   BundledWindow w;
-  TempFolder& scratch = w.Folder;
+  WorkFolder& scratch = w.Folder;
   ScriptedDialogs& dialogs = w.Dialogs;
   MainWindow* window = nullptr;
 };
@@ -214,8 +214,17 @@ TEST_F(MainWindowTest, OpensOnTheBundledData) {
 
 TEST_F(MainWindowTest, StaysAtLeastAtTheMinimumSizeWithTheSettingsRowCentred) {
   window->resize(100, 100);
+  // A size below the minimum ends at the minimum, and the form measures that
+  // frame, once the platform has handled the request (offscreen at once).
+  const auto settled = [&] {
+    const QRect frame = window->frameGeometry();
+    return window->size() == window->minimumSize() &&
+           Form().WindowWidth == window->TwipsX(frame.width()) &&
+           Form().WindowHeight == window->TwipsY(frame.height());
+  };
+  ASSERT_TRUE(WaitFor(settled)) << window->width() << "x" << window->height() << ", the form "
+                                << Form().WindowWidth << "x" << Form().WindowHeight << " twips";
   ASSERT_TRUE(WaitFor([&] { return Form().WindowWidth >= kMinWindowWidth; }));
-  QTest::qWait(50);
   EXPECT_GE(window->TwipsX(window->frameGeometry().width()), kMinWindowWidth);
   EXPECT_GE(window->TwipsY(window->frameGeometry().height()), kMinWindowHeight);
   EXPECT_GE(Form().WindowWidth, kMinWindowWidth);
@@ -490,7 +499,7 @@ TEST_F(MainWindowTest, ClosingWithAChangedPlanAsksFirst) {
   EXPECT_TRUE(std::filesystem::exists(stream));
   EXPECT_FALSE(w.Composed->ExitCode().has_value());
 
-  TempFolder files;
+  WorkFolder files;
   dialogs.Answers = {MsgAnswer::kYes};
   dialogs.Files = {files.Path() + "/kept.cfg"};
   EXPECT_TRUE(window->close());
@@ -503,7 +512,7 @@ TEST_F(MainWindowTest, ClosingWithAChangedPlanAsksFirst) {
 // A device or project file dropped anywhere on the window opens as a file of
 // the command line does, after the question a changed plan asks.
 TEST_F(MainWindowTest, AFileDroppedOnTheWindowOpens) {
-  TempFolder files;
+  WorkFolder files;
   files.Write("plan.hex", DefaultStepDeviceFile());
   files.Write("PLAN.OLD", DefaultStepDeviceFile());
   const std::string hex = files.Path() + "/plan.hex";
@@ -537,7 +546,7 @@ TEST_F(MainWindowTest, AFileDroppedOnTheWindowOpens) {
 }
 
 TEST_F(MainWindowTest, OtherDropsAreRefused) {
-  TempFolder files;
+  WorkFolder files;
   files.Write("notes.txt", "not a plan");
   files.Write("a.hex", DefaultStepDeviceFile());
   files.Write("b.cfg", "");
@@ -645,7 +654,7 @@ TEST_F(MainWindowTest, AClickIntoTheFreeEntrySelectsItsText) {
 // A file from the command line: a good one shows its plan, a refused one its
 // message, and the window stays open with an empty plan.
 TEST_F(MainWindowTest, OpensAFileFromTheCommandLine) {
-  TempFolder files;
+  WorkFolder files;
   DeviceFilePlan plan;
   plan.StepValues = {0, 0, 0, 0, 0, 0, 0, 0, 0};
   for (auto& name : plan.SatelliteNames) name = "unused";
@@ -736,8 +745,8 @@ TEST_F(MainWindowTest, AMinimisedWindowKeepsItsLayout) {
 // in a saved project and refuses to write them into a device file.
 TEST(MainWindowProjectTest, LoadsAProjectWithInputsTheConverterLacks) {
   BundledWindow w;
-  ASSERT_NO_FATAL_FAILURE(testing::StartWindowOnBundledData(w));
-  TempFolder files;
+  ASSERT_NO_FATAL_FAILURE(test::StartWindowOnBundledData(w));
+  WorkFolder files;
   ScriptedDialogs& dialogs = w.Dialogs;
   MainWindow& window = w.Window();
   FrmMain& form = window.Form();

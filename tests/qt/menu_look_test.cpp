@@ -18,7 +18,7 @@
 
 #include "bundled_window.h"
 #include "qt/main_window.h"
-#include "ui/form_fixture.h"
+#include "support/form_fixture.h"
 #include "ui/messages.h"
 
 namespace mxv {
@@ -47,7 +47,7 @@ QRect DeviceRect(const QRect& logical, double dpr) {
 class MenuLookTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(testing::StartWindowOnBundledData(w));
+    ASSERT_NO_FATAL_FAILURE(test::StartWindowOnBundledData(w));
     window = &w.Window();
     window->ActionFor(Form().mLng[GetParam()])->trigger();
     ASSERT_TRUE(Form().mLng[GetParam()].Checked);
@@ -55,7 +55,7 @@ class MenuLookTest : public ::testing::TestWithParam<int> {
 
   FrmMain& Form() { return window->Form(); }
 
-  testing::BundledWindow w;
+  test::BundledWindow w;
   MainWindow* window = nullptr;
 };
 

@@ -21,12 +21,12 @@
 
 #include "bundled_window.h"
 #include "devicefile/device_file.h"
-#include "pdf_layout.h"
 #include "qt/mirror_widgets.h"
 #include "qt/qt_shell.h"
 #include "qt/svg_drawing.h"
+#include "support/pdf_layout.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -158,7 +158,7 @@ class PlanCheckWindowTest : public ::testing::Test {
   }
 
   BundledWindow w;
-  TempFolder files;
+  WorkFolder files;
 };
 
 TEST_F(PlanCheckWindowTest, OpensFromTheFileMenuAndFollowsThePlan) {
@@ -264,7 +264,7 @@ TEST_F(PlanCheckWindowTest, SavesThePictureAsSvgPngAndPdf) {
   ASSERT_NO_FATAL_FAILURE(ComposeOverlap());
   PlanCheckWindow* plan = OpenPlanCheck();
   ASSERT_NE(plan, nullptr);
-  TempFolder out;
+  WorkFolder out;
   ScriptedDialogs& dialogs = w.Dialogs;
 
   dialogs.Files = {out.Path() + "/plan.svg"};
@@ -353,7 +353,7 @@ TEST_F(PlanCheckWindowTest, PrintsThePictureOnOnePage) {
   ASSERT_NO_FATAL_FAILURE(ComposeOverlap());
   PlanCheckWindow* plan = OpenPlanCheck();
   ASSERT_NE(plan, nullptr);
-  TempFolder out;
+  WorkFolder out;
   const std::string pdf = out.Path() + "/printed.pdf";
   const QPageLayout::Orientation before = w.Composed->Shell().Printer().pageLayout().orientation();
 
@@ -396,7 +396,7 @@ TEST_F(PlanCheckWindowTest, PrintsThePictureOnOnePage) {
 // plan check instead, from the menu and from the button alike.
 TEST_F(PlanCheckWindowTest, TheDeviceFileOfAnOverlapIsWrittenOnlyAfterYes) {
   ASSERT_NO_FATAL_FAILURE(ComposeOverlap());
-  TempFolder out;
+  WorkFolder out;
   ScriptedDialogs& dialogs = w.Dialogs;
   for (const bool button : {false, true}) {
     SCOPED_TRACE(button ? "Create Channel List" : "Save MXV-HEX-File");
@@ -430,4 +430,4 @@ TEST_F(PlanCheckWindowTest, TheDeviceFileOfAnOverlapIsWrittenOnlyAfterYes) {
 }
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test

@@ -18,15 +18,15 @@
 
 #include "bundled_window.h"
 #include "channellist/channel_view.h"
-#include "pdf_layout.h"
 #include "platform/app_error.h"
 #include "qt/document_printer.h"
 #include "qt/qt_shell.h"
 #include "qt_app.h"
-#include "test_folder.h"
+#include "support/pdf_layout.h"
+#include "support/test_folder.h"
 #include "ui/frm_main.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
 
 constexpr double kMarginPoints = 0.8 * 72;
@@ -185,4 +185,4 @@ TEST(PrintPdfTest, APrinterThatCannotStartFailsAndThePrintSaysNothing) {
 }
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test

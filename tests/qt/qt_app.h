@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <cstdlib>
 #include <functional>
 
-namespace mxv::testing {
+namespace mxv::test {
 
 // Qt's own settings that CTest gives a test program. Wine hands a Windows
 // program no QT_ variable of the Linux side, so the Windows build's tests
@@ -33,15 +32,10 @@ inline QApplication& TestApplication() {
   return *app;
 }
 
-// Lets events run until the condition holds or the time is up.
-inline bool WaitFor(const std::function<bool()>& condition, int milliseconds = 2000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > milliseconds) return false;
-    QTest::qWait(10);
-  }
-  return true;
+// Lets events run until the condition holds or the time is up; the time is
+// generous, since a loaded machine may be slow to deliver them.
+inline bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
+  return QTest::qWaitFor(condition, milliseconds);
 }
 
-}  // namespace mxv::testing
+}  // namespace mxv::test

@@ -18,7 +18,7 @@
 #include "qt/modal_dialogs.h"
 #include "ui/shell.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 
 // The toolkit's modal dialogs answered from queues instead of by a user; what
 // each dialog showed is recorded as the program built it.
@@ -168,4 +168,4 @@ inline std::string AsShown(std::string text) {
   return text;
 }
 
-}  // namespace mxv::testing
+}  // namespace mxv::test

@@ -16,12 +16,12 @@
 #include "qt/picture_file.h"
 #include "qt/window_font.h"
 #include "qt_app.h"
-#include "ui/form_fixture.h"
+#include "support/form_fixture.h"
 
 namespace mxv {
 namespace {
 
-using testing::TempFolder;
+using test::WorkFolder;
 
 // A small picture with a different colour in each corner, saved as path.
 QImage SavePicture(const std::string& path) {
@@ -36,8 +36,8 @@ QImage SavePicture(const std::string& path) {
 }
 
 TEST(PictureFileTest, ShowsTheSamePictureAsReadingItDirectly) {
-  testing::TestApplication();
-  TempFolder folder;
+  test::TestApplication();
+  WorkFolder folder;
   const std::string path = folder.Path() + "/picture.bmp";
   const QImage saved = SavePicture(path);
   PictureFile picture;
@@ -98,8 +98,8 @@ QImage AsShown(const QString& path) {
 }
 
 TEST(PictureFileTest, EveryBitmapShowsAsQtReadsIt) {
-  testing::TestApplication();
-  TempFolder folder;
+  test::TestApplication();
+  WorkFolder folder;
   struct Case {
     const char* Name;
     std::string Bytes;
@@ -125,7 +125,7 @@ TEST(PictureFileTest, EveryBitmapShowsAsQtReadsIt) {
 }
 
 TEST(PictureFileTest, TheBundledPictureShowsAsQtReadsIt) {
-  testing::TestApplication();
+  test::TestApplication();
   const char* data = std::getenv("MXV316_TEST_DATA");
   ASSERT_NE(data, nullptr) << "MXV316_TEST_DATA is not set";
   const QString path = QString::fromUtf8(data) + QStringLiteral("/Icon/RadioScreenTallbrook.bmp");
@@ -135,8 +135,8 @@ TEST(PictureFileTest, TheBundledPictureShowsAsQtReadsIt) {
 }
 
 TEST(PictureFileTest, NoPathAMissingFileOrAnotherFormatIsNoPicture) {
-  testing::TestApplication();
-  TempFolder folder;
+  test::TestApplication();
+  WorkFolder folder;
   PictureFile picture;
   EXPECT_TRUE(picture.Pixmap().isNull());
   picture.Load(QString());
@@ -149,8 +149,8 @@ TEST(PictureFileTest, NoPathAMissingFileOrAnotherFormatIsNoPicture) {
 }
 
 TEST(PictureFileTest, ALaterPictureReplacesOneStillBeingRead) {
-  testing::TestApplication();
-  TempFolder folder;
+  test::TestApplication();
+  WorkFolder folder;
   const std::string first = folder.Path() + "/first.bmp";
   const std::string second = folder.Path() + "/second.bmp";
   SavePicture(first);
@@ -166,7 +166,7 @@ TEST(PictureFileTest, ALaterPictureReplacesOneStillBeingRead) {
 }
 
 TEST(WindowFontTest, PreparingTheFontsInAnyOrderLeavesThemUsable) {
-  testing::TestApplication();
+  test::TestApplication();
   // Waiting with nothing prepared, preparing twice, asking for the database
   // more than once: each returns, and the fonts are the window's.
   WaitForFonts();
@@ -184,7 +184,7 @@ TEST(WindowFontTest, PreparingTheFontsInAnyOrderLeavesThemUsable) {
 }
 
 TEST(WindowFontTest, TheFormsClassicSansIsTheWindowsFamilyAtTheFormsSize) {
-  testing::TestApplication();
+  test::TestApplication();
   const QFont label = ControlFont("MS Sans Serif", 9.75);
   EXPECT_EQ(label.family().toStdString(), kWindowFontFamily);
   EXPECT_DOUBLE_EQ(label.pointSizeF(), 9.75);

@@ -11,7 +11,7 @@
 
 #include "qt_app.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
 
 QImage Drawn(const SvgDrawing& drawing, QSize size) {
@@ -117,9 +117,9 @@ TEST(SvgDrawingTest, TextStandsByItsAnchor) {
 
 TEST(SvgDrawingTest, RefusesWhatIsNoPicture) {
   TestApplication();
-  for (const char* text : {"", "not xml", "<svg width=\"10\" height=\"10\"><rect></svg>",
-                           "<html width=\"10\" height=\"10\"/>",
-                           "<svg xmlns=\"http://www.w3.org/2000/svg\"/>"}) {
+  for (const char* text :
+       {"", "not xml", "<svg width=\"10\" height=\"10\"><rect></svg>",
+        "<html width=\"10\" height=\"10\"/>", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>"}) {
     const SvgDrawing drawing{QByteArray(text)};
     EXPECT_FALSE(drawing.IsValid()) << text;
     QImage image(10, 10, QImage::Format_RGB32);
@@ -130,4 +130,4 @@ TEST(SvgDrawingTest, RefusesWhatIsNoPicture) {
 }
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test

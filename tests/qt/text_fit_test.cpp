@@ -37,7 +37,7 @@
 #include "qt/qt_shell.h"
 #include "qt/window_font.h"
 #include "qt_app.h"
-#include "ui/form_fixture.h"
+#include "support/form_fixture.h"
 #include "ui/messages.h"
 
 namespace mxv {
@@ -105,7 +105,7 @@ std::string LanguageName(int language) {
 class TextFitTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(testing::StartWindowOnBundledData(w));
+    ASSERT_NO_FATAL_FAILURE(test::StartWindowOnBundledData(w));
     window = &w.Window();
     // The language as the user picks it, so captions change on a live window.
     QAction* language = window->ActionFor(Form().mLng[GetParam()]);
@@ -162,7 +162,7 @@ class TextFitTest : public ::testing::TestWithParam<int> {
     misfits.Height(name, QString(), metrics.height(), room.height());
   }
 
-  testing::BundledWindow w;
+  test::BundledWindow w;
   MainWindow* window = nullptr;
   Misfits misfits;
 };

@@ -7,14 +7,14 @@
 #include <QWidget>
 
 #include "qt_app.h"
-#include "ui/form_fixture.h"
+#include "support/form_fixture.h"
 
 namespace mxv {
 namespace {
 
 TEST(QtWindowGeometryTest, APositionSavedOnOneWindowIsRestoredOnAnother) {
-  testing::TestApplication();
-  testing::TempFolder folder;
+  test::TestApplication();
+  test::WorkFolder folder;
   clsIni ini;
   ini.SetPath(folder.Path() + "/window.cfg");
   ini.SetSection("Window");

@@ -8,7 +8,7 @@
 
 #include "platform/files.h"
 #include "storage/unused_registry_members.h"
-#include "test_folder.h"
+#include "support/test_folder.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -10,7 +10,7 @@
 #include "platform/registry_store.h"
 #include "storage/mod_registry.h"
 #include "storage/unused_registry_members.h"
-#include "test_folder.h"
+#include "support/test_folder.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -64,7 +64,8 @@ class ProgramRegistryTest : public ::testing::TestWithParam<const char*> {
                  "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n\r\n");
       SetRegistryVariable(folder_.File("registry.reg"));
     } else {
-      if (!MayChangeSystemRegistry()) GTEST_SKIP() << "not in Wine: the system registry is left alone";
+      if (!MayChangeSystemRegistry())
+        GTEST_SKIP() << "not in Wine: the system registry is left alone";
       SetRegistryVariable("");
     }
     store_ = OpenProgramRegistry();
@@ -132,7 +133,15 @@ struct TypeCase {
 
 TEST_P(ProgramRegistryTest, EachTypeIsStoredAsTheGivenBytesAndReadAsText) {
   const TypeCase cases[] = {
-      {"Text", 1, "Grüße ÿ€", 8, {kRegString, "Gr\xFC\xDF" "e \xFF\x80"}, "Grüße ÿ€", "STRING"},
+      {"Text",
+       1,
+       "Grüße ÿ€",
+       8,
+       {kRegString,
+        "Gr\xFC\xDF"
+        "e \xFF\x80"},
+       "Grüße ÿ€",
+       "STRING"},
       {"Short", 1, "abcdef", 3, {kRegString, "abc"}, "abc", "STRING"},
       {"Padded", 1, "ab", 4, {kRegString, std::string("ab\0\0", 4)}, "ab", "STRING"},
       {"Expand", 2, "%TEMP%", 6, {kRegExpandString, "%TEMP%"}, "%TEMP%", "???"},

@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_version.h"
 #include "platform/registry_store.h"
-#include "scripted_shell.h"
-#include "test_folder.h"
+#include "support/scripted_shell.h"
+#include "support/test_folder.h"
 #include "ui/frm_about.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -54,7 +55,7 @@ class AboutTest : public ::testing::Test {
 TEST_F(AboutTest, LoadFillsTheTexts) {
   about_.Form_Load();
   EXPECT_EQ(about_.Caption, "Info for MXV316_Configtool");
-  EXPECT_EQ(about_.lblVersion.Caption, "Version 1.3.0");
+  EXPECT_EQ(about_.lblVersion.Caption, std::string("Version ") + kProgramVersion);
   EXPECT_EQ(about_.lblTitle.Caption, "MXV316 Configtool");
   EXPECT_EQ(about_.lblDescription.Caption, "Program to configure MXV316 System\r\n\r\n");
   EXPECT_EQ(about_.lblDisclaimer.Caption.rfind("Warnung: ", 0), 0u);
@@ -161,4 +162,4 @@ TEST_F(AboutTest, GetKeyValueByType) {
 }
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test

@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "devicefile/device_file.h"
-#include "form_fixture.h"
+#include "platform/program_version.h"
+#include "support/form_fixture.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
+
+// What this build writes as a device file's identification and version.
+const std::string kFileInfo = std::string("MXV316-01 CHL0815REV") + kProgramVersion;
 
 namespace fs = std::filesystem;
 
@@ -460,7 +464,7 @@ TEST_F(ChangedPlanTest, ARefusedFileKeepsTheChangedPlan) {
     SCOPED_TRACE(c.File);
     ASSERT_TRUE(Load());
     ChangePlan();
-    form->State().Plan.FileInfoText = "MXV316-01 CHL0815REV1.3.0";
+    form->State().Plan.FileInfoText = kFileInfo;
     form->RefreshChannelList();
     const ProjectContent changed = form->CurrentProjectContent();
     const std::string view = ViewText();
@@ -477,8 +481,8 @@ TEST_F(ChangedPlanTest, ARefusedFileKeepsTheChangedPlan) {
     EXPECT_TRUE(shell.LastText().starts_with(c.Starts)) << shell.LastText();
     EXPECT_TRUE(form->CurrentProjectContent() == changed);
     EXPECT_EQ(ViewText(), view);
-    EXPECT_EQ(form->Rtb.GetLine(0), "File information:  MXV316-01 CHL0815REV1.3.0");
-    EXPECT_EQ(form->State().Plan.FileInfoText, "MXV316-01 CHL0815REV1.3.0");
+    EXPECT_EQ(form->Rtb.GetLine(0), "File information:  " + kFileInfo);
+    EXPECT_EQ(form->State().Plan.FileInfoText, kFileInfo);
     EXPECT_TRUE(form->PlanChanged());
     EXPECT_EQ(form->Pointer, MousePointer::kDefault);
   }
@@ -515,4 +519,4 @@ TEST_F(ChangedPlanTest, AFileFromOutsideAsksFirst) {
 }
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test

@@ -3,9 +3,10 @@
 #include <filesystem>
 
 #include "devicefile/device_file.h"
-#include "form_fixture.h"
-#include "not_a_file.h"
 #include "platform/files.h"
+#include "platform/program_version.h"
+#include "support/form_fixture.h"
+#include "support/not_a_file.h"
 
 #if !defined(_WIN32)
 #include <sys/resource.h>
@@ -14,8 +15,11 @@
 #include <csignal>
 #endif
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
+
+// What this build writes as a device file's identification and version.
+const std::string kFileInfo = std::string("MXV316-01 CHL0815REV") + kProgramVersion;
 
 namespace fs = std::filesystem;
 
@@ -189,7 +193,7 @@ class RoundTripTest : public DeviceFileCommandTest,
     EXPECT_EQ(form->State().Plan.Table, ExpectedTable(c));
     EXPECT_EQ(form->State().Plan.Step, c.Step);
     EXPECT_TRUE(form->mRMxv[c.Step].Checked);
-    EXPECT_EQ(form->State().Plan.FileInfoText, "MXV316-01 CHL0815REV1.3.0");
+    EXPECT_EQ(form->State().Plan.FileInfoText, kFileInfo);
   }
 };
 
@@ -261,8 +265,8 @@ TEST_F(DeviceFileCommandTest, WorkedExampleThroughTheCommand) {
 
   const std::string bytes = program.Read("MXV316CL.HEX");
   ASSERT_EQ(bytes.size(), kDeviceFileSize);
-  EXPECT_EQ(bytes.substr(0, 32),
-            std::string("MXV316-01 CHL0815REV\x01\x03\x00", 23) + std::string(7, '\0') + "\r\n");
+  const std::string version{kProgramMajor, kProgramMinor, kProgramRevision};
+  EXPECT_EQ(bytes.substr(0, 32), "MXV316-01 CHL0815REV" + version + std::string(7, '\0') + "\r\n");
   EXPECT_EQ(bytes.substr(32, 16),
             std::string("\x00\x01\x00\x05\x00\x09\x00\x0D\x00\x11\x00\x15\x00\x00\r\n", 16));
   EXPECT_EQ(bytes.substr(48, 4), std::string("\x00\x01\x06\x4C", 4));
@@ -270,14 +274,14 @@ TEST_F(DeviceFileCommandTest, WorkedExampleThroughTheCommand) {
   EXPECT_EQ(bytes.substr(182, 32), "unused" + std::string(24, ' ') + "\r\n");
   EXPECT_EQ(ByteSum(bytes.substr(0, 376)), 0xFF);
 
-  EXPECT_EQ(form->State().Plan.FileInfoText, "MXV316-01 CHL0815REV1.3.0");
+  EXPECT_EQ(form->State().Plan.FileInfoText, kFileInfo);
   // LNB1 is unused: the plan check asks first, and the unscripted Yes writes.
   ASSERT_EQ(shell.Messages.size(), 2u);
   EXPECT_EQ(shell.Messages[0].Buttons, MsgButtons::kYesNo);
   EXPECT_EQ(shell.Messages[1].Text, "Data saved successfull.");
   EXPECT_EQ(shell.Messages[1].Caption, form->Caption);
   EXPECT_EQ(shell.Messages[1].Icon, MsgIcon::kInformation);
-  EXPECT_EQ(form->Rtb.GetLine(0), "File information:  MXV316-01 CHL0815REV1.3.0");
+  EXPECT_EQ(form->Rtb.GetLine(0), "File information:  " + kFileInfo);
   EXPECT_EQ(form->Pointer, MousePointer::kDefault);
   EXPECT_EQ(form->State().LastFileName, "MXV316CL.HEX");
   EXPECT_EQ(form->State().LastFolder, program.Path() + test::kSeparator);
@@ -376,7 +380,7 @@ TEST_F(DeviceFileCommandTest, EmptyViewIsError2023) {
 // is a plain file, the disk is full (file size limit).
 struct SaveFailureCase {
   const char* Name;
-  std::function<std::string(TempFolder&)> Prepare;  // returns the target's relative path
+  std::function<std::string(WorkFolder&)> Prepare;  // returns the target's relative path
   const char* Kept;                                 // relative path whose content must stay
   bool AsksOverwrite;
 };
@@ -451,14 +455,14 @@ TEST_F(DeviceFileCommandTest, FullDiskKeepsTheOldFile) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SaveFailureTest,
                          ::testing::Values(SaveFailureCase{"TargetIsAFolder",
-                                                           [](TempFolder& f) {
+                                                           [](WorkFolder& f) {
                                                              f.Write("plan.hex/inside.txt",
                                                                      "old inside");
                                                              return std::string("plan.hex");
                                                            },
                                                            "plan.hex/inside.txt", true},
                                            SaveFailureCase{"FolderIsAPlainFile",
-                                                           [](TempFolder& f) {
+                                                           [](WorkFolder& f) {
                                                              f.Write("out", "a file, not a folder");
                                                              return std::string("out/plan.hex");
                                                            },
@@ -717,4 +721,4 @@ TEST_F(DeviceFileCommandTest, PathsThatAreNotRegularFilesAreRefused) {
 }
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test

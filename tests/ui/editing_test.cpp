@@ -7,7 +7,7 @@
 #include "platform/cp1252.h"
 #include "session_fixture.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -613,4 +613,4 @@ TEST_F(MapRowsTest, AClickBelowTheLastListedChannelSelectsTheLastItem) {
 }
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test

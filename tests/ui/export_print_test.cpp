@@ -6,7 +6,7 @@
 #include "platform/cp1252.h"
 #include "session_fixture.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -277,4 +277,4 @@ TEST(InchToTwipsTest, Values) {
 }
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test

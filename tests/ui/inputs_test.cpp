@@ -5,7 +5,7 @@
 
 #include "session_fixture.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
 
 using Items = std::vector<std::string>;
@@ -430,4 +430,4 @@ TEST_F(InfoPanelTest, AFrequencyTheLookUpCannotFindSwitchesToFreeEntry) {
 }
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test

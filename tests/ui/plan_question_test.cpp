@@ -10,9 +10,9 @@
 
 #include "core/plan_check.h"
 #include "devicefile/device_file.h"
-#include "form_fixture.h"
+#include "support/form_fixture.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -255,4 +255,4 @@ TEST_F(PlanQuestionTest, TheQuestionComesOnlyWhenTheFileWouldBeWritten) {
 }
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test

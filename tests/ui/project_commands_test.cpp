@@ -6,19 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "form_fixture.h"
+#include "support/form_fixture.h"
 
 #ifdef _WIN32
 #include <windows.h>
 
+#include "platform/program_version.h"
 #include "platform/wide_text.h"
 #else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
+
+// What this build writes as a device file's identification and version.
+const std::string kFileInfo = std::string("MXV316-01 CHL0815REV") + kProgramVersion;
 
 namespace fs = std::filesystem;
 
@@ -307,7 +311,7 @@ TEST_P(LoadRefusalTest, ShowsItsMessageAndKeepsThePlan) {
   const RefusalCase& c = GetParam();
   program.Write("other.cfg", OtherPlanFile());
   form->LoadProjectFile(Path("other.cfg"));
-  form->State().Plan.FileInfoText = "MXV316-01 CHL0815REV1.3.0";
+  form->State().Plan.FileInfoText = kFileInfo;
   form->RefreshChannelList();
   const Shown before = WhatIsShown(*form);
   program.Write("site.cfg", c.Edit(ExampleFile()));
@@ -660,4 +664,4 @@ TEST_F(ProjectCommandTest, AListNamedWithALineBreakIsNoSatellite) {
 #endif
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "form_fixture.h"
+#include "support/form_fixture.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 
 // Satellite indexes in the LNB lists: the two fixed entries, then the lists of
 // Channellists sorted by name.
@@ -74,4 +74,4 @@ class SessionTest : public FormTest {
   ChannelTable& Table() { return form->State().Plan.Table; }
 };
 
-}  // namespace mxv::testing
+}  // namespace mxv::test

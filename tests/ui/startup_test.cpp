@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "form_fixture.h"
+#include "support/form_fixture.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 namespace {
 
 std::string EmptyView(const std::string& step, int rows) {
@@ -133,7 +133,7 @@ TEST_F(StartupTest, EveryStepSelectionClearsEntriesUnderRowsThatAreNotApplicable
 
 struct FatalCase {
   const char* Name;
-  std::function<void(TempFolder&)> Prepare;
+  std::function<void(WorkFolder&)> Prepare;
   const char* Expected;  // the message, or a piece of it
 };
 
@@ -150,7 +150,7 @@ TEST_P(FatalStartTest, StopsWithItsMessageBeforeTheWindowShows) {
   EXPECT_TRUE(form->Ended());
 }
 
-void WriteStep(TempFolder& f, const std::string& ras, const std::string& map) {
+void WriteStep(WorkFolder& f, const std::string& ras, const std::string& map) {
   if (!ras.empty()) f.Write("MXV316.ras", ras);
   if (!map.empty()) f.Write("MXV316.map", map);
 }
@@ -158,27 +158,27 @@ void WriteStep(TempFolder& f, const std::string& ras, const std::string& map) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FatalStartTest,
     ::testing::Values(
-        FatalCase{"NoStepAtAll", [](TempFolder&) {},
+        FatalCase{"NoStepAtAll", [](WorkFolder&) {},
                   "RAS-File not found.\r\nProgramm will be terminated."},
-        FatalCase{"MissingMap", [](TempFolder& f) { WriteStep(f, "1,2,3,4,5,6,7,8,9,0", ""); },
+        FatalCase{"MissingMap", [](WorkFolder& f) { WriteStep(f, "1,2,3,4,5,6,7,8,9,0", ""); },
                   "MAP-File not found.\r\nProgramm will be terminated."},
         FatalCase{"NineNumbers",
-                  [](TempFolder& f) { WriteStep(f, "1,2,3,4,5,6,7,8,9", MapText(PlainRows())); },
+                  [](WorkFolder& f) { WriteStep(f, "1,2,3,4,5,6,7,8,9", MapText(PlainRows())); },
                   "ten numbers expected, 9 found"},
         FatalCase{"SumOverflows",
-                  [](TempFolder& f) {
+                  [](WorkFolder& f) {
                     WriteStep(f, "30000,30000,0,0,0,0,0,0,0,0", MapText(PlainRows()));
                   },
                   "16-bit"},
         FatalCase{"ShortMap",
-                  [](TempFolder& f) {
+                  [](WorkFolder& f) {
                     auto rows = PlainRows();
                     rows.pop_back();
                     WriteStep(f, "1,2,3,4,5,6,7,8,9,0", MapText(rows));
                   },
                   "24 rows expected, 23 found"},
         FatalCase{"SlotOutOfRange",
-                  [](TempFolder& f) {
+                  [](WorkFolder& f) {
                     auto rows = PlainRows();
                     rows[3].second = 24;
                     WriteStep(f, "1,2,3,4,5,6,7,8,9,0", MapText(rows));
@@ -572,4 +572,4 @@ TEST_F(StartupTest, F5RedrawsTheViewFromTheTable) {
 }
 
 }  // namespace
-}  // namespace mxv::testing
+}  // namespace mxv::test

@@ -11,7 +11,7 @@
 #include "ui/controls.h"
 #include "ui/shell.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 
 // A Shell that answers from queues and records what the program showed, so a
 // test reads like a user's session.
@@ -118,4 +118,4 @@ class ScriptedShell : public Shell {
   }
 };
 
-}  // namespace mxv::testing
+}  // namespace mxv::test

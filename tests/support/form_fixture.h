@@ -10,15 +10,15 @@
 
 #include "core/transponder_catalogue.h"
 #include "core/transponder_store.h"
-#include "scripted_shell.h"
-#include "test_folder.h"
+#include "support/scripted_shell.h"
+#include "support/test_folder.h"
 #include "ui/frm_main.h"
 
-namespace mxv::testing {
+namespace mxv::test {
 
 // A fresh folder per test (a program folder or a scratch folder), removed
 // afterwards, addressed by paths relative to it.
-class TempFolder {
+class WorkFolder {
  public:
   std::string Path() const { return folder_.Path().string(); }
   std::string Sub(const std::string& name) const {
@@ -83,11 +83,11 @@ class FormTest : public ::testing::Test {
 
   std::string ViewText() const { return form->Rtb.Text(); }
 
-  TempFolder program;
-  TempFolder scratch;
+  WorkFolder program;
+  WorkFolder scratch;
   ScriptedShell shell;
   FixedLanguageStore languages;
   std::unique_ptr<FrmMain> form;
 };
 
-}  // namespace mxv::testing
+}  // namespace mxv::test

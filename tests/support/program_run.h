@@ -17,7 +17,7 @@
 #include <unistd.h>
 #endif
 
-namespace mxv::testing {
+namespace mxv::test {
 
 // What the real program gave: exit code, standard output and standard error,
 // both as bytes.
@@ -155,4 +155,4 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
   return run;
 }
 
-}  // namespace mxv::testing
+}  // namespace mxv::test
