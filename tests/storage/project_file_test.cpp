@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/app_error.h"
-#include "test_folder.h"
+#include "support/test_folder.h"
 
 namespace mxv {
 namespace {
