@@ -270,7 +270,7 @@ void WriteInPlace(const std::string& target, const std::string& shownName,
 int CreateBesideFile(const std::string& target, std::string& tmpPath) {
   std::random_device rd;
   for (int attempt = 0;; ++attempt) {
-    tmpPath = target + ".tmp" + std::to_string(rd() % 1000000);
+    tmpPath = BesideTempPath(target, rd() % 1000000);
     const int fd =
         ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) return fd;

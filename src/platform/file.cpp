@@ -217,7 +217,7 @@ File File::CreateBeside(const std::string& target, const std::string& shownName,
                         std::string& tmpPath) {
   std::random_device rd;
   for (int attempt = 0;; ++attempt) {
-    tmpPath = target + ".tmp" + std::to_string(rd() % 1000000);
+    tmpPath = BesideTempPath(target, rd() % 1000000);
     try {
       return OpenAs(tmpPath, shownName, Mode::kCreateNew, true);
     } catch (const AppError&) {

@@ -53,6 +53,25 @@ std::string FolderOf(const std::string& path) {
 
 std::string FileNameOf(const std::string& path) { return path.substr(FolderOf(path).size()); }
 
+std::string BesideTempPath(const std::string& target, unsigned number) {
+  constexpr std::size_t kMaxEntryName = 255;
+#ifdef _WIN32
+  const std::size_t slash = target.find_last_of("\\/");
+#else
+  // A backslash is part of a name here.
+  const std::size_t slash = target.rfind('/');
+#endif
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::string suffix = ".tmp" + std::to_string(number);
+  std::size_t end = target.size();
+  if (end - nameStart + suffix.size() > kMaxEntryName) {
+    end = nameStart + (kMaxEntryName - suffix.size());
+    // Never half a UTF-8 character: continuation bytes are 10xxxxxx.
+    while (end > nameStart && (static_cast<unsigned char>(target[end]) & 0xC0) == 0x80) --end;
+  }
+  return target.substr(0, end) + suffix;
+}
+
 std::string CurrentFolder() {
   std::error_code ec;
   const fs::path here = fs::current_path(ec);

@@ -20,6 +20,11 @@ std::string FolderOf(const std::string& path);
 // What follows the folder part.
 std::string FileNameOf(const std::string& path);
 
+// A scratch name beside target: its name, ".tmp" and number, the name cut
+// short at a whole character where the result would not fit the 255 bytes
+// of a folder entry, so that a long name can still be replaced whole.
+std::string BesideTempPath(const std::string& target, unsigned number);
+
 // The process's current folder, without a trailing separator ("" when unknown).
 std::string CurrentFolder();
 

@@ -224,6 +224,39 @@ TEST_F(FilesTest, WriteFileAtomicallyCreatesAndReplaces) {
   EXPECT_EQ(ListDirectory(Folder(), "*.*"), (Names{"plan.hex"}));  // no temporary left
 }
 
+// Names as long as a folder entry takes are saved and replaced too: the
+// scratch name beside them is cut short, never the target's. (Windows limits
+// the whole path first, to 260 units.)
+#ifndef _WIN32
+TEST_F(FilesTest, WriteFileAtomicallySavesNamesOfFullLength) {
+  std::string umlauts;
+  for (int i = 0; i < 125; ++i) umlauts += "\xC3\xA4";  // 250 bytes of two-byte characters
+  const std::string names[] = {std::string(251, 'a') + ".cfg", std::string(246, 'b') + ".cfg",
+                               umlauts + ".cfg"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    const std::string path = folder_.File(name);
+    WriteFileAtomically(path, "first");
+    WriteFileAtomically(path, "second");
+    EXPECT_EQ(ReadBytes(Utf8Path(path)), "second");
+    EXPECT_EQ(ListDirectory(Folder(), "*.*"), (Names{name}));  // no scratch file left
+    fs::remove(Utf8Path(path));
+  }
+}
+#endif
+
+TEST(BesideTempPathTest, CutsOnlyTheNameAndAtAWholeCharacter) {
+  const std::string folder = "/some/folder/";
+  EXPECT_EQ(BesideTempPath(folder + "plan.hex", 42), folder + "plan.hex.tmp42");
+  const std::string full(255, 'n');
+  EXPECT_EQ(BesideTempPath(folder + full, 42), folder + std::string(249, 'n') + ".tmp42");
+  // 126 two-byte characters: the cut falls inside one and backs off before it.
+  std::string wide;
+  for (int i = 0; i < 126; ++i) wide += "\xC3\xA4";
+  const std::string cut = BesideTempPath(folder + wide, 123456);
+  EXPECT_EQ(cut, folder + wide.substr(0, 244) + ".tmp123456");
+}
+
 TEST_F(FilesTest, WriteFileAtomicallyKeepsTheOldFilesPermissions) {
   const std::string path = folder_.File("plan.hex");
   WriteFileAtomically(path, "first");
