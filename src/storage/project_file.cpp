@@ -5,6 +5,7 @@
 #include "platform/app_error.h"
 #include "platform/classic_number.h"
 #include "platform/cp1252.h"
+#include "platform/file.h"
 #include "platform/profile_file.h"
 #include "platform/program_version.h"
 #include "storage/cls_ini.h"
@@ -37,6 +38,9 @@ bool IsProjectPath(const std::string& path) {
 
 ProjectContent ReadProjectFile(const std::string& path,
                                const std::vector<std::string>& satelliteNames, int stepCount) {
+  // A file that is not there, is no file or cannot be read is said to be so,
+  // not taken for a file of another kind.
+  File::Open(path, File::Mode::kRead).Close();
   clsIni ini;
   ini.SetPath(path);
   const auto read = [&ini](const std::string& key) {

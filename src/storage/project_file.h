@@ -33,9 +33,10 @@ bool IsProjectPath(const std::string& path);
 
 // Reads a project whole. An input's name is taken as the satellite listing
 // has it (user-defined for a name it lacks); a step outside 0..stepCount-1
-// fails. Throws AppError: 2022 for another kind of file, 2021 for a version
-// below 0, the classic run-time numbers for a value that does not convert or
-// fit (source "MXV316_Configtool").
+// fails. Throws AppError: the file's own failure (53 not there, 70 not
+// readable, 75 a folder or no regular file), 2022 for another kind of file,
+// 2021 for a version below 0, the classic run-time numbers for a value that
+// does not convert or fit (source "MXV316_Configtool").
 ProjectContent ReadProjectFile(const std::string& path,
                                const std::vector<std::string>& satelliteNames, int stepCount);
 

@@ -83,5 +83,29 @@ TEST(ProjectFileTest, RefusalsNameTheirFailure) {
   }
 }
 
+// A file that is not there or is no file is named as such, not taken for a
+// file of another kind.
+TEST(ProjectFileTest, AFileThatCannotBeReadSaysWhy) {
+  test::TempFolder folder;
+  const struct {
+    const char* Name;
+    std::string Path;
+    int Number;
+  } cases[] = {
+      {"missing", folder.File("missing.cfg"), kErrFileNotFound},
+      {"a folder", folder.File(""), kErrPathAccess},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    try {
+      ReadProjectFile(c.Path, kListing, 2);
+      ADD_FAILURE() << "accepted";
+    } catch (const AppError& e) {
+      EXPECT_EQ(e.Number(), c.Number);
+      EXPECT_NE(e.Description().find(c.Path), std::string::npos) << e.Description();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mxv

@@ -454,7 +454,8 @@ TEST_F(ChangedPlanTest, ARefusedFileKeepsTheChangedPlan) {
   } cases[] = {
       {"cut.cfg", true, "13 : Error in  MXV316_Configtool\r\nType mismatch"},
       {"odd.cfg", true, "9 : Error in  MXV316_Configtool\r\nSubscript out of range"},
-      {"missing.cfg", true, "2022: Error in Main Form"},
+      // Said to be missing, not of another kind.
+      {"missing.cfg", true, "53 : Error in  File\r\n"},
       {"nostep.hex", false, "2024: Error in Main Form/Open"},
       {"badlnb.hex", false, "2025: Error in Main Form/Open"},
       {"short.hex", false, "Wrong File, choose another one!"},

@@ -472,7 +472,9 @@ TEST_F(ProjectCommandTest, OpenProjectFileWithoutTheDialog) {
   form->OpenProjectFile(Path("absent.cfg"));
   ASSERT_EQ(shell.Messages.size(), 2u);
   EXPECT_EQ(shell.Messages[0].Text, kNotEmpty);
-  EXPECT_EQ(shell.LastText(), kWrongFormat);
+  // A file that is not there is said to be missing, not of another kind.
+  EXPECT_EQ(shell.LastText(), "53 : Error in  File\r\n" + Path("absent.cfg") +
+                                  ": No such file or directory\r\nLoading settings canceled.");
   EXPECT_EQ(form->State().Plan.Table[2].SatFreq, 10832);
   EXPECT_EQ(form->State().LastFileName, "");
 }
