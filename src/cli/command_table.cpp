@@ -12,7 +12,7 @@ constexpr const char* kProgram = "mxv316-cli";
 constexpr std::size_t kCommandColumn = 9;  // the help's command names, padded
 constexpr std::size_t kOptionColumn = 18;  // the help's options with their values, padded
 
-struct OptionSpec {
+struct OptionEntry {
   const char* Name;
   const char* Value;  // nullptr for a switch
   std::vector<const char*> Help;
@@ -41,8 +41,8 @@ int ParseLanguage(const std::string& v) {
   throw UsageError{"unknown language: " + v};
 }
 
-const std::vector<OptionSpec>& OptionTable() {
-  static const std::vector<OptionSpec> options = {
+const std::vector<OptionEntry>& OptionTable() {
+  static const std::vector<OptionEntry> options = {
       {"--data",
        "DIR",
        {"read the reference data from DIR (import writes into its",
@@ -108,13 +108,13 @@ const std::vector<OptionSpec>& OptionTable() {
   return options;
 }
 
-bool BelongsTo(const OptionSpec& option, const std::string& command) {
+bool BelongsTo(const OptionEntry& option, const std::string& command) {
   return option.Commands.empty() || std::find(option.Commands.begin(), option.Commands.end(),
                                               command) != option.Commands.end();
 }
 
-const OptionSpec* FindOption(const std::string& arg, const std::string& command) {
-  for (const OptionSpec& option : OptionTable()) {
+const OptionEntry* FindOption(const std::string& arg, const std::string& command) {
+  for (const OptionEntry& option : OptionTable()) {
     if (arg == option.Name && BelongsTo(option, command)) return &option;
   }
   return nullptr;
@@ -126,14 +126,14 @@ std::string Padded(std::string text, std::size_t width) {
 }
 
 // "--opt VALUE", or "--opt" for a switch.
-std::string WithValue(const OptionSpec& option) {
+std::string WithValue(const OptionEntry& option) {
   return option.Value ? std::string(option.Name) + " " + option.Value : option.Name;
 }
 
 }  // namespace
 
-const std::vector<CommandSpec>& Commands() {
-  static const std::vector<CommandSpec> commands = {
+const std::vector<CommandEntry>& Commands() {
+  static const std::vector<CommandEntry> commands = {
       {"view",
        true,
        "[FILE]",
@@ -182,8 +182,8 @@ const std::vector<CommandSpec>& Commands() {
   return commands;
 }
 
-const CommandSpec& CommandNamed(const std::string& name) {
-  for (const CommandSpec& command : Commands()) {
+const CommandEntry& CommandNamed(const std::string& name) {
+  for (const CommandEntry& command : Commands()) {
     if (name == command.Name) return command;
   }
   throw UsageError{"unknown command: " + name};
@@ -197,7 +197,7 @@ Options ParseArgs(const std::vector<std::string>& args) {
       o.Help = true;
       return o;
     }
-    if (const OptionSpec* option = FindOption(a, o.Command)) {
+    if (const OptionEntry* option = FindOption(a, o.Command)) {
       std::string value;
       if (option->Value) {
         if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
@@ -214,7 +214,7 @@ Options ParseArgs(const std::vector<std::string>& args) {
     }
   }
   if (o.Command.empty()) throw UsageError{"no command given"};
-  const CommandSpec& command = CommandNamed(o.Command);
+  const CommandEntry& command = CommandNamed(o.Command);
   if (o.Files.size() < command.MinFiles || o.Files.size() > command.MaxFiles) {
     throw UsageError{"wrong number of files for " + o.Command};
   }
@@ -224,11 +224,11 @@ Options ParseArgs(const std::vector<std::string>& args) {
 std::string UsageText() {
   std::string text;
   const char* lead = "usage: ";
-  for (const CommandSpec& command : Commands()) {
+  for (const CommandEntry& command : Commands()) {
     text += std::string(lead) + kProgram + " [--data DIR] ";
     if (command.TakesLanguage) text += "[--lang de|en|cz] ";
     text += command.Name;
-    for (const OptionSpec& option : OptionTable()) {
+    for (const OptionEntry& option : OptionTable()) {
       if (!option.Commands.empty() && BelongsTo(option, command.Name))
         text += " [" + WithValue(option) + "]";
     }
@@ -243,7 +243,7 @@ std::string HelpText() {
       "\nReads and writes the device files and project files of the MXV316 channel converter.\n"
       "\ncommands:\n";
   const std::string commandIndent(2 + kCommandColumn, ' ');
-  for (const CommandSpec& command : Commands()) {
+  for (const CommandEntry& command : Commands()) {
     for (std::size_t line = 0; line < command.Help.size(); ++line) {
       text += (line == 0 ? "  " + Padded(command.Name, kCommandColumn) : commandIndent) +
               command.Help[line] + "\n";
@@ -251,7 +251,7 @@ std::string HelpText() {
   }
   text += "\noptions:\n";
   const std::string optionIndent(2 + kOptionColumn, ' ');
-  for (const OptionSpec& option : OptionTable()) {
+  for (const OptionEntry& option : OptionTable()) {
     std::string commands;
     for (const std::string& name : option.Commands)
       commands += (commands.empty() ? "" : ", ") + name;

@@ -37,7 +37,7 @@ struct Io {
 
 using CommandRun = int (*)(const Options&, const Io&);
 
-struct CommandSpec {
+struct CommandEntry {
   const char* Name;
   bool TakesLanguage;             // the usage line offers --lang
   const char* Operands;           // after the options in the usage line
@@ -52,8 +52,8 @@ struct UsageError {
   std::string Text;
 };
 
-const std::vector<CommandSpec>& Commands();
-const CommandSpec& CommandNamed(const std::string& name);
+const std::vector<CommandEntry>& Commands();
+const CommandEntry& CommandNamed(const std::string& name);
 
 // Throws UsageError.
 Options ParseArgs(const std::vector<std::string>& args);

@@ -28,14 +28,14 @@ std::vector<std::string> UsageOptions(const std::string& command) {
 // the help explains every command and option the usage names.
 TEST(CommandTableTest, UsageParsingAndHelpAgree) {
   const std::string help = HelpText();
-  for (const CommandSpec& command : Commands()) {
+  for (const CommandEntry& command : Commands()) {
     SCOPED_TRACE(command.Name);
     EXPECT_NE(help.find(std::string("\n  ") + command.Name + " "), std::string::npos);
     for (const std::string& option : UsageOptions(command.Name)) {
       const bool takesValue = option.back() == ' ';
       const std::string name = takesValue ? option.substr(0, option.size() - 1) : option;
       EXPECT_NE(help.find("\n  " + name + " "), std::string::npos) << name;
-      for (const CommandSpec& other : Commands()) {
+      for (const CommandEntry& other : Commands()) {
         std::vector<std::string> args = {other.Name, name};
         if (takesValue) args.push_back(name == "--stamp" ? "1" : "x");
         for (std::size_t n = 0; n < other.MinFiles; ++n) args.push_back("f" + std::to_string(n));
@@ -51,7 +51,7 @@ TEST(CommandTableTest, UsageParsingAndHelpAgree) {
 }
 
 TEST(CommandTableTest, FileCountsFollowTheTable) {
-  for (const CommandSpec& command : Commands()) {
+  for (const CommandEntry& command : Commands()) {
     SCOPED_TRACE(command.Name);
     for (std::size_t n = 0; n <= command.MaxFiles + 1; ++n) {
       std::vector<std::string> args = {command.Name};
