@@ -430,19 +430,20 @@ void FrmMain::ApplyLanguage() {
   if (ended_) return;
   if (state_.CurrentLanguage >= 0 && state_.CurrentLanguage < 3)
     mLng[state_.CurrentLanguage].Checked = true;
-  frSettings.Caption = GetMessageText(kMsgSettingsFrame);
-  lblUTp.Caption = GetMessageText(kMsgTransponderNo);
-  lblLnbSel.Caption = GetMessageText(kMsgSelectedLnb);
-  lblInFreq.Caption = GetMessageText(kMsgSatFrequency);
-  cmdAdd.Caption = GetMessageText(kMsgAddButton);
-  cmdRemove.Caption = GetMessageText(kMsgRemoveButton);
-  cmdCreate.Caption = GetMessageText(kMsgCreateButton);
-  cmdAdd.ToolTip = GetMessageText(kMsgTipAdd);
-  cmdRemove.ToolTip = GetMessageText(kMsgTipRemove);
-  cmdCreate.ToolTip = GetMessageText(kMsgTipCreate);
-  cbxInFreq.ToolTip = GetMessageText(kMsgTipInputFrequency);
-  cbxLnbSel.ToolTip = GetMessageText(kMsgTipLnb);
-  cbxUCh.ToolTip = GetMessageText(kMsgTipOutputChannel);
+  const std::pair<std::string*, int> controlTexts[] = {{&frSettings.Caption, kMsgSettingsFrame},
+                                                       {&lblUTp.Caption, kMsgTransponderNo},
+                                                       {&lblLnbSel.Caption, kMsgSelectedLnb},
+                                                       {&lblInFreq.Caption, kMsgSatFrequency},
+                                                       {&cmdAdd.Caption, kMsgAddButton},
+                                                       {&cmdRemove.Caption, kMsgRemoveButton},
+                                                       {&cmdCreate.Caption, kMsgCreateButton},
+                                                       {&cmdAdd.ToolTip, kMsgTipAdd},
+                                                       {&cmdRemove.ToolTip, kMsgTipRemove},
+                                                       {&cmdCreate.ToolTip, kMsgTipCreate},
+                                                       {&cbxInFreq.ToolTip, kMsgTipInputFrequency},
+                                                       {&cbxLnbSel.ToolTip, kMsgTipLnb},
+                                                       {&cbxUCh.ToolTip, kMsgTipOutputChannel}};
+  for (const auto& [text, number] : controlTexts) *text = GetMessageText(number);
 }
 
 // The face draws the pictures from the captions; the model says when.
