@@ -18,12 +18,14 @@ ViewSource ViewSourceOf(const Plan& plan, const std::vector<std::string>& satell
                     describer};
 }
 
-std::string ViewBytes(const ViewSource& source, const std::string& header) {
+std::string ViewBytes(const ViewSource& source, const std::string& header,
+                      const std::function<void()>& afterRow) {
   std::string bytes = Utf8ToCp1252(header);
   for (int row = 0; row < kSlotCount; ++row) {
     std::string block;
     WriteChannelLine(row, block, source);
     bytes += Utf8ToCp1252(block);
+    if (afterRow) afterRow();
   }
   return bytes;
 }

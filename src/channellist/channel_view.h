@@ -46,8 +46,10 @@ std::string ViewHeader(const std::string& fileInfoLabel, const std::string& file
                        const std::string& stepsLabel, const std::string& stepName);
 
 // The header (UTF-8, may be empty) and the 24 blocks as the view file's
-// Windows-1252 bytes.
-std::string ViewBytes(const ViewSource& source, const std::string& header);
+// Windows-1252 bytes; afterRow (when given) runs after each block, so that a
+// window stays responsive.
+std::string ViewBytes(const ViewSource& source, const std::string& header,
+                      const std::function<void()>& afterRow = nullptr);
 
 // Appends the block of display row `row` (0..23); an entry whose LNB number
 // names no input of the converter shows that number and its IF alone.

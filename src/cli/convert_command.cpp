@@ -17,16 +17,9 @@ namespace {
 void WriteDevice(PlanSession& session, const Options& o, const std::string& path) {
   const double seconds =
       o.Stamp ? *o.Stamp : LocalSecondsSinceMidnight(std::chrono::system_clock::now());
-  const DeviceFilePlan file =
-      DeviceFilePlanOf(session.Plan(), session.StepValues(), MakeFileStamp(seconds));
-  std::string bytes;
-  try {
-    bytes = EncodeDeviceFile(file);
-  } catch (const std::exception& e) {
-    throw AppError(kErrBadDeviceFile, "Main Form", e.what());
-  }
   // The old file is replaced only by a complete new one.
-  WriteFileAtomically(path, bytes);
+  WriteFileAtomically(path,
+                      EncodePlanFile(session.Plan(), session.StepValues(), MakeFileStamp(seconds)));
 }
 
 }  // namespace

@@ -53,8 +53,8 @@ std::optional<int> PlanSession::ReadReference() {
     stepNames_ = steps.Names;
     for (const std::string& name : stepNames_)
       raster_.push_back(ReadRasFile(RasPath(folder_, name)));
-    // The first step's map is read first, as the window's start reads it.
-    plan_.Map = ReadMapFile(MapPath(folder_, stepNames_[0]));
+    // The first step's map must be readable too, as the window's start reads it.
+    if (steps.DefaultIndex != 0) ReadMapFile(MapPath(folder_, stepNames_[0]));
     satelliteNames_ = ReadSatelliteNames(lists);
     catalogue_ = std::make_unique<TransponderCatalogue>(lists);
     plan_.Step = steps.DefaultIndex;
@@ -136,9 +136,7 @@ std::string PlanSession::ViewText() {
 
 std::string PlanSession::ViewFileBytes() {
   const std::string header =
-      headerless_ ? std::string()
-                  : ViewHeader(GetMessageText(kMsgFileInformation, language_), plan_.FileInfoText,
-                               GetMessageText(kMsgFrequencySteps, language_), StepName());
+      headerless_ ? std::string() : ViewHeaderText(plan_.FileInfoText, StepName(), language_);
   return ViewBytes(ViewSourceOf(plan_, satelliteNames_, *this), header);
 }
 

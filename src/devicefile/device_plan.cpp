@@ -27,6 +27,14 @@ DeviceFilePlan DeviceFilePlanOf(const Plan& plan, const RasterRow& step, int sta
   return file;
 }
 
+std::string EncodePlanFile(const Plan& plan, const RasterRow& step, int stamp) {
+  try {
+    return EncodeDeviceFile(DeviceFilePlanOf(plan, step, stamp));
+  } catch (const std::exception& e) {
+    throw AppError(kErrBadDeviceFile, "Main Form", e.what());
+  }
+}
+
 std::vector<int> SlotsOutOfRange(const DeviceFileContent& content) {
   std::vector<int> slots;
   for (int s = 0; s < kSlotCount; ++s) {

@@ -19,6 +19,10 @@ inline constexpr int kErrBadDeviceFile = 2025;
 // The file of a plan at its step's values, with a stamp of 0..4095.
 DeviceFilePlan DeviceFilePlanOf(const Plan& plan, const RasterRow& step, int stamp);
 
+// The bytes of that file. Throws AppError 2025 (source "Main Form") for a
+// plan no device file can hold.
+std::string EncodePlanFile(const Plan& plan, const RasterRow& step, int stamp);
+
 // The slots whose satellite frequency, derived as a load derives it (a free
 // slot by the first input's band), would not fit its 16-bit field.
 std::vector<int> SlotsOutOfRange(const DeviceFileContent& content);

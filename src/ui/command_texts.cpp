@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "channellist/channel_view.h"
 #include "ui/messages.h"
 
 namespace mxv {
@@ -39,6 +40,12 @@ std::string ProjectErrorText(const AppError& error, bool save, int language) {
 std::string ExportErrorText(const AppError& error, int language) {
   const std::string text = ErrorLines(error, language);
   return error.IsOwnError() ? text : text + ".  " + GetMessageText(kMsgExportCanceled, language);
+}
+
+std::string ViewHeaderText(const std::string& fileInfoText, const std::string& stepName,
+                           int language) {
+  return ViewHeader(GetMessageText(kMsgFileInformation, language), fileInfoText,
+                    GetMessageText(kMsgFrequencySteps, language), stepName);
 }
 
 std::string FormatReportDate(const CalendarDate& date) {

@@ -26,6 +26,11 @@ std::string ProjectErrorText(const AppError& error, bool save, int language);
 // The export's failure: a system failure adds message 3011.
 std::string ExportErrorText(const AppError& error, int language);
 
+// The view's header: the file information and the step's name under their
+// labels (3107, 3109), and the rule.
+std::string ViewHeaderText(const std::string& fileInfoText, const std::string& stepName,
+                           int language);
+
 // A report's date: mm-dd-yyyy.
 std::string FormatReportDate(const CalendarDate& date);
 

@@ -309,7 +309,6 @@ void FrmMain::WriteViewFile(bool fillOutputList) {
 }
 
 std::string FrmMain::MakeViewBytes(bool fillOutputList, bool letEventsRun, bool withHeader) {
-  std::string bytes = withHeader ? Utf8ToCp1252(ViewHeaderText()) : std::string();
   if (fillOutputList) {
     cbxUCh.Clear();
     int n = 1;
@@ -318,13 +317,9 @@ std::string FrmMain::MakeViewBytes(bool fillOutputList, bool letEventsRun, bool 
     }
     ClearUnmappedEntries(state_.Plan.Table, state_.Plan.Map);
   }
-  const ViewSource source = MakeViewSource();
-  for (int row = 0; row < kSlotCount; ++row) {
-    std::string block;
-    WriteChannelLine(row, block, source);
-    bytes += Utf8ToCp1252(block);
-    if (letEventsRun) shell_.DoEvents();
-  }
+  std::string bytes =
+      ViewBytes(MakeViewSource(), withHeader ? ViewHeaderText() : std::string(),
+                letEventsRun ? std::function<void()>([this] { shell_.DoEvents(); }) : nullptr);
   if (letEventsRun) shell_.DoEvents();
   return bytes;
 }
@@ -344,8 +339,7 @@ void FrmMain::ShowViewBytes(const std::string& bytes) {
 }
 
 std::string FrmMain::ViewHeaderText() const {
-  return ViewHeader(GetMessageText(kMsgFileInformation), state_.Plan.FileInfoText,
-                    GetMessageText(kMsgFrequencySteps), CurrentRasterName());
+  return mxv::ViewHeaderText(state_.Plan.FileInfoText, CurrentRasterName(), state_.CurrentLanguage);
 }
 
 void FrmMain::SelectFrequencyStep(int index) {

@@ -126,17 +126,10 @@ bool FrmMain::ConfirmPlanErrors() {
 }
 
 void FrmMain::WriteDeviceFile(const std::string& path) {
-  const DeviceFilePlan plan = MakeDevicePlan(MakeFileStamp(shell_.SecondsSinceMidnight()));
-  std::string bytes;
-  try {
-    bytes = EncodeDeviceFile(plan);
-  } catch (const std::exception& e) {
-    throw AppError(kErrBadDeviceFile, "Main Form", e.what());
-  }
-  // The identification is the header text (bytes 0..19) and the version.
-  state_.Plan.FileInfoText = BytesToText(bytes, 0, 19) + std::to_string(plan.Version.Major) + "." +
-                             std::to_string(plan.Version.Minor) + "." +
-                             std::to_string(plan.Version.Revision);
+  const std::string bytes = EncodePlanFile(state_.Plan, state_.Raster[state_.Plan.Step],
+                                           MakeFileStamp(shell_.SecondsSinceMidnight()));
+  // The plan now names the file it was written as, as a loaded file does.
+  state_.Plan.FileInfoText = DecodeDeviceFile(bytes).Content.FileInfoText();
   // The old file is replaced only by a complete new one.
   WriteFileAtomically(path, bytes);
   MarkPlanSaved();
