@@ -106,10 +106,12 @@ fi
 linux_cli=$(realpath "$linux_cli")
 
 # --- cross-build and test -------------------------------------------------------
-# Qt's toolchain file finds Qt and its host tools and loads ours.
+# Qt's toolchain file finds Qt and its host tools and loads ours. Release: no
+# debugger runs under Wine here, and debug information makes every link of the
+# static Qt several times slower.
 cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMXV_WITH_QT=ON -DMXV_WITH_BENCH=ON \
+  -DCMAKE_BUILD_TYPE=Release -DMXV_WITH_QT=ON -DMXV_WITH_BENCH=ON \
   -DMXV_WITH_FUZZ=OFF -DMXV_WITH_TESTS=ON -DMXV_EXPAT_SOURCE_DIR="$expat_dir" \
   -DMXV_CHMLIB_SOURCE_DIR="$chmlib_dir" \
   -DMXV_WINEPREFIX="$WINEPREFIX" -DMXV_LINUX_CLI="$linux_cli"

@@ -20,6 +20,8 @@ struct Options {
   std::optional<std::string> Step;
   std::optional<int> Stamp;
   std::optional<std::string> Svg;
+  bool Free = false;
+  bool DropUnmapped = false;
   bool Crlf = false;
   std::optional<std::string> Name;
   std::optional<std::string> Sat;

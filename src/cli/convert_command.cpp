@@ -26,7 +26,7 @@ void WriteDevice(PlanSession& session, const Options& o, const std::string& path
 
 int RunConvert(const Options& o, const Io& io) {
   PlanSession session(o, io);
-  if (const std::optional<int> stopped = session.Start(true)) return *stopped;
+  if (const std::optional<int> stopped = session.Start(true, StepDrop::kRefuse)) return *stopped;
   const std::string& out = o.Files[1];
   const bool project = IsProjectPath(out);
   try {

@@ -1,5 +1,6 @@
 // plan: the plan check of a file, one line per finding in the order of the
-// output channels, then the counts; --svg writes the picture.
+// output channels, then the counts; --free lists the room on the free output
+// channels, --svg writes the picture.
 #include "cli/cli_app.h"
 #include "cli/commands.h"
 #include "cli/plan_session.h"
@@ -9,7 +10,7 @@ namespace mxv::cli {
 
 int RunPlan(const Options& o, const Io& io) {
   PlanSession session(o, io);
-  if (const std::optional<int> stopped = session.Start(true)) return *stopped;
+  if (const std::optional<int> stopped = session.Start(true, StepDrop::kKeep)) return *stopped;
   const PlanSubject subject = session.Subject();
   const std::vector<PlanFinding> findings = CheckPlan(subject);
   const int language = session.Language();
@@ -18,6 +19,10 @@ int RunPlan(const Options& o, const Io& io) {
     const bool error = f.Severity == PlanSeverity::kError;
     errors += error ? 1 : 0;
     io.Out << (error ? "error: " : "note: ") << f.Text(language) << "\n";
+  }
+  if (o.Free) {
+    for (const FreeRoom& f : FindFreeRoom(subject))
+      io.Out << "free: " << f.Name << ": up to " << f.MaxSymbolRate << " kS/s\n";
   }
   io.Out << "errors " << errors << ", notes " << findings.size() - errors << "\n";
   if (o.Svg) {

@@ -32,17 +32,45 @@ std::string WithLf(std::string text) {
 
 PlanSession::PlanSession(const Options& o, const Io& io) : options_(o), io_(io) {}
 
-std::optional<int> PlanSession::Start(bool loadFile) {
+std::optional<int> PlanSession::Start(bool loadFile, StepDrop drop) {
   if (const std::optional<int> stopped = ReadReference()) return stopped;
   if (loadFile && !Load(options_.Files[0])) return kExitFailure;
   if (!options_.Step) return std::nullopt;
   for (std::size_t k = 0; k < stepNames_.size(); ++k) {
     if (stepNames_[k] != *options_.Step) continue;
     headerless_ = false;
-    return SelectStep(static_cast<int>(k)) ? std::nullopt : std::optional<int>(kExitFailure);
+    return ChangeStep(static_cast<int>(k), drop);
   }
   io_.Err << "mxv316-cli: unknown frequency step: " << *options_.Step << "\n" << UsageText();
   return kExitUsage;
+}
+
+std::optional<int> PlanSession::ChangeStep(int index, StepDrop drop) {
+  // The file's own step changes nothing.
+  if (index == plan_.Step) return std::nullopt;
+  ChannelMap map;
+  try {
+    map = ReadMapFile(MapPath(folder_, stepNames_[index]));
+  } catch (const ReferenceDataError& e) {
+    io_.Err << WithLf(e.what()) << "\n";
+    return kExitFailure;
+  }
+  const std::vector<std::string> dropped = ChannelsDroppedBy(plan_, map);
+  std::string names;
+  for (const std::string& name : dropped) names += (names.empty() ? "" : ", ") + name;
+  const std::string& step = stepNames_[index];
+  if (drop == StepDrop::kRefuse && !options_.DropUnmapped && !dropped.empty()) {
+    io_.Err << "mxv316-cli: the frequency step " << step << " has no output for " << names
+            << "; --drop-unmapped removes them\n";
+    return kExitFailure;
+  }
+  plan_.Map = map;
+  plan_.Step = index;
+  if (drop == StepDrop::kKeep) return std::nullopt;
+  if (!dropped.empty())
+    io_.Err << "mxv316-cli: the frequency step " << step << " removes " << names << "\n";
+  ClearUnmappedEntries(plan_.Table, plan_.Map);
+  return std::nullopt;
 }
 
 std::optional<int> PlanSession::ReadReference() {

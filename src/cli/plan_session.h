@@ -22,14 +22,22 @@ namespace mxv::cli {
 // before a line end goes.
 std::string WithLf(std::string text);
 
+// What --step does to the used channels its map has no output for.
+enum class StepDrop {
+  kName,    // removes them, naming them on standard error (view)
+  kRefuse,  // refuses, unless --drop-unmapped lets it remove and name them (convert, export)
+  kKeep,    // keeps them, for the plan check to report (plan)
+};
+
 class PlanSession : private TransponderDescriber {
  public:
   PlanSession(const Options& o, const Io& io);
 
   // Reads the steps, their values, the default step's map and the satellite
   // listing, then loads FILE (the first of the command's files, when wanted)
-  // and selects --step: the exit code when one of them stops the command.
-  std::optional<int> Start(bool loadFile);
+  // and selects --step when it is not the file's: the exit code when one of
+  // them stops the command.
+  std::optional<int> Start(bool loadFile, StepDrop drop);
 
   mxv::Plan& Plan() { return plan_; }
   int Language() const { return language_; }
@@ -52,6 +60,8 @@ class PlanSession : private TransponderDescriber {
   // The step at index with its map; false (its message shown) when the map
   // cannot be read.
   bool SelectStep(int index);
+  // --step, the step at index.
+  std::optional<int> ChangeStep(int index, StepDrop drop);
   std::string DescribeTransponder(const std::string& freq,
                                   const std::string& satelliteName) override;
 

@@ -12,6 +12,9 @@ namespace mxv {
 struct PlanInput {
   std::string Satellite = "unused";  // "unused", "user-defined" or a list's name
   int Band = 0;                      // index in kBandNames, 0..3
+  // The name a loaded file gave, when no list of that name is installed (the
+  // input then shows "user-defined"); "" otherwise.
+  std::string MissingList = {};
   bool operator==(const PlanInput&) const = default;
 };
 
@@ -38,11 +41,21 @@ inline constexpr int kFirstListedSatellite = 2;
 // missing key).
 int SatelliteIndexOf(const std::vector<std::string>& satelliteNames, const std::string& name);
 
+// An input as a loaded file names it: the listing's satellite of that name,
+// else "user-defined" with the name kept as the missing list.
+PlanInput InputNamed(const std::vector<std::string>& satelliteNames, const std::string& name,
+                     int band);
+
 // The name at that place; "" when the listing has none.
 std::string SatelliteAt(const std::vector<std::string>& satelliteNames, int index);
 
 // The place of input lnb's satellite (0..5) in the listing.
 int InputSatelliteIndex(const Plan& plan, const std::vector<std::string>& satelliteNames, int lnb);
+
+// The used channels a step's map has no output for, which choosing it would
+// clear: "Ch N (label)" each, by the row the plan's map shows the slot under
+// (the new map's row where it has none), in the order of the slots' rows.
+std::vector<std::string> ChannelsDroppedBy(const Plan& plan, const ChannelMap& newMap);
 
 // Choosing a step frees the slots under its rows that take no channel: their
 // entries keep only their satellite and band indexes.

@@ -7,6 +7,7 @@
 
 #include "core/reference_data.h"
 #include "platform/app_error.h"
+#include "platform/text.h"
 
 namespace mxv {
 namespace {
@@ -26,6 +27,7 @@ InputPlan ReadInput(int i, const PlanInput& input) {
   in.LowBand = input.Band < 2;
   in.Oscillator = in.LowBand ? kLowBandOscillator : kHighBandOscillator;
   in.Polarisation = input.Band % 2 == 0 ? 'V' : 'H';
+  in.MissingList = input.MissingList;
   return in;
 }
 
@@ -68,6 +70,31 @@ void MatchList(const InputPlan& in, UsedChannel& u) {
   } else {
     u.Match = ListMatch::kMissing;
   }
+  if (u.Match == ListMatch::kFound) return;
+  // The list is sorted by frequency: the candidates lie around the place found.
+  const auto low = std::lower_bound(
+      list.begin(), list.end(), static_cast<std::uint32_t>(std::max(u.SatFreq - kNearMatchMhz, 0)),
+      [](const ListedTransponder& t, std::uint32_t f) { return t.Frequency < f; });
+  for (auto t = low;
+       t != list.end() && t->Frequency <= static_cast<std::uint32_t>(u.SatFreq) + kNearMatchMhz;
+       ++t) {
+    if (t->Polarisation != in.Polarisation || t->Frequency == static_cast<std::uint32_t>(u.SatFreq))
+      continue;
+    const auto distance = [&](const ListedTransponder& x) {
+      return std::abs(static_cast<long long>(x.Frequency) - u.SatFreq);
+    };
+    if (!u.Near || distance(*t) < distance(*u.Near)) u.Near = *t;
+  }
+}
+
+double CentreOf(const MapRow& row) {
+  return std::clamp(LeadingNumber(row.Label), -kCentreLimit, kCentreLimit);
+}
+
+// Whether the slot is shown under an output channel of the map as well.
+bool HasOutputRow(const ChannelMap& map, int slot) {
+  return std::any_of(map.begin(), map.end(),
+                     [slot](const MapRow& r) { return r.Slot == slot && IsApplicable(r); });
 }
 
 }  // namespace
@@ -78,17 +105,24 @@ PlanAnalysis AnalysePlan(const PlanSubject& plan) {
   for (int i = 0; i < kLnbInputs; ++i) {
     InputPlan& in = a.Inputs[i];
     in = ReadInput(i, plan.Inputs[i]);
-    if (!in.Unused && !in.UserDefined)
+    if (!in.Unused && !in.UserDefined) {
       in.Transponders = ListOf(plan.Catalogue, in.Satellite, lists);
+      in.ListUnreadable = in.Transponders == nullptr;
+    }
   }
   for (int row = 0; row < kSlotCount; ++row) {
     const MapRow& mapRow = plan.Map[row];
-    if (!IsApplicable(mapRow) || !SlotInRange(mapRow.Slot)) continue;
+    if (!SlotInRange(mapRow.Slot)) continue;
     const ChannelEntry& e = plan.Table[mapRow.Slot];
-    if (!e.InUse()) continue;
+    if (!e.InUse() && e.IfFreq >= 0) continue;
     UsedChannel u;
     u.Channel = row + 1;
-    u.Centre = std::clamp(LeadingNumber(mapRow.Label), -kCentreLimit, kCentreLimit);
+    u.Label = mapRow.Label;
+    u.HasOutput = IsApplicable(mapRow);
+    // The device file carries the slot all the same; it is reported once,
+    // under its output channel when it has one.
+    if (!u.HasOutput && HasOutputRow(plan.Map, mapRow.Slot)) continue;
+    u.Centre = u.HasOutput ? CentreOf(mapRow) : 0;
     u.CentreUnits = std::llround(u.Centre * kUnitsPerMhz);
     u.Entry = e;
     u.Input = LnbInputIndex(e.Lnb);
@@ -102,7 +136,41 @@ PlanAnalysis AnalysePlan(const PlanSubject& plan) {
 }
 
 std::string ChannelName(const UsedChannel& channel) {
-  return "Ch " + std::to_string(channel.Channel) + " (" + FormatMhz(channel.Centre, 1) + ")";
+  const std::string label = channel.HasOutput ? FormatMhz(channel.Centre, 1)
+                                              : std::string(Trim(channel.Label, Blanks::kSpace));
+  return "Ch " + std::to_string(channel.Channel) + " (" + label + ")";
+}
+
+std::int64_t TwiceOverlapUnits(const UsedChannel& u, const UsedChannel& v) {
+  return u.WidthUnits() + v.WidthUnits() - 2 * std::abs(u.CentreUnits - v.CentreUnits);
+}
+
+std::vector<FreeRoom> FreeChannels(const PlanSubject& plan, const PlanAnalysis& analysis) {
+  std::vector<FreeRoom> free;
+  for (int row = 0; row < kSlotCount; ++row) {
+    const MapRow& mapRow = plan.Map[row];
+    if (!IsApplicable(mapRow) || !SlotInRange(mapRow.Slot)) continue;
+    if (std::any_of(analysis.Used.begin(), analysis.Used.end(),
+                    [row](const UsedChannel& u) { return u.Channel == row + 1; }))
+      continue;
+    UsedChannel c;
+    c.Channel = row + 1;
+    c.Label = mapRow.Label;
+    c.Centre = CentreOf(mapRow);
+    c.CentreUnits = std::llround(c.Centre * kUnitsPerMhz);
+    // Twice the half width the band may take, in units: to each end of the
+    // output band, and to each used band of known width (touching is no overlap).
+    std::int64_t room = std::min(2 * (c.CentreUnits - kIfMin * kUnitsPerMhz),
+                                 2 * (kIfMax * kUnitsPerMhz - c.CentreUnits));
+    for (const UsedChannel& u : analysis.Used) {
+      if (!u.Carried() || !u.WidthKnown()) continue;
+      room = std::min(room, 2 * std::abs(c.CentreUnits - u.CentreUnits) - u.WidthUnits());
+    }
+    const std::int64_t rate = std::max<std::int64_t>(room, 0) / kUnitsPerSymbolRate;
+    free.push_back(FreeRoom{c.Channel, ChannelName(c),
+                            static_cast<std::uint32_t>(std::min<std::int64_t>(rate, UINT32_MAX))});
+  }
+  return free;
 }
 
 std::string FormatMhz(double mhz, int language) {

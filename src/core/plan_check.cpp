@@ -1,7 +1,9 @@
 #include "core/plan_check.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <set>
 #include <tuple>
 #include <utility>
 
@@ -17,6 +19,16 @@ std::string Mhz(double mhz, int language) { return FormatMhz(mhz, language) + " 
 std::string Mhz(int mhz) { return std::to_string(mhz) + " MHz"; }
 
 std::string LnbName(int lnb) { return "LNB" + std::to_string(lnb); }
+
+// "LNB1, LNB2 and LNB4" of inputs 0..5.
+std::string LnbNames(const std::set<int>& inputs, const char* lastJoin) {
+  std::string names;
+  for (auto i = inputs.begin(); i != inputs.end(); ++i) {
+    if (i != inputs.begin()) names += std::next(i) == inputs.end() ? lastJoin : ", ";
+    names += LnbName(*i + 1);
+  }
+  return names;
+}
 
 PlanFinding Finding(PlanFindingKind kind, PlanSeverity severity,
                     const std::vector<const UsedChannel*>& channels, std::string german,
@@ -102,6 +114,13 @@ void CheckList(const UsedChannel& u, const InputPlan& in, std::vector<PlanFindin
                     in.Satellite + " lists " + Mhz(u.SatFreq) + " with " +
                         (vertical ? "horizontal" : "vertical") + " polarisation only, but " +
                         LnbName(in.Number) + " is set to " + BandName(in.Band)));
+  } else if (u.Match == ListMatch::kMissing && u.Near) {
+    const ListedTransponder& t = *u.Near;
+    const std::string listed = std::to_string(t.Frequency) + " " + t.Polarisation +
+                               (t.SymbolRate > 0 ? " " + std::to_string(t.SymbolRate) : "");
+    out.push_back(SlotFinding(PlanFindingKind::kNotInList, PlanSeverity::kNote, u,
+                              Mhz(u.SatFreq) + ": die Liste hat " + listed,
+                              Mhz(u.SatFreq) + ": the list has " + listed));
   } else if (u.Match == ListMatch::kMissing) {
     out.push_back(
         SlotFinding(PlanFindingKind::kNotInList, PlanSeverity::kNote, u,
@@ -146,9 +165,63 @@ void CheckOutputRange(const UsedChannel& u, std::vector<PlanFinding>& out) {
   }
 }
 
+// What the device file gets for the slot's IF, against what an LNB delivers
+// and what the slot's satellite frequency needs.
+bool CheckIfRange(const UsedChannel& u, std::vector<PlanFinding>& out) {
+  const std::string ifText = Mhz(u.Entry.IfFreq);
+  if (u.IfUnwritable()) {
+    out.push_back(SlotFinding(
+        PlanFindingKind::kIfOutOfRange, PlanSeverity::kError, u,
+        "die ZF " + ifText + " liegt außerhalb von 0 bis 65535 MHz, die die Gerätedatei aufnimmt",
+        "the IF " + ifText + " lies outside 0 to 65535 MHz, which the device file holds"));
+    return false;
+  }
+  if (u.Entry.IfFreq >= kLnbIfMin && u.Entry.IfFreq <= kLnbIfMax) return true;
+  out.push_back(
+      SlotFinding(PlanFindingKind::kIfOutOfRange, PlanSeverity::kError, u,
+                  "die ZF " + ifText + " liegt außerhalb von 950 bis 2150 MHz, die ein LNB liefert",
+                  "the IF " + ifText + " lies outside 950 to 2150 MHz, which an LNB delivers"));
+  return false;
+}
+
+// In the input's own band, the IF must be the satellite frequency less the
+// input's oscillator (the other band is CheckBand's).
+void CheckIfMatch(const UsedChannel& u, const InputPlan& in, std::vector<PlanFinding>& out) {
+  if (!in.BandKnown || u.Received == u.SatFreq) return;
+  if ((u.SatFreq <= kLowBandTop) != in.LowBand) return;
+  const std::string lnb = LnbName(in.Number);
+  const std::string ifText = Mhz(u.Entry.IfFreq);
+  const std::string oscillator = Mhz(in.Oscillator);
+  out.push_back(SlotFinding(PlanFindingKind::kIfMismatch, PlanSeverity::kError, u,
+                            "die ZF " + ifText + " passt nicht zu " + Mhz(u.SatFreq) + ": " + lnb +
+                                " (" + BandName(in.Band) + ", Oszillator " + oscillator +
+                                ") liefert bei dieser ZF " + Mhz(u.Received) + ", für " +
+                                Mhz(u.SatFreq) + " ist die ZF " + Mhz(u.SatFreq - in.Oscillator),
+                            "the IF " + ifText + " does not fit " + Mhz(u.SatFreq) +
+                                ": at this IF " + lnb + " (" + BandName(in.Band) + ", oscillator " +
+                                oscillator + ") delivers " + Mhz(u.Received) + ", the IF of " +
+                                Mhz(u.SatFreq) + " is " + Mhz(u.SatFreq - in.Oscillator)));
+}
+
+void CheckNoOutput(const UsedChannel& u, std::vector<PlanFinding>& out) {
+  out.push_back(SlotFinding(
+      PlanFindingKind::kNoOutput, PlanSeverity::kError, u,
+      "diese Zeile hat keine Ausgangsfrequenz: der Umsetzer erhält den Transponder, gibt ihn aber "
+      "auf keinem Kanal aus",
+      "this row has no output frequency: the converter is given the transponder but puts it out "
+      "on no channel"));
+}
+
 void CheckSlot(const PlanAnalysis& a, const UsedChannel& u, std::vector<PlanFinding>& out) {
+  if (!u.HasOutput) CheckNoOutput(u, out);
+  if (u.IfUnwritable()) {
+    CheckIfRange(u, out);
+    return;
+  }
+  if (!u.HasOutput) return;
   if (!InputMissing(u, a, out)) {
     const InputPlan& in = a.Inputs[u.Input];
+    if (CheckIfRange(u, out)) CheckIfMatch(u, in, out);
     CheckBand(u, in, out);
     CheckList(u, in, out);
     CheckWidth(u, out);
@@ -156,15 +229,67 @@ void CheckSlot(const PlanAnalysis& a, const UsedChannel& u, std::vector<PlanFind
   CheckOutputRange(u, out);
 }
 
+// An input whose list the check cannot read: its channels go unchecked against it.
+void CheckInputLists(const PlanAnalysis& a, std::vector<PlanFinding>& out) {
+  for (const InputPlan& in : a.Inputs) {
+    std::string german, english;
+    if (!in.MissingList.empty()) {
+      german = "die Liste von \"" + in.MissingList +
+               "\" ist nicht installiert: der Eingang gilt als \"user-defined\"";
+      english = "the list of \"" + in.MissingList +
+                "\" is not installed: the input counts as \"user-defined\"";
+    } else if (in.ListUnreadable) {
+      german = "die Liste von \"" + in.Satellite + "\" ist leer oder nicht lesbar";
+      english = "the list of \"" + in.Satellite + "\" is empty or cannot be read";
+    } else {
+      continue;
+    }
+    PlanFinding f;
+    f.Kind = PlanFindingKind::kListMissing;
+    f.Severity = PlanSeverity::kNote;
+    f.Lnb = in.Number;
+    f.German = LnbName(in.Number) + ": " + german;
+    f.English = LnbName(in.Number) + ": " + english;
+    out.push_back(std::move(f));
+  }
+}
+
+// A slot whose input carries nothing, or that has no output, carries no
+// transponder twice.
+bool CarriesTransponder(const PlanAnalysis& a, const UsedChannel& u) {
+  return u.Carried() && u.Input >= 0 && !a.Inputs[u.Input].Unused;
+}
+
 void CheckSameTransponder(const PlanAnalysis& a, std::vector<PlanFinding>& out) {
   std::map<std::pair<int, int>, std::vector<const UsedChannel*>> byTransponder;
-  for (const UsedChannel& u : a.Used) byTransponder[{u.Entry.Lnb, u.Entry.IfFreq}].push_back(&u);
+  // Through two inputs of one satellite: the same frequency and polarisation.
+  std::map<std::tuple<std::string, char, int>, std::vector<const UsedChannel*>> bySatellite;
+  for (const UsedChannel& u : a.Used) {
+    if (!CarriesTransponder(a, u)) continue;
+    byTransponder[{u.Entry.Lnb, u.Entry.IfFreq}].push_back(&u);
+    const InputPlan& in = a.Inputs[u.Input];
+    if (!in.UserDefined && in.BandKnown)
+      bySatellite[{in.Satellite, in.Polarisation, u.SatFreq}].push_back(&u);
+  }
   for (const auto& [key, channels] : byTransponder) {
     if (channels.size() < 2) continue;
     const std::string where = LnbName(key.first) + ", ";
     out.push_back(Finding(PlanFindingKind::kSameTransponder, PlanSeverity::kNote, channels,
                           "tragen denselben Transponder (" + where + "ZF " + Mhz(key.second) + ")",
                           "carry the same transponder (" + where + "IF " + Mhz(key.second) + ")"));
+  }
+  for (auto& [key, channels] : bySatellite) {
+    std::set<int> inputs;
+    for (const UsedChannel* c : channels) inputs.insert(c->Input);
+    if (inputs.size() < 2) continue;
+    std::sort(channels.begin(), channels.end(),
+              [](const UsedChannel* x, const UsedChannel* y) { return x->Channel < y->Channel; });
+    const auto& [satellite, polarisation, freq] = key;
+    const std::string what = satellite + ", " + Mhz(freq) + " " + polarisation;
+    const std::string german = LnbNames(inputs, " und "), english = LnbNames(inputs, " and ");
+    out.push_back(Finding(PlanFindingKind::kSameTransponder, PlanSeverity::kNote, channels,
+                          "tragen denselben Transponder (" + what + ") über " + german,
+                          "carry the same transponder (" + what + ") through " + english));
   }
 }
 
@@ -173,14 +298,13 @@ void CheckSameTransponder(const PlanAnalysis& a, std::vector<PlanFinding>& out) 
 void CheckOverlaps(const PlanAnalysis& a, std::vector<PlanFinding>& out) {
   for (std::size_t i = 0; i < a.Used.size(); ++i) {
     const UsedChannel& u = a.Used[i];
-    if (!u.WidthKnown() || u.Input < 0) continue;
+    if (!u.WidthKnown() || u.Input < 0 || !u.Carried()) continue;
     for (std::size_t j = i + 1; j < a.Used.size(); ++j) {
       const UsedChannel& v = a.Used[j];
-      if (!v.WidthKnown() || v.Input < 0) continue;
-      const std::int64_t twiceDistance = 2 * std::abs(u.CentreUnits - v.CentreUnits);
-      const std::int64_t widths = u.WidthUnits() + v.WidthUnits();
-      if (twiceDistance >= widths) continue;
-      const double overlap = static_cast<double>(widths - twiceDistance) / (2.0 * kUnitsPerMhz);
+      if (!v.WidthKnown() || v.Input < 0 || !v.Carried()) continue;
+      const std::int64_t units = TwiceOverlapUnits(u, v);
+      if (units <= 0) continue;
+      const double overlap = OverlapMhz(units);
       const std::vector<const UsedChannel*> pair =
           u.Channel < v.Channel ? std::vector{&u, &v} : std::vector{&v, &u};
       out.push_back(
@@ -202,14 +326,23 @@ double OccupiedWidth(int symbolRate) {
 std::vector<PlanFinding> CheckPlan(const PlanSubject& plan) {
   const PlanAnalysis a = AnalysePlan(plan);
   std::vector<PlanFinding> out;
+  CheckInputLists(a, out);
   for (const UsedChannel& u : a.Used) CheckSlot(a, u, out);
   CheckSameTransponder(a, out);
   CheckOverlaps(a, out);
-  std::stable_sort(out.begin(), out.end(), [](const PlanFinding& x, const PlanFinding& y) {
-    return std::tie(x.Channels.front(), x.Severity, x.Kind, x.Channels) <
-           std::tie(y.Channels.front(), y.Severity, y.Kind, y.Channels);
+  // A finding about an input alone goes before the channels'.
+  const auto first = [](const PlanFinding& f) {
+    return f.Channels.empty() ? 0 : f.Channels.front();
+  };
+  std::stable_sort(out.begin(), out.end(), [&](const PlanFinding& x, const PlanFinding& y) {
+    return std::tuple(first(x), x.Severity, x.Kind, x.Channels) <
+           std::tuple(first(y), y.Severity, y.Kind, y.Channels);
   });
   return out;
+}
+
+std::vector<FreeRoom> FindFreeRoom(const PlanSubject& plan) {
+  return FreeChannels(plan, AnalysePlan(plan));
 }
 
 }  // namespace mxv

@@ -28,11 +28,28 @@ DeviceFilePlan DeviceFilePlanOf(const Plan& plan, const RasterRow& step, int sta
 }
 
 std::string EncodePlanFile(const Plan& plan, const RasterRow& step, int stamp) {
+  std::string bytes;
   try {
-    return EncodeDeviceFile(DeviceFilePlanOf(plan, step, stamp));
+    bytes = EncodeDeviceFile(DeviceFilePlanOf(plan, step, stamp));
   } catch (const std::exception& e) {
     throw AppError(kErrBadDeviceFile, "Main Form", e.what());
   }
+  // Never a file this program would refuse to read back.
+  const DecodeResult decoded = DecodeDeviceFile(bytes);
+  std::vector<int> out = SlotsOutOfRange(decoded.Content);
+  for (int s = 0; s < kSlotCount; ++s) {
+    if (plan.Table[s].IfFreq < 0) out.push_back(s);  // read back as a word above 32767
+  }
+  if (!out.empty()) {
+    const int s = *std::min_element(out.begin(), out.end());
+    throw AppError(kErrOverflow, "Main Form/Save",
+                   "Overflow: IF frequency " + std::to_string(plan.Table[s].IfFreq) + " of slot " +
+                       std::to_string(s) + " does not fit the device file.");
+  }
+  if (decoded.Problem != DeviceFileProblem::kNone) {
+    throw AppError(kErrBadDeviceFile, "Main Form/Save", decoded.Message);
+  }
+  return bytes;
 }
 
 std::vector<int> SlotsOutOfRange(const DeviceFileContent& content) {
@@ -79,8 +96,8 @@ void ApplyDeviceFile(Plan& plan, const DeviceFileContent& content,
                      const std::vector<std::string>& satelliteNames) {
   std::array<int, kLnbInputs> satellites{};
   for (int k = 0; k < kLnbInputs; ++k) {
-    satellites[k] = SatelliteIndexOf(satelliteNames, content.SatelliteNames[k]);
-    plan.Inputs[k] = PlanInput{SatelliteAt(satelliteNames, satellites[k]), content.BandIndexes[k]};
+    plan.Inputs[k] = InputNamed(satelliteNames, content.SatelliteNames[k], content.BandIndexes[k]);
+    satellites[k] = SatelliteIndexOf(satelliteNames, plan.Inputs[k].Satellite);
   }
   for (int s = 0; s < kSlotCount; ++s) {
     const DeviceChannelItem& item = content.Channels[s];

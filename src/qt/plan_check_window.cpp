@@ -45,15 +45,6 @@ constexpr int kPngMinWidth = 1600;  // pixels: sharp on paper and on a large scr
 constexpr double kPageMarginMm = 10;
 constexpr int kPdfResolution = 300;
 
-std::string WithValues(std::string text, const std::vector<std::string>& values) {
-  for (std::size_t k = 0; k < values.size(); ++k) {
-    const std::string mark = "%" + std::to_string(k + 1);
-    if (const std::size_t at = text.find(mark); at != std::string::npos)
-      text.replace(at, mark.size(), values[k]);
-  }
-  return text;
-}
-
 // A drawing that loaded has a view box that is not empty.
 QSizeF PictureSize(const SvgDrawing& drawing) { return drawing.ViewBox().size(); }
 

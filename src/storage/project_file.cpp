@@ -65,13 +65,11 @@ ProjectContent ReadProjectFile(const std::string& path,
   ini.SetSection("SATELLITE");
   for (int n = 0; n < kLnbInputs; ++n) {
     const std::string name = read(Numbered("Name_SAT_", n));
-    content.Inputs[n].Satellite =
-        SatelliteAt(satelliteNames, SatelliteIndexOf(satelliteNames, name));
     const int band = ClassicToInt16(read(Numbered("Band_SAT_", n)), kSource);
     if (band < 0 || band >= kBands) {
       throw AppError(kErrInvalidProperty, kSource, "Invalid property value");
     }
-    content.Inputs[n].Band = band;
+    content.Inputs[n] = InputNamed(satelliteNames, name, band);
   }
   const double step = std::nearbyint(ClassicLeadingNumber(read("Raster")));
   if (!(step >= 0 && step < static_cast<double>(stepCount))) {
@@ -86,6 +84,14 @@ ProjectContent ReadProjectFile(const std::string& path,
     e.IfFreq = ClassicToInt16(read(Numbered("FREQ_TP", s)), kSource);
     e.SatIndex = ClassicToInt16(read(Numbered("SAT_TP", s)), kSource);
     e.SatFreq = ClassicToInt16(read(Numbered("SFREQ_TP", s)), kSource);
+    // A slot goes with its input: the input's name, not the satellite's
+    // place in the listing when the project was saved, which lists added
+    // since have moved. No project keeps a band per slot: the input's.
+    const int input = LnbInputIndex(e.Lnb);
+    if (input < 0) continue;
+    e.SatIndex = static_cast<std::int16_t>(
+        SatelliteIndexOf(satelliteNames, content.Inputs[input].Satellite));
+    e.BandIndex = static_cast<std::int16_t>(content.Inputs[input].Band);
   }
   return content;
 }

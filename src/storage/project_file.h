@@ -32,8 +32,9 @@ ProjectContent ProjectContentOf(const Plan& plan);
 bool IsProjectPath(const std::string& path);
 
 // Reads a project whole. An input's name is taken as the satellite listing
-// has it (user-defined for a name it lacks); a step outside 0..stepCount-1
-// fails. Throws AppError: the file's own failure (53 not there, 70 not
+// has it (user-defined for a name it lacks, kept as its missing list); each
+// slot of an input gets that input's place in the listing and its band; a
+// step outside 0..stepCount-1 fails. Throws AppError: the file's own failure (53 not there, 70 not
 // readable, 75 a folder or no regular file), 2022 for another kind of file,
 // 2021 for a version below 0, the classic run-time numbers for a value that
 // does not convert or fit (source "MXV316_Configtool").

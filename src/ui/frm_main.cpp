@@ -357,6 +357,34 @@ void FrmMain::SelectFrequencyStep(int index) {
   cbxUCh.SetListIndex(0);
 }
 
+void FrmMain::mRMxv_Click(int index) {
+  if (index != state_.Plan.Step && !ConfirmStepChange(index)) {
+    // The menu shows the step the plan keeps.
+    for (std::size_t k = 0; k < mRMxv.size(); ++k)
+      mRMxv[k].Checked = static_cast<int>(k) == state_.Plan.Step;
+    return;
+  }
+  SelectFrequencyStep(index);
+}
+
+bool FrmMain::ConfirmStepChange(int index) {
+  if (index < 0 || index >= static_cast<int>(state_.StepNames.size())) return true;
+  ChannelMap map;
+  try {
+    map = ReadMapFile(MapPath(state_.ProgramFolder, state_.StepNames[index]));
+  } catch (const ReferenceDataError&) {
+    return true;  // the selection reports it
+  }
+  const std::vector<std::string> dropped = ChannelsDroppedBy(state_.Plan, map);
+  if (dropped.empty()) return true;
+  std::string names;
+  for (const std::string& name : dropped) names += (names.empty() ? "" : ", ") + name;
+  const std::string question =
+      WithValues(GetMessageText(kMsgStepDropsChannels), {state_.StepNames[index], names});
+  return shell_.MsgBox(question, kAppTitle, MsgIcon::kExclamation, MsgButtons::kYesNo) ==
+         MsgAnswer::kYes;
+}
+
 void FrmMain::RefreshChannelList() { WriteViewFile(false); }
 
 void FrmMain::RefreshFrequencyStepCaptions() {

@@ -79,7 +79,7 @@ class FrmMain : private TransponderDescriber {
   void Form_KeyDown(int& keyCode, int shift);
 
   // ---- menus ----
-  void mRMxv_Click(int index) { SelectFrequencyStep(index); }
+  void mRMxv_Click(int index);
   void mLng_Click(int index);
   void mEnd_Click();
   void mTM1_Click();
@@ -179,6 +179,9 @@ class FrmMain : private TransponderDescriber {
   // many more there are, whether to write it anyway. "" without an error.
   std::string PlanErrorQuestion(const std::vector<PlanFinding>& findings) const;
   void SelectFrequencyStep(int index);
+  // Whether the user lets the step at index remove the channels it has no
+  // output for (true when it removes none).
+  bool ConfirmStepChange(int index);
   void RefreshFrequencyStepCaptions();
   void RefreshChannelList();
   void FillInputChoices();

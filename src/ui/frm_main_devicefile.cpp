@@ -18,12 +18,6 @@ constexpr int kErrEmptyList = 2023;
 // The question before a plan with errors is written names this many of them.
 constexpr std::size_t kListedPlanErrors = 5;
 
-// text with its "%1" replaced by value.
-std::string WithValue(std::string text, const std::string& value) {
-  if (const std::size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, value);
-  return text;
-}
-
 }  // namespace
 
 void FrmMain::ShowDialog(bool save) {
@@ -108,9 +102,10 @@ std::string FrmMain::PlanErrorQuestion(const std::vector<PlanFinding>& findings)
     if (++count <= kListedPlanErrors) errors += finding.Text(state_.CurrentLanguage) + "\r\n";
   }
   if (count > kListedPlanErrors)
-    errors += WithValue(GetMessageText(kMsgMoreErrors), std::to_string(count - kListedPlanErrors)) +
-              "\r\n";
-  return count == 0 ? std::string() : WithValue(GetMessageText(kMsgPlanErrorsQuestion), errors);
+    errors +=
+        WithValues(GetMessageText(kMsgMoreErrors), {std::to_string(count - kListedPlanErrors)}) +
+        "\r\n";
+  return count == 0 ? std::string() : WithValues(GetMessageText(kMsgPlanErrorsQuestion), {errors});
 }
 
 // A plan the check finds errors in is written only when the user says so; No
@@ -211,6 +206,7 @@ void FrmMain::LoadDeviceFile(const std::string& bytes) {
     ChangeInput(k, loaded.Inputs[k].Band, true);
     ChangeInput(k, kSatUserDefined, false);
     ChangeInput(k, InputSatelliteIndex(loaded, state_.SatelliteNames, k), false);
+    state_.Plan.Inputs[k].MissingList = loaded.Inputs[k].MissingList;
   }
   state_.Plan.Table = loaded.Table;
   // Every step whose sum matches is selected in turn, the last one staying.

@@ -50,6 +50,7 @@ void FrmMain::ChangeInput(int i, int index, bool isBand) {
     input.Band = index;
   } else {
     input.Satellite = SatelliteAt(state_.SatelliteNames, index);
+    input.MissingList.clear();
   }
   RefreshInputControls(i);
   if (purged) RefreshChannelList();

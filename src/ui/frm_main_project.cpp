@@ -130,6 +130,7 @@ void FrmMain::ApplyProjectContent(const ProjectContent& content) {
   for (int n = 0; n < kLnbCount; ++n) {
     ChangeInput(n, SatelliteIndexOf(state_.SatelliteNames, content.Inputs[n].Satellite), false);
     ChangeInput(n, content.Inputs[n].Band, true);
+    state_.Plan.Inputs[n].MissingList = content.Inputs[n].MissingList;
   }
   SelectFrequencyStep(content.Step);
   if (ended_) return;

@@ -60,6 +60,11 @@ constexpr std::array kMessages = {
     Message{3027, "The channel plan has errors:\r\n\r\n%1\r\nWrite the device file anyway?",
             "Der Kanalplan enthält Fehler:\r\n\r\n%1\r\nDie Gerätedatei trotzdem schreiben?"},
     Message{3028, "…and %1 more", "…und %1 weitere"},
+    Message{3029,
+            "The frequency step %1 has no output for these channels:\r\n\r\n%2\r\n\r\nSwitch "
+            "and remove them?",
+            "Der Frequenzraster %1 hat keinen Ausgang für diese Kanäle:\r\n\r\n%2\r\n\r\n"
+            "Umschalten und die Kanäle entfernen?"},
     Message{3100, "Save Channel List", "Speichern Transponderliste"},
     Message{3101, "Open Config File", "Öffnen Projekt-Datei"},
     Message{3102, "Save Config File", "Speichern Projekt-Datei"},
@@ -124,6 +129,15 @@ constexpr bool IsSorted() {
 static_assert(IsSorted(), "message table must be sorted by number");
 
 }  // namespace
+
+std::string WithValues(std::string text, const std::vector<std::string>& values) {
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    const std::string mark = "%" + std::to_string(k + 1);
+    if (const std::size_t at = text.find(mark); at != std::string::npos)
+      text.replace(at, mark.size(), values[k]);
+  }
+  return text;
+}
 
 std::string GetMessageText(int number, int language) {
   if (language < kGerman || language > kCzech) return {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace mxv {
 
@@ -36,6 +37,7 @@ enum MessageNumber : int {
   kMsgSaveChangedPlan = 3026,
   kMsgPlanErrorsQuestion = 3027,
   kMsgMoreErrors = 3028,
+  kMsgStepDropsChannels = 3029,
   kMsgSaveChannelListTitle = 3100,
   kMsgOpenProjectTitle = 3101,
   kMsgSaveProjectTitle = 3102,
@@ -93,5 +95,7 @@ enum MessageNumber : int {
 // German for German, the column's fall-back for an unknown number, and the
 // empty text for a language outside 0..2.
 std::string GetMessageText(int number, int language);
+// A message's "%1", "%2", … replaced by the values, in order.
+std::string WithValues(std::string text, const std::vector<std::string>& values);
 
 }  // namespace mxv

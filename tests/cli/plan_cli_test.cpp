@@ -196,6 +196,166 @@ TEST_F(PlanCliTest, BundledSamplePlanHasNoFinding) {
   EXPECT_EQ(err.str(), "");
 }
 
+// A step without an output for slots 22 and 23 ("--" rows, as MXV316-22's),
+// listed after MXV316 and Narrow.
+class StepChangeCliTest : public PlanCliTest {
+ protected:
+  void SetUp() override {
+    PlanCliTest::SetUp();
+    std::vector<std::pair<std::string, int>> gapped;
+    for (int i = 0; i < 24; ++i)
+      gapped.push_back({i < 22 ? std::to_string(1000 + 50 * i) : "--", i});
+    AddStep("Short", "1,2,3,4,5,6,7,8,9,0\r\n", gapped);
+    program.Write("full.cfg",
+                  Project({{"Astra", 1}}, {{0, 1, 994, 2, 10744}, {23, 1, 994, 2, 10744}}));
+  }
+};
+
+// Changing the step never drops a channel without saying so.
+TEST_F(StepChangeCliTest, NamesOrRefusesWhatTheStepDrops) {
+  const std::string dropped = "Ch 24 (2150)";
+  const struct {
+    std::vector<std::string> Args;  // "IN" and "OUT" stand for full.cfg and the output
+    int Code;
+    std::string Err;  // what standard error holds
+    bool Written;
+  } cases[] = {
+      {{"convert", "--step", "Short", "IN", "OUT"},
+       kExitFailure,
+       "mxv316-cli: the frequency step Short has no output for " + dropped +
+           "; --drop-unmapped removes them\n",
+       false},
+      {{"export", "--step", "Short", "IN", "OUT"},
+       kExitFailure,
+       "mxv316-cli: the frequency step Short has no output for " + dropped +
+           "; --drop-unmapped removes them\n",
+       false},
+      {{"convert", "--step", "Short", "--drop-unmapped", "IN", "OUT"},
+       kExitOk,
+       "mxv316-cli: the frequency step Short removes " + dropped + "\n",
+       true},
+      {{"export", "--drop-unmapped", "--step", "Short", "IN", "OUT"},
+       kExitOk,
+       "mxv316-cli: the frequency step Short removes " + dropped + "\n",
+       true},
+      {{"view", "--step", "Short", "IN"},
+       kExitOk,
+       "mxv316-cli: the frequency step Short removes " + dropped + "\n",
+       false},
+      // The file's own step drops nothing.
+      {{"convert", "--step", "MXV316", "IN", "OUT"}, kExitOk, "", true},
+  };
+  for (const auto& c : cases) {
+    const std::string out = File(c.Args[0] == "export" ? "out.rtf" : "out.cfg");
+    fs::remove(out);
+    std::vector<std::string> args = c.Args;
+    for (std::string& a : args) a = a == "IN" ? File("full.cfg") : a == "OUT" ? out : a;
+    const CliRun r = Cli(args);
+    const std::string trace = ::testing::PrintToString(c.Args);
+    EXPECT_EQ(r.Code, c.Code) << trace << r.Err;
+    EXPECT_EQ(r.Err, c.Err) << trace;
+    EXPECT_EQ(fs::exists(out), c.Written) << trace;
+  }
+  // What was kept and what was dropped.
+  ASSERT_EQ(
+      Cli({"convert", "--step", "Short", "--drop-unmapped", File("full.cfg"), File("dropped.cfg")})
+          .Code,
+      kExitOk);
+  EXPECT_NE(program.Read("dropped.cfg").find("LNB_0=1\r\nFREQ_TP0=994"), std::string::npos);
+  EXPECT_NE(program.Read("dropped.cfg").find("LNB_23=0\r\nFREQ_TP23=0"), std::string::npos);
+
+  // The check keeps the channel and says what the converter would get.
+  const CliRun plan = Cli({"--lang", "en", "plan", "--step", "Short", File("full.cfg")});
+  EXPECT_EQ(plan.Code, kExitPlanError);
+  EXPECT_EQ(plan.Out,
+            "error: Ch 24 (--): this row has no output frequency: the converter is given the "
+            "transponder but puts it out on no channel\nerrors 1, notes 0\n");
+  EXPECT_EQ(plan.Err, "");
+}
+
+// A project whose slot sits under a row without output, as saved: the check
+// sees the slot the device file gets.
+TEST_F(StepChangeCliTest, ASlotWithoutOutputIsAnError) {
+  std::string project = Project({{"Astra", 1}}, {{22, 1, 994, 2, 10744}});
+  project.replace(project.find("Raster=0"), 8, "Raster=2");
+  program.Write("gap.cfg", project);
+  const CliRun r = Cli({"--lang", "en", "plan", File("gap.cfg")});
+  EXPECT_EQ(r.Code, kExitPlanError);
+  EXPECT_EQ(r.Out,
+            "error: Ch 23 (--): this row has no output frequency: the converter is given the "
+            "transponder but puts it out on no channel\nerrors 1, notes 0\n");
+}
+
+// The IF as the device file gets it.
+TEST_F(PlanCliTest, IfsTheDeviceFileCannotHoldAreRefused) {
+  const struct {
+    int IfFreq;
+    bool Converted;
+    std::string Finding;
+  } cases[] = {
+      {32767, false, "error: Ch 1 (1000): the IF 32767 MHz lies outside 950 to 2150 MHz"},
+      {-1, false, "error: Ch 1 (1000): the IF -1 MHz lies outside 0 to 65535 MHz"},
+      {5000, true, "error: Ch 1 (1000): the IF 5000 MHz lies outside 950 to 2150 MHz"},
+      {996, true, "error: Ch 1 (1000): the IF 996 MHz does not fit 10744 MHz"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.IfFreq);
+    program.Write("if.cfg", Project({{"Astra", 1}}, {{0, 1, c.IfFreq, 2, 10744}}));
+    const CliRun plan = Cli({"--lang", "en", "plan", File("if.cfg")});
+    EXPECT_EQ(plan.Code, kExitPlanError);
+    EXPECT_NE(plan.Out.find(c.Finding), std::string::npos) << plan.Out;
+    fs::remove(File("if.hex"));
+    const CliRun convert = Cli({"convert", File("if.cfg"), File("if.hex")});
+    EXPECT_EQ(convert.Code, c.Converted ? kExitOk : kExitFailure) << convert.Err;
+    EXPECT_EQ(fs::exists(File("if.hex")), c.Converted);
+    // What is written reads back.
+    if (c.Converted) {
+      EXPECT_EQ(Cli({"view", File("if.hex")}).Code, kExitOk);
+    }
+  }
+}
+
+TEST_F(PlanCliTest, FreeListsTheRoomOfEachFreeChannel) {
+  const CliRun r = Cli({"--lang", "de", "plan", "--free", File("clean.cfg")});
+  EXPECT_EQ(r.Code, kExitOk) << r.Err;
+  // Ch 1 and 2 hold 22000 kS/s (29.7 MHz); Ch 3 is 50 MHz from Ch 2.
+  EXPECT_EQ(r.Out.substr(0, r.Out.find('\n', r.Out.find("Ch 4")) + 1),
+            "free: Ch 3 (1100): up to 52074 kS/s\nfree: Ch 4 (1150): up to 126148 kS/s\n");
+  EXPECT_TRUE(r.Out.ends_with("free: Ch 24 (2150): up to 74074 kS/s\nerrors 0, notes 0\n"))
+      << r.Out;
+  EXPECT_EQ(Cli({"plan", File("clean.cfg")}).Out.find("free:"), std::string::npos);
+}
+
+// What a list says about a slot, and one transponder through two inputs.
+TEST_F(PlanCliTest, NamesTheTransponderMeantAndOneReachedTwice) {
+  program.Write("near.cfg",
+                Project({{"Astra", 1}, {"Astra", 1}, {"Astra 28.2E", 0}},
+                        {{0, 1, 993, 2, 10743}, {2, 1, 994, 2, 10744}, {4, 2, 994, 2, 10744}}));
+  const CliRun r = Cli({"--lang", "en", "plan", File("near.cfg")});
+  EXPECT_EQ(r.Code, kExitOk) << r.Err;
+  EXPECT_EQ(r.Out,
+            "note: LNB3: the list of \"Astra 28.2E\" is not installed: the input counts as "
+            "\"user-defined\"\n"
+            "note: Ch 1 (1000): 10743 MHz: the list has 10744 H 22000\n"
+            "note: Ch 1 (1000): no symbol rate for 10743 MHz, the width is unknown: not checked "
+            "for overlaps\n"
+            "note: Ch 3 (1100), Ch 5 (1200): carry the same transponder (Astra, 10744 MHz H) "
+            "through LNB1 and LNB2\n"
+            "errors 0, notes 4\n");
+  EXPECT_EQ(r.Err, "");
+}
+
+// A user-defined slot of a project shows its input's band, as its device file does.
+TEST_F(PlanCliTest, UserDefinedSlotsShowTheirInputsBand) {
+  program.Write("vh.cfg", Project({{"user-defined", 2}}, {{0, 1, 1450, 1, 12050}}));
+  ASSERT_EQ(Cli({"convert", "--stamp", "1", File("vh.cfg"), File("vh.hex")}).Code, kExitOk);
+  for (const char* name : {"vh.cfg", "vh.hex"}) {
+    const CliRun r = Cli({"view", File(name)});
+    EXPECT_NE(r.Out.find("Transponder frequency 12050 MHz --  Vertical High"), std::string::npos)
+        << name << r.Out;
+  }
+}
+
 // The real program's exit code and output.
 TEST_F(PlanCliTest, RealProgramExitsWith3OnAnError) {
   const ProgramRun run = RunProgram(

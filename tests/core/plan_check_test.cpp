@@ -174,13 +174,14 @@ const std::vector<PlanCase> kPlanCases = {
              "for overlaps",
              "Ch 1 (1000): keine Symbolrate für 10788 MHz, die Breite ist unbekannt: nicht "
              "auf Überlappung geprüft"},
-    PlanCase{"SameTransponderTwiceOnOneInput",
-             {kAstraVL, kAstraVL},
-             {{5, 1, 1008, 10758}, {2, 1, 1008, 10758}, {9, 2, 1008, 10758}},
-             {},
-             {{Kind::kSameTransponder, kNote, {2, 5}, 1}},
-             "Ch 2 (1056), Ch 5 (1194): carry the same transponder (LNB1, IF 1008 MHz)",
-             "Ch 2 (1056), Ch 5 (1194): tragen denselben Transponder (LNB1, ZF 1008 MHz)"},
+    PlanCase{
+        "SameTransponderTwiceOnOneInput",
+        {kAstraVL, kAstraVL},
+        {{5, 1, 1008, 10758}, {2, 1, 1008, 10758}, {9, 2, 1008, 10758}},
+        {},
+        {{Kind::kSameTransponder, kNote, {2, 5}, 1}, {Kind::kSameTransponder, kNote, {2, 5, 9}, 0}},
+        "Ch 2 (1056), Ch 5 (1194): carry the same transponder (LNB1, IF 1008 MHz)",
+        "Ch 2 (1056), Ch 5 (1194): tragen denselben Transponder (LNB1, ZF 1008 MHz)"},
     PlanCase{"SameTransponderThreeTimes",
              {kAstraVL},
              {{7, 1, 1008, 10758}, {3, 1, 1008, 10758}, {11, 1, 1008, 10758}},
@@ -277,13 +278,76 @@ const std::vector<PlanCase> kPlanCases = {
              {{"Nowhere", 0}},
              {{1, 1, 1008, 10758}},
              {},
-             {{Kind::kWidthUnknown, kNote, {1}, 1}}},
-    // Rows that are no output channel hold nothing the check could see.
+             {{Kind::kListMissing, kNote, {}, 1}, {Kind::kWidthUnknown, kNote, {1}, 1}},
+             "LNB1: the list of \"Nowhere\" is empty or cannot be read",
+             "LNB1: die Liste von \"Nowhere\" ist leer oder nicht lesbar"},
+    // The converter is given what a row without an output holds, and puts it
+    // out nowhere: that alone is said, whatever its input.
     PlanCase{"RowsWithoutAChannel",
-             {{"unused", 0}},
-             {{1, 1, 1008, 10758}, {2, 1, 1008, 10758}},
+             {{"unused", 0}, kAstraVL},
+             {{1, 1, 1008, 10758}, {2, 2, 1008, 10758}, {3, 2, 1008, 10758}},
              {{1, "--"}, {2, "Reserve"}},
-             {}},
+             {{Kind::kNoOutput, kError, {1}, 1}, {Kind::kNoOutput, kError, {2}, 2}},
+             "Ch 1 (--): this row has no output frequency: the converter is given the "
+             "transponder but puts it out on no channel",
+             "Ch 1 (--): diese Zeile hat keine Ausgangsfrequenz: der Umsetzer erhält den "
+             "Transponder, gibt ihn aber auf keinem Kanal aus"},
+    // What the device file gets for the IF.
+    PlanCase{"IfThatNoDeviceFileHolds",
+             {kAstraVL},
+             {{1, 1, -1, 10758}},
+             {},
+             {{Kind::kIfOutOfRange, kError, {1}, 1}},
+             "Ch 1 (1010): the IF -1 MHz lies outside 0 to 65535 MHz, which the device file holds",
+             "Ch 1 (1010): die ZF -1 MHz liegt außerhalb von 0 bis 65535 MHz, die die Gerätedatei "
+             "aufnimmt"},
+    PlanCase{"IfThatNoLnbDelivers",
+             {kAstraVL},
+             {{1, 1, 5000, 10758}, {2, 1, 32767, 10758}, {3, 1, 949, 10699}},
+             {},
+             {{Kind::kIfOutOfRange, kError, {1}, 1},
+              {Kind::kIfOutOfRange, kError, {2}, 1},
+              {Kind::kIfOutOfRange, kError, {3}, 1},
+              {Kind::kNotInList, kNote, {3}, 1},
+              {Kind::kWidthUnknown, kNote, {3}, 1}},
+             "Ch 1 (1010): the IF 5000 MHz lies outside 950 to 2150 MHz, which an LNB delivers"},
+    PlanCase{
+        "IfThatIsNotTheFrequencys",
+        {kAstraVL, kAstraHH},
+        {{1, 1, 1010, 10758}, {3, 2, 1588, 12188}, {5, 1, 2100, 11900}},
+        {},
+        {{Kind::kIfMismatch, kError, {1}, 1},
+         {Kind::kWrongBand, kError, {5}, 1},
+         {Kind::kNotInList, kNote, {5}, 1},
+         {Kind::kWidthUnknown, kNote, {5}, 1}},
+        "Ch 1 (1010): the IF 1010 MHz does not fit 10758 MHz: at this IF LNB1 (Vertical Low, "
+        "oscillator 9750 MHz) delivers 10760 MHz, the IF of 10758 MHz is 1008 MHz",
+        "Ch 1 (1010): die ZF 1010 MHz passt nicht zu 10758 MHz: LNB1 (Vertical Low, Oszillator "
+        "9750 MHz) liefert bei dieser ZF 10760 MHz, für 10758 MHz ist die ZF 1008 MHz"},
+    // A frequency a little off the list's names the transponder meant.
+    PlanCase{"NearATransponderOfTheList",
+             {kAstraVL},
+             {{1, 1, 1010, 10760}, {3, 1, 1006, 10756}, {5, 1, 1033, 10783}},
+             {},
+             {{Kind::kNotInList, kNote, {1}, 1},
+              {Kind::kWidthUnknown, kNote, {1}, 1},
+              {Kind::kNotInList, kNote, {3}, 1},
+              {Kind::kWidthUnknown, kNote, {3}, 1},
+              {Kind::kNotInList, kNote, {5}, 1},
+              {Kind::kWidthUnknown, kNote, {5}, 1}},
+             "Ch 1 (1010): 10760 MHz: the list has 10758 V 22000",
+             "Ch 1 (1010): 10760 MHz: die Liste hat 10758 V 22000"},
+    PlanCase{"OneTransponderThroughTwoInputs",
+             {kAstraVL, kAstraVL, {"unused", 0}},
+             {{1, 1, 1008, 10758}, {3, 2, 1008, 10758}, {5, 3, 1008, 10758}, {7, 3, 1008, 10758}},
+             {},
+             {{Kind::kSameTransponder, kNote, {1, 3}, 0},
+              {Kind::kUnusedInput, kError, {5}, 3},
+              {Kind::kUnusedInput, kError, {7}, 3}},
+             "Ch 1 (1010), Ch 3 (1102): carry the same transponder (Astra, 10758 MHz V) through "
+             "LNB1 and LNB2",
+             "Ch 1 (1010), Ch 3 (1102): tragen denselben Transponder (Astra, 10758 MHz V) über "
+             "LNB1 und LNB2"},
     // In the order of the output channels, errors first within one.
     PlanCase{"OrderOfTheFindings",
              {kAstraVL, {"unused", 0}},
@@ -302,6 +366,42 @@ INSTANTIATE_TEST_SUITE_P(Rules, PlanCheckTest, ::testing::ValuesIn(kPlanCases),
                          [](const ::testing::TestParamInfo<PlanCase>& info) {
                            return std::string(info.param.Name);
                          });
+
+class PlanInputsTest : public PlanFixture, public ::testing::Test {};
+
+TEST_F(PlanInputsTest, AListThatIsNotInstalledIsNamed) {
+  PlanSubject plan = Subject(PlanCase{"", {}, {{1, 2, 1008, 10758}}, {}, {}});
+  plan.Inputs[1] = PlanInput{"user-defined", 0, "Astra 28.2E"};
+  const std::vector<PlanFinding> findings = CheckPlan(plan);
+  ASSERT_EQ(findings.size(), 2u);
+  EXPECT_EQ(findings[0].Kind, Kind::kListMissing);
+  EXPECT_TRUE(findings[0].Channels.empty());
+  EXPECT_EQ(findings[0].Lnb, 2);
+  EXPECT_EQ(findings[0].English,
+            "LNB2: the list of \"Astra 28.2E\" is not installed: the input counts as "
+            "\"user-defined\"");
+  EXPECT_EQ(findings[0].German,
+            "LNB2: die Liste von \"Astra 28.2E\" ist nicht installiert: der Eingang gilt als "
+            "\"user-defined\"");
+  EXPECT_EQ(findings[1].Kind, Kind::kWidthUnknown);
+}
+
+// Beside Ch 2 (1056), 29.7 MHz wide: each free channel up to the nearest used
+// band or the output band's end, whichever is nearer.
+TEST_F(PlanInputsTest, FreeRoomReachesTheNearestBandOrEnd) {
+  const PlanSubject plan =
+      Subject(PlanCase{"", {kAstraVL}, {{2, 1, 1008, 10758}}, {{24, "--"}, {5, "1080"}}, {}});
+  const std::vector<FreeRoom> free = FindFreeRoom(plan);
+  std::map<int, std::uint32_t> rates;
+  for (const FreeRoom& f : free) rates[f.Channel] = f.MaxSymbolRate;
+  EXPECT_EQ(rates.size(), 22u);  // neither Ch 2 (used) nor Ch 24 (no output)
+  EXPECT_EQ(free.front().Name, "Ch 1 (1010)");
+  EXPECT_EQ(rates[1], 46148u);  // 2 x 46 - 29.7 = 62.3 MHz, before 2 x 60 to 950
+  EXPECT_EQ(rates[3], 46148u);
+  EXPECT_EQ(rates[4], 114296u);   // 2 x 92 - 29.7 = 154.3 MHz
+  EXPECT_EQ(rates[5], 13555u);    // 2 x 24 - 29.7 = 18.3 MHz
+  EXPECT_EQ(rates[23], 263703u);  // 2 x (2200 - 2022) = 356 MHz
+}
 
 TEST(OccupiedWidthTest, RollOffOf035) {
   EXPECT_DOUBLE_EQ(OccupiedWidth(22000), 29.7);
@@ -448,7 +548,7 @@ TEST_F(PlanPictureTest, IsWellFormedSvgWithTheChannelsAndTheOverlap) {
   const ParsedSvg parsed = ParseSvg(svg);
   ASSERT_TRUE(parsed.WellFormed) << parsed.Error;
   EXPECT_EQ(parsed.Root, "svg");
-  for (const char* text : {"Channel plan, frequency step MXV316", "errors 2, notes 2", "LNB inputs",
+  for (const char* text : {"Channel plan, frequency step MXV316", "errors 2, notes 3", "LNB inputs",
                            "Output band 950 to 2200 MHz", "overlap 7 MHz", "Ch 1", "Ch 3 !",
                            "Ch 4 !", "Ch 5 !", "Ch 7", "Ch 8", "Ch 2", "Ch 24", "not used",
                            "LNB3: A&B <\"x\"> \xC3\xA9?, Horizontal Low"}) {
@@ -469,7 +569,7 @@ TEST_F(PlanPictureTest, SpeaksTheLanguageGiven) {
   const ParsedSvg czech = ParseSvg(DrawPlanSvg(plan, findings, 2));
   ASSERT_TRUE(german.WellFormed) << german.Error;
   for (const char* text :
-       {"Kanalplan, Frequenzraster MXV316", "Fehler 2, Hinweise 2", "LNB-Eingänge",
+       {"Kanalplan, Frequenzraster MXV316", "Fehler 2, Hinweise 3", "LNB-Eingänge",
         "Ausgangsband 950 bis 2200 MHz", "Überlappung 7 MHz", "nicht benutzt"}) {
     EXPECT_TRUE(HasText(german, text)) << text;
   }

@@ -35,7 +35,7 @@ TEST(DevicePlanTest, AcceptedFileGivesThePlanAndItsSteps) {
   Plan loaded;
   ApplyDeviceFile(loaded, accepted.Content, {"unused", "user-defined", "Astra"});
   EXPECT_EQ(loaded.Inputs[0], (PlanInput{"Astra", 3}));
-  EXPECT_EQ(loaded.Inputs[1], (PlanInput{"user-defined", 0}));
+  EXPECT_EQ(loaded.Inputs[1], (PlanInput{"user-defined", 0, "Gone"}));
   EXPECT_EQ(loaded.Table[0], (ChannelEntry{1, 1588, 12188, 2, 3}));
   EXPECT_EQ(loaded.Table[5], (ChannelEntry{2, 1000, 10750, 1, 0}));
   // A free slot takes the first input's satellite and band.

@@ -29,7 +29,11 @@ TEST(ProjectFileTest, WhatIsWrittenReadsBackWithoutAForm) {
   test::TempFolder folder;
   const std::string path = folder.File("site.cfg");
   WriteProjectFile(path, Example());
-  EXPECT_EQ(ReadProjectFile(path, kListing, 2), Example());
+  // A slot is read with its input's band, which no project keeps per slot.
+  ProjectContent read = ReadProjectFile(path, kListing, 2);
+  EXPECT_EQ(read.Slots[0].BandIndex, 3);
+  read.Slots[0].BandIndex = 0;
+  EXPECT_EQ(read, Example());
   // The band index of a slot is no part of a project.
   Plan plan;
   plan.Inputs = Example().Inputs;
@@ -46,7 +50,26 @@ TEST(ProjectFileTest, ANameTheListingLacksIsUserDefined) {
   WriteProjectFile(path, Example());
   const ProjectContent read = ReadProjectFile(path, {"unused", "user-defined", "Astra"}, 2);
   EXPECT_EQ(read.Inputs[2].Satellite, "user-defined");
+  EXPECT_EQ(read.Inputs[2].MissingList, "Eutelsat");
   EXPECT_EQ(read.Inputs[0].Satellite, "Astra");
+  EXPECT_EQ(read.Inputs[0].MissingList, "");
+}
+
+// Lists installed since the project was saved move the satellites' places:
+// the slots follow their input's name, not the place the project kept.
+TEST(ProjectFileTest, SlotsFollowTheirInputsName) {
+  test::TempFolder folder;
+  const std::string path = folder.File("site.cfg");
+  ProjectContent content = Example();
+  content.Slots[5] = ChannelEntry{3, 1082, 10832, 3, 0};  // Eutelsat, third on the old listing
+  WriteProjectFile(path, content);
+  const ProjectContent read =
+      ReadProjectFile(path, {"unused", "user-defined", "Amos", "Arabsat", "Astra", "Eutelsat"}, 2);
+  EXPECT_EQ(read.Slots[0].SatIndex, 4);  // Astra
+  EXPECT_EQ(read.Slots[5].SatIndex, 5);  // Eutelsat
+  EXPECT_EQ(read.Slots[5].BandIndex, 1);
+  EXPECT_EQ(read.Slots[2].SatIndex, 1);  // the user-defined input's
+  EXPECT_EQ(read.Slots[2].BandIndex, 0);
 }
 
 TEST(ProjectFileTest, RefusalsNameTheirFailure) {

@@ -247,6 +247,64 @@ INSTANTIATE_TEST_SUITE_P(Table, SaveQuestionTest, ::testing::ValuesIn(AllQuestio
 // ---- an unchanged plan ------------------------------------------------------
 
 // Nothing to lose: no question, every command goes on at once.
+// A step that has no output for a used channel asks before it removes it,
+// naming it; No keeps the step and the channel.
+class StepChangeTest : public ChangedPlanTest {
+ protected:
+  void SetUp() override {
+    std::vector<std::pair<std::string, int>> gapped = PlainRows();
+    gapped[22].first = gapped[23].first = "--";
+    AddStep("Short", "1,2,3,4,5,6,7,8,9,0\r\n", gapped);  // listed third
+    ChangedPlanTest::SetUp();
+    form->cbxSatBd[0].SetListIndex(3);
+    form->cbxSat[0].SetListIndex(kAstra);
+    form->State().Plan.Table[23] = ChannelEntry{1, 1314, 11914, kAstra, 3};
+    form->State().Plan.Table[2] = ChannelEntry{1, 1451, 12051, kAstra, 3};
+    form->RefreshChannelList();
+    shell.Messages.clear();
+  }
+  static constexpr int kShort = 2;
+};
+
+TEST_F(StepChangeTest, AsksBeforeItRemovesAChannel) {
+  const ChannelTable before = form->State().Plan.Table;
+  shell.Answers = {MsgAnswer::kNo};
+  form->mRMxv_Click(kShort);
+  ASSERT_EQ(shell.Messages.size(), 1u);
+  EXPECT_EQ(shell.Messages[0].Text,
+            "The frequency step Short has no output for these channels:\r\n\r\nCh 24 "
+            "(2150)\r\n\r\nSwitch and remove them?");
+  EXPECT_EQ(shell.Messages[0].Buttons, MsgButtons::kYesNo);
+  EXPECT_EQ(form->State().Plan.Step, 0);
+  EXPECT_TRUE(form->mRMxv[0].Checked);
+  EXPECT_FALSE(form->mRMxv[kShort].Checked);
+  EXPECT_EQ(form->State().Plan.Table, before);
+
+  shell.Answers = {MsgAnswer::kYes};
+  form->mRMxv_Click(kShort);
+  EXPECT_EQ(form->State().Plan.Step, kShort);
+  EXPECT_TRUE(form->mRMxv[kShort].Checked);
+  EXPECT_FALSE(form->State().Plan.Table[23].InUse());
+  EXPECT_EQ(form->State().Plan.Table[2], before[2]);
+
+  // Back to a step with every output: nothing to remove, nothing asked.
+  shell.Messages.clear();
+  form->mRMxv_Click(0);
+  EXPECT_TRUE(shell.Messages.empty()) << shell.LastText();
+  EXPECT_EQ(form->State().Plan.Step, 0);
+}
+
+TEST_F(StepChangeTest, TheQuestionSpeaksGerman) {
+  form->mLng_Click(0);
+  shell.Messages.clear();
+  shell.Answers = {MsgAnswer::kNo};
+  form->mRMxv_Click(kShort);
+  ASSERT_EQ(shell.Messages.size(), 1u);
+  EXPECT_EQ(shell.Messages[0].Text,
+            "Der Frequenzraster Short hat keinen Ausgang für diese Kanäle:\r\n\r\nCh 24 "
+            "(2150)\r\n\r\nUmschalten und die Kanäle entfernen?");
+}
+
 TEST_F(ChangedPlanTest, AnUnchangedPlanAsksNothing) {
   const struct {
     const char* Name;

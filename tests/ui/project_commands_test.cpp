@@ -115,7 +115,7 @@ TEST_F(ProjectCommandTest, TheExampleStateSavesAsThe116LineExample) {
   EXPECT_EQ(d.DialogTitle, "Save Config File");
 }
 
-TEST_F(ProjectCommandTest, LoadingTheExampleGivesTheStateBackWithBandIndexZero) {
+TEST_F(ProjectCommandTest, LoadingTheExampleGivesTheStateBackWithTheInputsBands) {
   program.Write("site.cfg", ExampleFile());
   form->mRMxv_Click(1);
   // Another step is a change of the plan: not saved (No), then loaded over.
@@ -133,7 +133,8 @@ TEST_F(ProjectCommandTest, LoadingTheExampleGivesTheStateBackWithBandIndexZero) 
   }
   EXPECT_TRUE(form->mRMxv[0].Checked);
   EXPECT_FALSE(form->mRMxv[1].Checked);
-  EXPECT_EQ(form->State().Plan.Table[0], (ChannelEntry{1, 1588, 12188, kAstra, 0}));
+  // A slot is read with its input's band.
+  EXPECT_EQ(form->State().Plan.Table[0], (ChannelEntry{1, 1588, 12188, kAstra, 3}));
   EXPECT_EQ(form->State().Plan.Table[2], (ChannelEntry{4, 1082, 10832, kUserDefined, 0}));
   // No header lines until the next refresh.
   EXPECT_EQ(form->Rtb.GetLine(0).substr(0, 4), "Ch1 ");
@@ -482,13 +483,19 @@ TEST_F(ProjectCommandTest, OpenProjectFileWithoutTheDialog) {
 // The example's inputs and step, and a DATA section whose slot s holds
 // lnbOfSlot(s) at IF 994 (10744 MHz, Astra's first transponder), with the
 // satellite indexes 0, 1 and 2 in turn.
-std::string ProjectWithLnbs(const std::function<int(int)>& lnbOfSlot) {
+// The slots' satellite indexes 0, 1 and 2 in turn; with the listing's, a
+// slot of an input 1..6 has its input's place (the example's inputs: Astra,
+// Astra, Eutelsat, user-defined, unused, unused).
+std::string ProjectWithLnbs(const std::function<int(int)>& lnbOfSlot, bool listingsOwn = false) {
   const std::string example = ExampleFile();
   std::string f = example.substr(0, example.find("[DATA]\r\n") + 8);
+  constexpr int kInputPlaces[] = {2, 2, 3, 1, 0, 0};
   for (int s = 0; s < 24; ++s) {
     const std::string n = std::to_string(s);
-    f += "LNB_" + n + "=" + std::to_string(lnbOfSlot(s)) + "\r\nFREQ_TP" + n + "=994\r\nSAT_TP" +
-         n + "=" + std::to_string(s % 3) + "\r\nSFREQ_TP" + n + "=10744\r\n";
+    const int lnb = lnbOfSlot(s);
+    const int sat = listingsOwn && lnb >= 1 && lnb <= 6 ? kInputPlaces[lnb - 1] : s % 3;
+    f += "LNB_" + n + "=" + std::to_string(lnb) + "\r\nFREQ_TP" + n + "=994\r\nSAT_TP" + n + "=" +
+         std::to_string(sat) + "\r\nSFREQ_TP" + n + "=10744\r\n";
   }
   return f;
 }
@@ -528,10 +535,14 @@ TEST_P(LnbNumberTest, LoadsShowsSavesAndExportsWithoutHarm) {
     EXPECT_EQ(view.rfind("Ch1: --\r\n\r\nCh2: --\r\n", 0), 0u) << view;
   } else if (c.Known) {
     const std::string n = std::to_string(c.Lnb);
-    EXPECT_EQ(view.rfind("Ch1 (1000): LNB" + n + "   unused\t(IF) 994 MHz - \r\n", 0), 0u) << view;
-    EXPECT_NE(view.find("Ch2 (1050): LNB" + n + "   --user defined-- Transponder frequency 10744"),
-              std::string::npos);
-    EXPECT_NE(view.find("Ch3 (1100): LNB" + n + "   Astra\t\t10744\tH\t22000"), std::string::npos);
+    // Each slot goes with its input, set to "unused", whatever place in the
+    // listing the project kept for it.
+    for (int row = 0; row < 3; ++row) {
+      const std::string ch =
+          "Ch" + std::to_string(row + 1) + " (" + std::to_string(1000 + 50 * row);
+      EXPECT_NE(view.find(ch + "): LNB" + n + "   unused\t(IF) 994 MHz - \r\n"), std::string::npos)
+          << view;
+    }
   } else {
     EXPECT_EQ(view, UnknownInputBlocks(c.Lnb));
   }
@@ -634,7 +645,7 @@ TEST_F(ProjectCommandTest, EveryLnbNumberInEverySlotLoadsAndSavesAgain) {
       }
     }
     form->SaveProjectFile(Path("sweep-again.cfg"));
-    EXPECT_EQ(program.Read("sweep-again.cfg"), program.Read("sweep.cfg"));
+    EXPECT_EQ(program.Read("sweep-again.cfg"), ProjectWithLnbs(lnbOfSlot, true));
     // Each file holds some number above 6.
     bool refused = false;
     try {
