@@ -165,6 +165,9 @@ PlanCheckWindow::PlanCheckWindow(MainWindow& main, ModalDialogs& dialogs, QPrint
     : QWidget(&main, Qt::Window), main_(main), dialogs_(dialogs), printer_(printer) {
   picture_ = new PlanPicture;
   summary_ = new QLabel;
+  free_ = new QLabel;
+  free_->setWordWrap(true);
+  free_->hide();
   list_ = new QListWidget;
   list_->setWordWrap(true);
   list_->setUniformItemSizes(false);
@@ -176,6 +179,7 @@ PlanCheckWindow::PlanCheckWindow(MainWindow& main, ModalDialogs& dialogs, QPrint
   auto* findingsLayout = new QVBoxLayout(findings);
   findingsLayout->setContentsMargins(0, 0, 0, 0);
   findingsLayout->addWidget(summary_);
+  findingsLayout->addWidget(free_);
   findingsLayout->addWidget(list_);
   auto* splitter = new QSplitter(Qt::Vertical);
   splitter->addWidget(picture_);
@@ -222,11 +226,14 @@ void PlanCheckWindow::showEvent(QShowEvent* event) {
 void PlanCheckWindow::Follow() {
   if (!isVisible()) return;
   FrmMain& form = main_.Form();
-  Seen now{form.CurrentProjectContent(), form.State().CurrentLanguage};
+  Seen now{form.CurrentProjectContent(), form.State().CurrentLanguage, form.cbxUCh.ListIndex()};
   if (seen_ == now) return;
   const bool languageChanged = !seen_ || seen_->Language != now.Language;
+  const bool onlySelection = seen_ && seen_->Plan == now.Plan && !languageChanged;
   seen_ = std::move(now);
   const PlanSubject plan = form.PlanSubjectNow();
+  ShowFreeRoom(plan);
+  if (onlySelection) return;
   findings_ = CheckPlan(plan);
   svg_ = QByteArray::fromStdString(DrawPlanSvg(plan, findings_, seen_->Language));
   picture_->Load(svg_);
@@ -268,6 +275,22 @@ void PlanCheckWindow::FillList() {
   const int notes = static_cast<int>(findings_.size()) - errors;
   summary_->setText(
       ToQt(WithValues(Text(kMsgFindingCounts), {std::to_string(errors), std::to_string(notes)})));
+}
+
+// The output channel list shows the step's usable rows in order.
+void PlanCheckWindow::ShowFreeRoom(const PlanSubject& plan) {
+  int channel = 0;
+  for (int row = 0, listed = 0; row < kSlotCount && channel == 0; ++row) {
+    if (IsUsable(plan.Map[row]) && listed++ == seen_->Selected) channel = row + 1;
+  }
+  for (const mxv::FreeRoom& room : FindFreeRoom(plan)) {
+    if (room.Channel != channel) continue;
+    free_->setText(
+        ToQt(WithValues(Text(kMsgFreeRoom), {room.Name, std::to_string(room.MaxSymbolRate)})));
+    free_->show();
+    return;
+  }
+  free_->hide();
 }
 
 // As if the user picked the channel in the main window's list.

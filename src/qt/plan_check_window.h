@@ -76,6 +76,8 @@ class PlanCheckWindow : public QWidget {
   QListWidget* FindingList() const { return list_; }
   PlanPicture* Picture() const { return picture_; }
   QLabel* Summary() const { return summary_; }
+  // The room on the output channel selected in the main window, when it is free.
+  QLabel* FreeRoom() const { return free_; }
   QPushButton* SaveButton() const { return save_; }
   QPushButton* PrintButton() const { return print_; }
   QPushButton* CloseButton() const { return close_; }
@@ -88,11 +90,13 @@ class PlanCheckWindow : public QWidget {
   struct Seen {
     ProjectContent Plan;
     int Language = -1;
+    int Selected = -1;  // the main window's output channel list
     bool operator==(const Seen&) const = default;
   };
 
   void Retranslate();
   void FillList();
+  void ShowFreeRoom(const PlanSubject& plan);
   void Choose(QListWidgetItem* item);
   void SavePicture();
   void PrintPicture();
@@ -111,6 +115,7 @@ class PlanCheckWindow : public QWidget {
 
   PlanPicture* picture_ = nullptr;
   QLabel* summary_ = nullptr;
+  QLabel* free_ = nullptr;
   QListWidget* list_ = nullptr;
   QPushButton* save_ = nullptr;
   QPushButton* print_ = nullptr;

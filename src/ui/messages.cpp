@@ -105,6 +105,8 @@ constexpr std::array kMessages = {
     Message{4064, "Save Picture…", "Bild speichern…"},
     Message{4065, "Print…", "Drucken…"},
     Message{4066, "Close", "Schließen"},
+    Message{4067, "%1 is free: up to %2 kS/s fit beside the used channels",
+            "%1 ist frei: bis %2 kS/s passen neben die belegten Kanäle"},
     Message{5000, "select Satellite for input LNB", "Satellit für LNB-Eingang wählen"},
     Message{5001, "select Satellite Band for input LNB",
             "Polarisationsebene für LNB-Eingang wählen"},

@@ -78,6 +78,7 @@ enum MessageNumber : int {
   kMsgSavePictureButton = 4064,
   kMsgPrintButton = 4065,
   kMsgCloseButton = 4066,
+  kMsgFreeRoom = 4067,
   kMsgTipSatellite = 5000,
   kMsgTipBand = 5001,
   kMsgTipCreate = 5002,

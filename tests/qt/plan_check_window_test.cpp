@@ -259,6 +259,36 @@ TEST_F(PlanCheckWindowTest, ChoosingAFindingSelectsItsOutputChannel) {
   EXPECT_TRUE(w.Dialogs.Messages.empty()) << w.Dialogs.LastText();
 }
 
+// The output channel selected in the main window: when it is free, the room a
+// transponder has there, as `plan --free` says it.
+TEST_F(PlanCheckWindowTest, ShowsTheRoomOnTheSelectedFreeChannel) {
+  ASSERT_NO_FATAL_FAILURE(ComposeOverlap());
+  PlanCheckWindow* plan = OpenPlanCheck();
+  ASSERT_NE(plan, nullptr);
+  Pick(Form().cbxUCh, 0);
+  EXPECT_TRUE(plan->FreeRoom()->isHidden());
+  Pick(Form().cbxUCh, 4);
+  const std::vector<FreeRoom> rooms = FindFreeRoom(Form().PlanSubjectNow());
+  const auto ch5 =
+      std::find_if(rooms.begin(), rooms.end(), [](const FreeRoom& r) { return r.Channel == 5; });
+  ASSERT_NE(ch5, rooms.end());
+  ASSERT_GT(ch5->MaxSymbolRate, 0u);
+  EXPECT_FALSE(plan->FreeRoom()->isHidden());
+  EXPECT_EQ(plan->FreeRoom()->text().toStdString(), ch5->Name + " is free: up to " +
+                                                        std::to_string(ch5->MaxSymbolRate) +
+                                                        " kS/s fit beside the used channels");
+  Trigger(Form().mLng[0]);  // which selects the first channel again
+  Pick(Form().cbxUCh, 4);
+  EXPECT_EQ(plan->FreeRoom()->text().toStdString(), ch5->Name + " ist frei: bis " +
+                                                        std::to_string(ch5->MaxSymbolRate) +
+                                                        " kS/s passen neben die belegten Kanäle");
+  // Taken, it has no room to show.
+  Pick(Form().cbxInFreq, 0);
+  Click(Form().cmdAdd);
+  Pick(Form().cbxUCh, 4);
+  EXPECT_TRUE(plan->FreeRoom()->isHidden());
+}
+
 // Each format through the window's own file dialog, answered by the test.
 TEST_F(PlanCheckWindowTest, SavesThePictureAsSvgPngAndPdf) {
   ASSERT_NO_FATAL_FAILURE(ComposeOverlap());
