@@ -19,13 +19,21 @@ constexpr double kAxisLeft = 200;
 constexpr double kAxisRight = 1075;
 constexpr double kOutsideMargin = 25;  // how far a band may be drawn beyond an axis
 constexpr double kRowTop = 62;
-constexpr double kRowHeight = 56;
+constexpr double kRowHeight = 66;
 constexpr double kOutputTop = kRowTop + kLnbInputs * kRowHeight + 10;
-constexpr double kOutputAxis = kOutputTop + 64;
-constexpr double kLegendTop = kOutputAxis + 60;
+constexpr double kOutputAxis = kOutputTop + 84;
+constexpr double kNoOutputLine = kOutputAxis + 72;  // the channels without an output
+constexpr double kLegendTop = kOutputAxis + 96;
 constexpr double kHeight = kLegendTop + 70;
-constexpr double kLabelWidth = 26;  // what a "Ch NN" label takes, to keep labels apart
 constexpr std::size_t kNameLength = 30;
+// Label lines: above an input's blocks, above the overlaps, below the output
+// band (a channel's label with its input's below it).
+constexpr int kInputLabelRows = 3;
+constexpr double kInputLabelStep = 9;
+constexpr int kOverlapLabelRows = 3;
+constexpr double kOverlapLabelStep = 10;
+constexpr int kOutputLabelRows = 2;
+constexpr double kOutputLabelStep = 20;
 
 constexpr std::array<const char*, kLnbInputs> kInputColours = {"#4e79a7", "#f28e2b", "#59a14f",
                                                                "#b07aa1", "#edc948", "#76b7b2"};
@@ -186,6 +194,8 @@ class Axis {
     return std::clamp(x, kAxisLeft - kOutsideMargin, kAxisRight + kOutsideMargin);
   }
   bool Inside(double mhz) const { return mhz >= first_ && mhz <= first_ + 1250; }
+  double First() const { return first_; }
+  double Last() const { return first_ + 1250; }
   void Draw(Svg& svg, double y, bool dashed) const {
     svg.Line(kAxisLeft, y, kAxisRight, y,
              std::string("stroke=\"#000\" stroke-width=\"1\"") +
@@ -201,23 +211,33 @@ class Axis {
   double first_;
 };
 
-// Labels of one line that would run into each other go one line up.
+// The width a text takes at a font size: wide enough for bold digits and
+// capitals, so that two labels kept this far apart never touch.
+double TextWidth(const std::string& text, double fontSize) {
+  std::size_t characters = 0;
+  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return static_cast<double>(characters) * fontSize * 0.62 + 3;
+}
+
+// Labels that would run into each other go to the next line; a label that
+// finds no free place on any line is left out, never printed over another
+// (the findings list says what it would have said).
 class LabelRows {
  public:
-  // The row (0 or 1) for a label centred at x.
-  int Place(double x) {
-    for (int row = 0; row < 2; ++row) {
-      if (x - kLabelWidth / 2 >= end_[row]) {
-        end_[row] = x + kLabelWidth / 2;
-        return row;
+  explicit LabelRows(int rows) : end_(static_cast<std::size_t>(rows), -1e9) {}
+  // The line for a label of that width centred at x, or -1.
+  int Place(double x, double width) {
+    for (std::size_t row = 0; row < end_.size(); ++row) {
+      if (x - width / 2 >= end_[row]) {
+        end_[row] = x + width / 2;
+        return static_cast<int>(row);
       }
     }
-    end_[0] = x + kLabelWidth / 2;
-    return 0;
+    return -1;
   }
 
  private:
-  std::array<double, 2> end_{-1e9, -1e9};
+  std::vector<double> end_;
 };
 
 std::set<int> ChannelsWithErrors(const std::vector<PlanFinding>& findings) {
@@ -238,13 +258,25 @@ std::string LabelStyle(bool error) {
 }
 
 // A used channel's band on an axis: a block of its width, or a narrow dashed
-// box when the width is unknown.
+// box when the width is unknown. A band that reaches beyond the axis is cut
+// at its end and marked there with a red arrow pointing out, never squeezed
+// into a sliver at the edge.
 void DrawBlock(Svg& svg, const Axis& axis, double centre, const UsedChannel& u, double top,
                double height) {
+  const double half = static_cast<double>(u.WidthUnits()) / (2.0 * kUnitsPerMhz);
+  const double low = centre - half, high = centre + half;
+  for (const bool right : {false, true}) {
+    if (right ? high <= axis.Last() : low >= axis.First()) continue;
+    const double x = right ? kAxisRight + 2 : kAxisLeft - 2;
+    const double tip = right ? x + 9 : x - 9;
+    svg.Raw("<path d=\"M" + Num(x) + " " + Num(top) + "L" + Num(tip) + " " +
+            Num(top + height / 2) + "L" + Num(x) + " " + Num(top + height) + "Z\" fill=\"" +
+            kOverlapColour + "\"/>\n");
+  }
+  if (high < axis.First() || low > axis.Last()) return;
   if (u.WidthKnown()) {
-    const double half = static_cast<double>(u.WidthUnits()) / (2.0 * kUnitsPerMhz);
-    const double left = axis.X(centre - half);
-    svg.Rect(left, top, axis.X(centre + half) - left, height,
+    const double left = axis.X(std::max(low, axis.First()));
+    svg.Rect(left, top, axis.X(std::min(high, axis.Last())) - left, height,
              FillOf(u.Input) + " stroke=\"#000\" stroke-width=\"0.7\"");
   } else {
     svg.Rect(axis.X(centre) - 3, top, 6, height,
@@ -288,12 +320,16 @@ void DrawInput(Svg& svg, const PlanAnalysis& a, int i, const std::set<int>& erro
   std::stable_sort(used.begin(), used.end(), [](const UsedChannel* x, const UsedChannel* y) {
     return x->Received < y->Received;
   });
-  LabelRows labels;
+  LabelRows labels(kInputLabelRows);
   for (const UsedChannel* u : used) {
     DrawBlock(svg, axis, u->Received, *u, axisY - 14, 14);
-    const double x = axis.X(u->Received);
-    svg.Text(x, axisY - 17 - 9 * labels.Place(x), ChannelLabel(*u, errors),
-             LabelStyle(errors.count(u->Channel) > 0), "middle");
+    // A block beyond the axis is labelled at the axis' end, by its arrow.
+    const double x = std::clamp(axis.X(u->Received), kAxisLeft - 8, kAxisRight + 8);
+    const std::string label = ChannelLabel(*u, errors);
+    const int row = labels.Place(x, TextWidth(label, 9));
+    if (row < 0) continue;
+    svg.Text(x, axisY - 17 - kInputLabelStep * row, label, LabelStyle(errors.count(u->Channel) > 0),
+             "middle");
   }
   if (in.Unused) {
     svg.Text((kAxisLeft + kAxisRight) / 2, axisY - 6, Say(language, "nicht benutzt", "not used"),
@@ -310,7 +346,7 @@ const UsedChannel* FindChannel(const PlanAnalysis& a, int channel) {
 
 void DrawOverlaps(Svg& svg, const Axis& axis, const PlanAnalysis& a,
                   const std::vector<PlanFinding>& findings, int language) {
-  LabelRows labels;
+  LabelRows labels(kOverlapLabelRows);
   for (const PlanFinding& f : findings) {
     if (f.Kind != PlanFindingKind::kOverlap || f.Channels.size() != 2) continue;
     const UsedChannel* u = FindChannel(a, f.Channels[0]);
@@ -327,9 +363,12 @@ void DrawOverlaps(Svg& svg, const Axis& axis, const PlanAnalysis& a,
              "fill=\"url(#overlap)\" stroke=\"" + std::string(kOverlapColour) +
                  "\" stroke-width=\"1.2\"");
     const double x = axis.X((low + high) / 2);
-    svg.Text(x, kOutputAxis - 37 - 10 * labels.Place(x),
-             std::string(Say(language, "Überlappung ", "overlap ")) +
-                 FormatMhz(high - low, language) + " MHz",
+    // The amount as the finding says it.
+    const std::string label = std::string(Say(language, "Überlappung ", "overlap ")) +
+                              FormatMhz(OverlapMhz(TwiceOverlapUnits(*u, *v)), language) + " MHz";
+    const int row = labels.Place(x, TextWidth(label, 9));
+    if (row < 0) continue;
+    svg.Text(x, kOutputAxis - 37 - kOverlapLabelStep * row, label,
              std::string("font-size=\"9\" font-weight=\"bold\" fill=\"") + kOverlapColour + "\"",
              "middle");
   }
@@ -343,27 +382,47 @@ void DrawOutputBand(Svg& svg, const PlanSubject& plan, const PlanAnalysis& a,
            "font-size=\"12\" font-weight=\"bold\"");
   const Axis axis(kIfMin);
   // Every output channel of the step at its place; the used ones as blocks.
+  LabelRows labels(kOutputLabelRows);
+  std::string withoutOutput;
   for (int row = 0; row < kSlotCount; ++row) {
     const MapRow& mapRow = plan.Map[row];
-    if (!IsApplicable(mapRow)) continue;
     const UsedChannel* u = FindChannel(a, row + 1);
+    if (u && !u->HasOutput) {
+      withoutOutput += (withoutOutput.empty() ? "" : ", ") + ChannelName(*u) +
+                       (u->Input >= 0 ? " LNB" + std::to_string(u->Input + 1) : "");
+      continue;
+    }
+    if (!IsApplicable(mapRow)) continue;
     const double centre = u ? u->Centre : LeadingNumber(mapRow.Label);
-    const double x = axis.X(centre);
+    const double x = std::clamp(axis.X(centre), kAxisLeft - 8, kAxisRight + 8);
+    const std::string label = u ? ChannelLabel(*u, errors) : "Ch " + std::to_string(row + 1);
     if (u) {
       DrawBlock(svg, axis, centre, *u, kOutputAxis - 28, 28);
-      const bool error = errors.count(u->Channel) > 0;
-      svg.Text(x, kOutputAxis + 24, ChannelLabel(*u, errors), LabelStyle(error), "middle");
-      svg.Text(x, kOutputAxis + 34,
+    } else {
+      svg.Line(x, kOutputAxis - 10, x, kOutputAxis, "stroke=\"#888\" stroke-width=\"1\"");
+    }
+    const int line = labels.Place(x, TextWidth(label, 9));
+    if (line < 0) continue;
+    const double y = kOutputAxis + 24 + kOutputLabelStep * line;
+    if (u) {
+      svg.Text(x, y, label, LabelStyle(errors.count(u->Channel) > 0), "middle");
+      svg.Text(x, y + 10,
                u->Input >= 0 ? "LNB" + std::to_string(u->Input + 1) : std::string("?"),
                "font-size=\"8\"", "middle");
     } else {
-      svg.Line(x, kOutputAxis - 10, x, kOutputAxis, "stroke=\"#888\" stroke-width=\"1\"");
-      svg.Text(x, kOutputAxis + 24, "Ch " + std::to_string(row + 1),
-               "font-size=\"8\" fill=\"#777\"", "middle");
+      svg.Text(x, y, label, "font-size=\"8\" fill=\"#777\"", "middle");
     }
   }
   axis.Draw(svg, kOutputAxis, false);
   DrawOverlaps(svg, axis, a, findings, language);
+  if (!withoutOutput.empty()) {
+    svg.Text(20, kNoOutputLine,
+             Say(language, "Ohne Ausgangskanal (der Umsetzer gibt sie nicht aus): ",
+                 "Without an output (the converter puts them out nowhere): ") +
+                 withoutOutput,
+             std::string("font-size=\"10\" font-weight=\"bold\" fill=\"") + kOverlapColour +
+                 "\"");
+  }
 }
 
 void DrawLegend(Svg& svg, const PlanAnalysis& a, int language) {

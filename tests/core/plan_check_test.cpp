@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "core/reference_data.h"
 #include "core/transponder_catalogue.h"
@@ -479,6 +480,14 @@ struct ParsedSvg {
   std::string Root;
   std::vector<std::string> Texts;
   std::map<std::string, int> Fills;  // fill attribute -> shapes
+  std::map<std::string, int> PathFills;
+  // Each text where it is drawn: its box, as wide as its characters at the
+  // widest glyphs of a sans-serif font, bold.
+  struct Box {
+    std::string Text;
+    double Left, Right, Top, Bottom;
+  };
+  std::vector<Box> Boxes;
 };
 
 ParsedSvg ParseSvg(const std::string& svg) {
@@ -486,6 +495,8 @@ ParsedSvg ParseSvg(const std::string& svg) {
     ParsedSvg Out;
     std::string Element;
     std::optional<std::string> Text;
+    double X = 0, Y = 0, Size = 0;
+    std::string Anchor;
   } state;
   XML_Parser parser = XML_ParserCreate(nullptr);
   XML_SetUserData(parser, &state);
@@ -494,17 +505,33 @@ ParsedSvg ParseSvg(const std::string& svg) {
       [](void* data, const XML_Char* name, const XML_Char** attributes) {
         auto& s = *static_cast<State*>(data);
         if (s.Out.Root.empty()) s.Out.Root = name;
-        if (std::string(name) == "text") s.Text = "";
+        if (std::string(name) == "text") {
+          s.Text = "";
+          s.Anchor = "start";
+        }
         for (int i = 0; attributes[i]; i += 2) {
-          if (std::string(attributes[i]) == "fill" && std::string(name) == "rect") {
-            ++s.Out.Fills[attributes[i + 1]];
-          }
+          const std::string attribute = attributes[i];
+          if (attribute == "fill" && std::string(name) == "rect") ++s.Out.Fills[attributes[i + 1]];
+          if (attribute == "fill" && std::string(name) == "path")
+            ++s.Out.PathFills[attributes[i + 1]];
+          if (std::string(name) != "text") continue;
+          if (attribute == "x") s.X = std::stod(attributes[i + 1]);
+          if (attribute == "y") s.Y = std::stod(attributes[i + 1]);
+          if (attribute == "font-size") s.Size = std::stod(attributes[i + 1]);
+          if (attribute == "text-anchor") s.Anchor = attributes[i + 1];
         }
       },
       [](void* data, const XML_Char* name) {
         auto& s = *static_cast<State*>(data);
         if (std::string(name) == "text" && s.Text) {
           s.Out.Texts.push_back(*s.Text);
+          std::size_t characters = 0;
+          for (const char c : *s.Text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+          const double width = static_cast<double>(characters) * s.Size * 0.6;
+          const double left = s.Anchor == "middle" ? s.X - width / 2
+                              : s.Anchor == "end"  ? s.X - width
+                                                   : s.X;
+          s.Out.Boxes.push_back({*s.Text, left, left + width, s.Y - s.Size * 0.75, s.Y});
           s.Text.reset();
         }
       });
@@ -574,6 +601,75 @@ TEST_F(PlanPictureTest, SpeaksTheLanguageGiven) {
     EXPECT_TRUE(HasText(german, text)) << text;
   }
   EXPECT_TRUE(HasText(czech, "overlap 7 MHz"));
+}
+
+// Crowded: four channels of one input within 15 MHz, the output channels 10
+// MHz apart, each overlapping the next, and a fifth whose IF no LNB delivers.
+PlanCase Crowded() {
+  return PlanCase{"Crowded",
+                  {kAstraVL},
+                  {{1, 1, 1008, 10758},
+                   {2, 1, 994, 10744},
+                   {3, 1, 1023, 10773},
+                   {4, 1, 1008, 10758},
+                   {6, 1, 5000, 14750},
+                   {24, 1, 1008, 10758}},
+                  {{1, "1000"}, {2, "1010"}, {3, "1020"}, {4, "1030"}, {24, "--"}},
+                  {}};
+}
+
+TEST_F(PlanPictureTest, LabelsNeverPrintOverEachOther) {
+  const PlanSubject plan = Subject(Crowded());
+  const std::vector<PlanFinding> findings = CheckPlan(plan);
+  for (const int language : {0, 1}) {
+    const ParsedSvg svg = ParseSvg(DrawPlanSvg(plan, findings, language));
+    ASSERT_TRUE(svg.WellFormed) << svg.Error;
+    for (std::size_t i = 0; i < svg.Boxes.size(); ++i) {
+      for (std::size_t j = i + 1; j < svg.Boxes.size(); ++j) {
+        const ParsedSvg::Box& a = svg.Boxes[i];
+        const ParsedSvg::Box& b = svg.Boxes[j];
+        const bool apart =
+            a.Right <= b.Left || b.Right <= a.Left || a.Bottom <= b.Top || b.Bottom <= a.Top;
+        EXPECT_TRUE(apart) << "\"" << a.Text << "\" and \"" << b.Text << "\"";
+      }
+    }
+  }
+}
+
+// The picture says an overlap's amount as its finding does (an amount that
+// finds no room beside the others is left out).
+TEST_F(PlanPictureTest, OverlapsAreTheFindingsAmounts) {
+  const PlanSubject plan = Subject(Crowded());
+  const std::vector<PlanFinding> findings = CheckPlan(plan);
+  const ParsedSvg svg = ParseSvg(DrawPlanSvg(plan, findings, 1));
+  std::set<std::string> said;
+  for (const PlanFinding& f : findings) {
+    if (f.Kind != Kind::kOverlap) continue;
+    const std::size_t at = f.English.find("overlap by ") + 11;
+    said.insert("overlap " + f.English.substr(at, f.English.find(" MHz", at) - at) + " MHz");
+  }
+  int shown = 0;
+  for (const std::string& text : svg.Texts) {
+    if (!text.starts_with("overlap ")) continue;
+    ++shown;
+    EXPECT_TRUE(said.count(text)) << text;
+  }
+  EXPECT_GE(shown, 2);
+}
+
+// A block whose IF lies off its input's row is marked at the row's end; a
+// slot without an output is named.
+TEST_F(PlanPictureTest, MarksWhatLiesOffTheRowAndWhatHasNoOutput) {
+  const PlanSubject plan = Subject(Crowded());
+  const std::vector<PlanFinding> findings = CheckPlan(plan);
+  const ParsedSvg svg = ParseSvg(DrawPlanSvg(plan, findings, 1));
+  EXPECT_EQ(svg.PathFills.at("#d62728"), 1);  // Ch 6's IF of 5000 MHz, to the right
+  EXPECT_TRUE(HasText(svg, "Ch 6 !"));
+  EXPECT_TRUE(HasText(svg,
+                      "Without an output (the converter puts them out nowhere): Ch 24 (--) LNB1"));
+  const ParsedSvg german = ParseSvg(DrawPlanSvg(plan, findings, 0));
+  EXPECT_TRUE(HasText(german,
+                      "Ohne Ausgangskanal (der Umsetzer gibt sie nicht aus): Ch 24 (--) LNB1"));
 }
 
 // Every plan of the table, in both languages.
