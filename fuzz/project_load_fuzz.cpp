@@ -12,11 +12,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "devicefile/device_file.h"
+#include "devicefile/device_plan.h"
 #include "plan_fuzz.h"
 #include "platform/app_error.h"
 #include "platform/files.h"
@@ -51,10 +53,14 @@ struct Setup {
     fs::create_directories(root / "Channellists");
     fs::create_directories(root / "scratch");
     fs::create_directories(root / "out");
-    std::string map;
-    for (int i = 0; i < 24; ++i)
-      map += "\"" + std::to_string(1000 + 50 * i) + "\"," + std::to_string(i) + "\r\n";
+    // The second step has no output for slots 22 and 23, as MXV316-22.
     for (const char* step : {"MXV316", "Other"}) {
+      std::string map;
+      for (int i = 0; i < 24; ++i) {
+        const bool gap = i >= 22 && std::string(step) == "Other";
+        map += "\"" + (gap ? std::string("--") : std::to_string(1000 + 50 * i)) + "\"," +
+               std::to_string(i) + "\r\n";
+      }
       WriteFile(root / (std::string(step) + ".ras"), "10,20,30,40,50,60,70,80,90,0\r\n");
       WriteFile(root / (std::string(step) + ".map"), map);
     }
@@ -103,6 +109,10 @@ void TakeEveryWay(mxv::FrmMain& form, const fs::path& out) {
   try {
     form.WriteDeviceFile(device.string());
     if (fs::file_size(device) != mxv::kDeviceFileSize) std::abort();
+    // Never a file the program itself refuses to read.
+    std::ifstream in(device, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    mxv::AcceptDeviceFile(bytes, form.State().Raster);
   } catch (const mxv::AppError& e) {
     RequireMessage(e);
     if (fs::exists(device)) std::abort();  // a refusal writes nothing
