@@ -32,7 +32,7 @@ _mxv316_cli()
     local cur prev words cword
     _init_completion || return
 
-    local takes_value='@(--data|--lang|--step|--stamp|--svg|--name|--sat)'
+    local takes_value='@(--data|--lang|--step|--stamp|--svg|--name|--sat|--base|--wanted|--out)'
     case $prev in
         --data)
             _filedir -d
@@ -56,6 +56,14 @@ _mxv316_cli()
             _filedir svg
             return
             ;;
+        --base | --out)
+            _filedir '@(hex|old|cfg)'
+            return
+            ;;
+        --wanted)
+            _filedir
+            return
+            ;;
         --stamp | --name | --sat)
             return
             ;;
@@ -77,9 +85,10 @@ _mxv316_cli()
         local options='--data --lang --help --version'
         case $command in
             view) options+=' --step --crlf' ;;
-            convert) options+=' --step --stamp' ;;
-            export) options+=' --step' ;;
-            plan) options+=' --step --svg' ;;
+            convert) options+=' --step --drop-unmapped --stamp' ;;
+            export) options+=' --step --drop-unmapped' ;;
+            plan) options+=' --step --svg --free' ;;
+            autoplan) options+=' --step --base --sat --wanted --out' ;;
             import) options='--data --name --sat --prune --dry-run' ;;
             check) options='--data' ;;
         esac
@@ -89,7 +98,7 @@ _mxv316_cli()
 
     case $command in
         '')
-            COMPREPLY=($(compgen -W 'view convert export check plan import' -- "$cur"))
+            COMPREPLY=($(compgen -W 'view convert export check plan autoplan import' -- "$cur"))
             ;;
         view | plan)
             ((files == 0)) && _filedir '@(hex|old|cfg)'

@@ -1,6 +1,7 @@
 #include "cli/command_table.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "cli/commands.h"
 #include "ui/messages.h"
@@ -57,7 +58,7 @@ const std::vector<OptionEntry>& OptionTable() {
       {"--step",
        "NAME",
        {"the frequency step"},
-       {"view", "convert", "export", "plan"},
+       {"view", "convert", "export", "plan", "autoplan"},
        [](Options& o, const std::string& v) { o.Step = v; }},
       {"--drop-unmapped",
        nullptr,
@@ -94,6 +95,26 @@ const std::vector<OptionEntry>& OptionTable() {
        {"the satellite of a satellites.xml, e.g. 19.2E"},
        {"import"},
        [](Options& o, const std::string& v) { o.Sat = v; }},
+      {"--base",
+       "FILE",
+       {"keep the inputs and channels of the plan in FILE"},
+       {"autoplan"},
+       [](Options& o, const std::string& v) { o.Base = v; }},
+      {"--sat",
+       "NAME",
+       {"consider this satellite's list only (again for more)"},
+       {"autoplan"},
+       [](Options& o, const std::string& v) { o.Satellites.push_back(v); }},
+      {"--wanted",
+       "FILE",
+       {"the wanted programmes, one a line (UTF-8, # comments)"},
+       {"autoplan"},
+       [](Options& o, const std::string& v) { o.Wanted = v; }},
+      {"--out",
+       "OUT",
+       {"write the plan made as OUT (.cfg a project, else a device file)"},
+       {"autoplan"},
+       [](Options& o, const std::string& v) { o.Out = v; }},
       {"--prune",
        nullptr,
        {"drop transponders the source no longer has"},
@@ -181,6 +202,14 @@ const std::vector<CommandEntry>& Commands() {
        1,
        1,
        RunPlan},
+      {"autoplan",
+       true,
+       "[PROGRAMME...]",
+       {"make the plan that carries the most wanted programmes with the fewest",
+        "output channels and inputs; exit 3 when some are not placed"},
+       0,
+       SIZE_MAX,
+       RunAutoplan},
       {"import",
        false,
        "SOURCE",

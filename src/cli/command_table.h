@@ -27,6 +27,10 @@ struct Options {
   std::optional<std::string> Sat;
   bool Prune = false;
   bool DryRun = false;
+  std::vector<std::string> Satellites;  // autoplan: the satellites considered
+  std::optional<std::string> Base;
+  std::optional<std::string> Wanted;
+  std::optional<std::string> Out;
   std::vector<std::string> Files;
 };
 

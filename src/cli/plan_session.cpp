@@ -1,5 +1,6 @@
 #include "cli/plan_session.h"
 
+#include <chrono>
 #include <cstdint>
 
 #include "channellist/list_view_control.h"
@@ -7,6 +8,8 @@
 #include "devicefile/device_file.h"
 #include "devicefile/device_plan.h"
 #include "platform/app_error.h"
+#include "platform/files.h"
+#include "platform/local_date.h"
 #include "platform/program_folder.h"
 #include "platform/registry_store.h"
 #include "storage/mod_registry.h"
@@ -32,9 +35,9 @@ std::string WithLf(std::string text) {
 
 PlanSession::PlanSession(const Options& o, const Io& io) : options_(o), io_(io) {}
 
-std::optional<int> PlanSession::Start(bool loadFile, StepDrop drop) {
+std::optional<int> PlanSession::Start(const std::string& file, StepDrop drop) {
   if (const std::optional<int> stopped = ReadReference()) return stopped;
-  if (loadFile && !Load(options_.Files[0])) return kExitFailure;
+  if (!file.empty() && !Load(file)) return kExitFailure;
   if (!options_.Step) return std::nullopt;
   for (std::size_t k = 0; k < stepNames_.size(); ++k) {
     if (stepNames_[k] != *options_.Step) continue;
@@ -62,6 +65,11 @@ std::optional<int> PlanSession::ChangeStep(int index, StepDrop drop) {
   if (drop == StepDrop::kRefuse && !options_.DropUnmapped && !dropped.empty()) {
     io_.Err << "mxv316-cli: the frequency step " << step << " has no output for " << names
             << "; --drop-unmapped removes them\n";
+    return kExitFailure;
+  }
+  if (drop == StepDrop::kRefuseAlways && !dropped.empty()) {
+    io_.Err << "mxv316-cli: the frequency step " << step << " has no output for " << names
+            << " of the base plan\n";
     return kExitFailure;
   }
   plan_.Map = map;
@@ -150,6 +158,28 @@ bool PlanSession::LoadDevice(const std::string& path) {
     io_.Err << WithLf(FileErrorText(e, kMsgLoadingCanceled, false, language_)) << "\n";
     return false;
   }
+}
+
+int PlanSession::WritePlan(const std::string& out) {
+  const bool project = IsProjectPath(out);
+  try {
+    if (project) {
+      WriteProjectFile(out, ProjectContentOf(plan_));
+    } else {
+      const double seconds = options_.Stamp
+                                 ? *options_.Stamp
+                                 : LocalSecondsSinceMidnight(std::chrono::system_clock::now());
+      // The old file is replaced only by a complete new one.
+      WriteFileAtomically(out,
+                          EncodePlanFile(plan_, StepValues(), MakeFileStamp(seconds)));
+    }
+  } catch (const AppError& e) {
+    io_.Err << WithLf(project ? ProjectErrorText(e, true, language_)
+                              : FileErrorText(e, kMsgSavingDataCanceled, true, language_))
+            << "\n";
+    return kExitFailure;
+  }
+  return kExitOk;
 }
 
 PlanSubject PlanSession::Subject() {

@@ -27,6 +27,7 @@ enum class StepDrop {
   kName,    // removes them, naming them on standard error (view)
   kRefuse,  // refuses, unless --drop-unmapped lets it remove and name them (convert, export)
   kKeep,    // keeps them, for the plan check to report (plan)
+  kRefuseAlways,  // refuses: the plan loaded stays as it is (autoplan's base)
 };
 
 class PlanSession : private TransponderDescriber {
@@ -34,10 +35,16 @@ class PlanSession : private TransponderDescriber {
   PlanSession(const Options& o, const Io& io);
 
   // Reads the steps, their values, the default step's map and the satellite
-  // listing, then loads FILE (the first of the command's files, when wanted)
-  // and selects --step when it is not the file's: the exit code when one of
-  // them stops the command.
-  std::optional<int> Start(bool loadFile, StepDrop drop);
+  // listing, then loads the file given (none for "") and selects --step when
+  // it is not the file's: the exit code when one of them stops the command.
+  std::optional<int> Start(const std::string& file, StepDrop drop);
+
+  // Writes the plan as OUT, a project or a device file by its name, as convert
+  // does: the exit code.
+  int WritePlan(const std::string& out);
+
+  const std::vector<std::string>& SatelliteNames() const { return satelliteNames_; }
+  TransponderCatalogue& Catalogue() { return *catalogue_; }
 
   mxv::Plan& Plan() { return plan_; }
   int Language() const { return language_; }

@@ -319,4 +319,12 @@ TransponderCatalogue::Description TransponderCatalogue::DescribeTransponder(
   return {std::move(text), true};
 }
 
+const std::string& TransponderCatalogue::ListBytes(const std::string& satelliteName) {
+  return IndexOf(satelliteName).Bytes;
+}
+
+std::optional<ListedTransponder> ReadTransponderLine(std::string_view line) {
+  return IsTransponderLine(line) ? ReadTransponder(line) : std::nullopt;
+}
+
 }  // namespace mxv

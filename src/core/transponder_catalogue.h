@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,10 @@ struct ListedTransponder {
   char Polarisation = 'H';       // 'H' or 'V'
   std::uint32_t SymbolRate = 0;  // kS/s: column 3 read as column 1 is; 0 when it is no number
 };
+
+// A list's line read as a transponder: one with a frequency and a polarisation
+// (not a comment, not a tab-led programme or description line).
+std::optional<ListedTransponder> ReadTransponderLine(std::string_view line);
 
 // The characters "0" to "9" of text, in order.
 std::string DigitsOnly(std::string_view text);
@@ -75,6 +80,9 @@ class TransponderCatalogue {
   // polarisation H or V (11700 included), by frequency, in file order among equal
   // frequencies. Made on the first call and kept while the list is unchanged.
   const std::vector<ListedTransponder>& Transponders(const std::string& satelliteName);
+
+  // The satellite's list as read (Windows-1252); empty for a missing list.
+  const std::string& ListBytes(const std::string& satelliteName);
 
  private:
   struct SatelliteIndex;
