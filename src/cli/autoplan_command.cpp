@@ -23,8 +23,8 @@ std::vector<std::string> WantedLines(const std::string& bytes) {
   while (pos < bytes.size()) {
     const std::size_t lf = bytes.find('\n', pos);
     const std::size_t end = lf == std::string::npos ? bytes.size() : lf;
-    const std::string_view line = Trim(std::string_view(bytes).substr(pos, end - pos),
-                                       Blanks::kWhitespace);
+    const std::string_view line =
+        Trim(std::string_view(bytes).substr(pos, end - pos), Blanks::kWhitespace);
     pos = lf == std::string::npos ? bytes.size() : lf + 1;
     if (!line.empty() && line.front() != '#') names.emplace_back(line);
   }
@@ -130,7 +130,8 @@ int RunAutoplan(const Options& o, const Io& io) {
     io.Out << "\n";
   }
   for (const WishResult& w : result.Wishes) {
-    if (w.Outcome != WishOutcome::kPlaced) io.Out << "not placed: " << w.Wanted << ": " << Reason(w) << "\n";
+    if (w.Outcome != WishOutcome::kPlaced)
+      io.Out << "not placed: " << w.Wanted << ": " << Reason(w) << "\n";
   }
   io.Out << "placed " << result.Placed << " of " << result.Wishes.size() << ", transponders "
          << result.Transponders << ", inputs " << result.Inputs << "\n";

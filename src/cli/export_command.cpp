@@ -16,7 +16,8 @@ namespace mxv::cli {
 
 int RunExport(const Options& o, const Io& io) {
   PlanSession session(o, io);
-  if (const std::optional<int> stopped = session.Start(o.Files[0], StepDrop::kRefuse)) return *stopped;
+  if (const std::optional<int> stopped = session.Start(o.Files[0], StepDrop::kRefuse))
+    return *stopped;
   ListViewControl view;
   view.LoadBytes(session.ViewFileBytes());
   try {

@@ -10,7 +10,8 @@ namespace mxv::cli {
 
 int RunPlan(const Options& o, const Io& io) {
   PlanSession session(o, io);
-  if (const std::optional<int> stopped = session.Start(o.Files[0], StepDrop::kKeep)) return *stopped;
+  if (const std::optional<int> stopped = session.Start(o.Files[0], StepDrop::kKeep))
+    return *stopped;
   const PlanSubject subject = session.Subject();
   const std::vector<PlanFinding> findings = CheckPlan(subject);
   const int language = session.Language();

@@ -170,8 +170,7 @@ int PlanSession::WritePlan(const std::string& out) {
                                  ? *options_.Stamp
                                  : LocalSecondsSinceMidnight(std::chrono::system_clock::now());
       // The old file is replaced only by a complete new one.
-      WriteFileAtomically(out,
-                          EncodePlanFile(plan_, StepValues(), MakeFileStamp(seconds)));
+      WriteFileAtomically(out, EncodePlanFile(plan_, StepValues(), MakeFileStamp(seconds)));
     }
   } catch (const AppError& e) {
     io_.Err << WithLf(project ? ProjectErrorText(e, true, language_)

@@ -24,9 +24,9 @@ std::string WithLf(std::string text);
 
 // What --step does to the used channels its map has no output for.
 enum class StepDrop {
-  kName,    // removes them, naming them on standard error (view)
-  kRefuse,  // refuses, unless --drop-unmapped lets it remove and name them (convert, export)
-  kKeep,    // keeps them, for the plan check to report (plan)
+  kName,          // removes them, naming them on standard error (view)
+  kRefuse,        // refuses, unless --drop-unmapped lets it remove and name them (convert, export)
+  kKeep,          // keeps them, for the plan check to report (plan)
   kRefuseAlways,  // refuses: the plan loaded stays as it is (autoplan's base)
 };
 

@@ -7,7 +7,8 @@ namespace mxv::cli {
 
 int RunView(const Options& o, const Io& io) {
   PlanSession session(o, io);
-  if (const std::optional<int> stopped = session.Start(o.Files.empty() ? std::string() : o.Files[0], StepDrop::kName))
+  if (const std::optional<int> stopped =
+          session.Start(o.Files.empty() ? std::string() : o.Files[0], StepDrop::kName))
     return *stopped;
   const std::string text = session.ViewText();
   io.Out << (o.Crlf ? text : WithLf(text));

@@ -10,6 +10,7 @@
 
 #include "channellist/channel_view.h"
 #include "channellist/list_view_control.h"
+#include "core/autoplan.h"
 #include "core/channel_table.h"
 #include "core/plan.h"
 #include "core/plan_check.h"
@@ -178,6 +179,20 @@ class FrmMain : private TransponderDescriber {
   // The question before a plan with errors is written: its first errors, how
   // many more there are, whether to write it anyway. "" without an error.
   std::string PlanErrorQuestion(const std::vector<PlanFinding>& findings) const;
+  // ---- plan from programmes ----
+  // The best plan for the wanted programmes over every list, on the step at
+  // index: from scratch, or keeping the current plan's inputs and channels.
+  // Nothing changes until it is applied. Throws ReferenceDataError when the
+  // step's map cannot be read.
+  AutoplanResult PlanFromProgrammes(const std::vector<std::string>& wanted, bool keepCurrent,
+                                    int step) const;
+  // The check and the picture of a plan made so, in the current language.
+  std::vector<PlanFinding> CheckPlanOf(const Plan& plan) const;
+  std::string PlanSvgOf(const Plan& plan) const;
+  // Makes the plan made the window's plan, as a change like any other: the
+  // inputs chosen as a user chooses them, the step, the channels.
+  void ApplyPlanFromProgrammes(const Plan& made);
+
   void SelectFrequencyStep(int index);
   // Whether the user lets the step at index remove the channels it has no
   // output for (true when it removes none).

@@ -73,8 +73,7 @@ TEST_F(AutoplanCliTest, ABaseStaysAndCounts) {
 }
 
 TEST_F(AutoplanCliTest, SatLimitsTheListsConsidered) {
-  const CliRun r =
-      Cli({"autoplan", "--sat", "Hotbird", "--out", File("h.cfg"), "TRT 1", "ZDF"});
+  const CliRun r = Cli({"autoplan", "--sat", "Hotbird", "--out", File("h.cfg"), "TRT 1", "ZDF"});
   EXPECT_EQ(r.Code, kExitPlanError);
   EXPECT_NE(r.Out.find("not placed: ZDF: unknown\n"), std::string::npos) << r.Out;
 }
@@ -84,8 +83,8 @@ TEST_F(AutoplanCliTest, Refusals) {
     std::vector<std::string> Args;
     int Code;
   } cases[] = {
-      {{"autoplan", "ZDF"}, kExitUsage},                        // no --out
-      {{"autoplan", "--out", "OUT"}, kExitUsage},               // nothing wanted
+      {{"autoplan", "ZDF"}, kExitUsage},           // no --out
+      {{"autoplan", "--out", "OUT"}, kExitUsage},  // nothing wanted
       {{"autoplan", "--out", "OUT", "--step", "Nope", "ZDF"}, kExitUsage},
       {{"autoplan", "--out", "OUT", "--sat", "Nowhere", "ZDF"}, kExitFailure},
       {{"autoplan", "--out", "OUT", "--wanted", "MISSING"}, kExitFailure},
