@@ -136,16 +136,22 @@ class Descriptor {
 
 constexpr int kMaxLinkHops = 40;  // as the kernel's own limit
 
-// Whether the kernel would follow this link for this user where link
-// protection is on: in a world-writable sticky folder only a link of the user
-// or of the folder's owner is followed, so that nobody can point another
-// user's save at a file of their choice.
-bool MayFollowLink(const std::string& link, const struct stat& linkStat) {
-  const std::string folder = FolderOf(link);
+// Whether an entry of this owner was planted by another user: it lies in a
+// world-writable sticky folder (as /tmp) and belongs neither to this user nor
+// to the folder's owner. There the kernel follows no such link and opens no
+// such file or pipe for creation, so that nobody can point another user's
+// save at a file of their choice or take in what it writes.
+bool PlantedByAnother(const std::string& entry, uid_t owner) {
+  const std::string folder = FolderOf(entry);
   struct stat dir {};
-  if (::stat(folder.empty() ? "." : folder.c_str(), &dir) != 0) return true;
+  if (::stat(folder.empty() ? "." : folder.c_str(), &dir) != 0) return false;
   const bool sharedSticky = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
-  return !sharedSticky || linkStat.st_uid == ::geteuid() || linkStat.st_uid == dir.st_uid;
+  return sharedSticky && owner != ::geteuid() && owner != dir.st_uid;
+}
+
+AppError PlantedError(const std::string& path, const char* why) {
+  return AppError(kErrPermissionDenied, "File",
+                  path + ": " + std::strerror(EACCES) + " (" + why + ")");
 }
 
 std::string LinkText(const std::string& link, const struct stat& linkStat,
@@ -172,10 +178,8 @@ std::string SaveTarget(const std::string& path) {
     struct stat st {};
     if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
     if (hops == kMaxLinkHops) throw FileError(ELOOP, path);
-    if (!MayFollowLink(current, st)) {
-      throw AppError(kErrPermissionDenied, "File",
-                     path + ": " + std::strerror(EACCES) +
-                         " (a link of another user in a shared folder is not followed)");
+    if (PlantedByAnother(current, st.st_uid)) {
+      throw PlantedError(path, "a link of another user in a shared folder is not followed");
     }
     const std::string text = LinkText(current, st, path);
     current = !text.empty() && text[0] == '/' ? text : FolderOf(current) + text;
@@ -306,6 +310,10 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
   struct stat old {};
   const bool exists = ::lstat(target.c_str(), &old) == 0;
   if (!exists && errno != ENOENT) throw FileError(errno, path);
+  if (exists && (S_ISREG(old.st_mode) || S_ISFIFO(old.st_mode)) &&
+      PlantedByAnother(target, old.st_uid)) {
+    throw PlantedError(path, "a file of another user in a shared folder is not written into");
+  }
   if (exists && !S_ISREG(old.st_mode)) {
     std::error_code ec;
     throw NotRegularFileError(path, fs::symlink_status(ToFsPath(target), ec));

@@ -14,9 +14,10 @@ namespace mxv {
 // A file this user may not write is refused (70) and stays as it was. A link
 // to a file replaces the file and keeps the link, but a link another user
 // planted in a shared sticky folder is refused, as the kernel refuses to
-// follow it; a dangling link creates the file it names. A folder, pipe or
-// device is refused. Success means every byte reached the disk. Every failure
-// text names path. Throws AppError.
+// follow it, and so is a file or pipe another user planted there, which the
+// kernel refuses to open for a save; a dangling link creates the file it
+// names. A folder, pipe or device is refused. Success means every byte
+// reached the disk. Every failure text names path. Throws AppError.
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
 
 }  // namespace mxv

@@ -66,6 +66,7 @@ enum class Entry { kFile, kPipe, kLink };
 
 TEST(SaveSafetyTest, NothingPlantedInASharedFolderIsWrittenInto) {
   if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user takes root";
+  const char* const kFileWhy = "a file of another user in a shared folder is not written into";
   const char* const kLinkWhy = "a link of another user in a shared folder is not followed";
   const struct {
     const char* Name;
@@ -76,6 +77,9 @@ TEST(SaveSafetyTest, NothingPlantedInASharedFolderIsWrittenInto) {
     uid_t EntryOwner;
     const char* Why;  // null: saved
   } cases[] = {
+      {"another user's file in a sticky folder for all", 01777, 0, Entry::kFile, "plan.cfg",
+       kOtherUser, kFileWhy},
+      {"another user's pipe there", 01777, 0, Entry::kPipe, "plan.cfg", kOtherUser, kFileWhy},
       // A backslash is a character of the link's name, not a separator.
       {"another user's link named with a backslash", 01777, 0, Entry::kLink, "a\\1.svg", kOtherUser,
        kLinkWhy},
