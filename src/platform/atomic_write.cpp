@@ -22,6 +22,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <string_view>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 #endif
 
 namespace mxv {
@@ -303,6 +308,78 @@ void SyncFolder(const std::string& file) {
   if (dir.Get() >= 0) ::fsync(dir.Get());
 }
 
+#ifdef __linux__
+constexpr char kAccessList[] = "system.posix_acl_access";
+
+// The value of an attribute of file (never a link); false when it cannot be read.
+bool AttributeValue(const std::string& file, const char* name, std::string& value) {
+  for (int tries = 0; tries < 8; ++tries) {
+    const ssize_t size = ::lgetxattr(file.c_str(), name, nullptr, 0);
+    if (size < 0) return false;
+    value.resize(static_cast<std::size_t>(size));
+    const ssize_t n = ::lgetxattr(file.c_str(), name, value.data(), value.size());
+    if (n >= 0) {
+      value.resize(static_cast<std::size_t>(n));
+      return true;
+    }
+    if (errno != ERANGE) return false;  // grown meanwhile: asked again
+  }
+  return false;
+}
+
+// The names of file's attributes, each ending in a zero byte; false when
+// they cannot be listed. A file system without attributes lists none.
+bool AttributeNames(const std::string& file, std::string& names) {
+  for (int tries = 0; tries < 8; ++tries) {
+    const ssize_t size = ::llistxattr(file.c_str(), nullptr, 0);
+    names.clear();
+    if (size < 0) return errno == ENOTSUP;
+    names.resize(static_cast<std::size_t>(size));
+    if (size == 0) return true;
+    const ssize_t n = ::llistxattr(file.c_str(), names.data(), names.size());
+    if (n >= 0) {
+      names.resize(static_cast<std::size_t>(n));
+      return true;
+    }
+    if (errno != ERANGE) return false;
+  }
+  return false;
+}
+
+// Gives the new file (fd, its mode already set) the old file's access list
+// and user attributes; the list comes last, as setting it sets the mode's
+// group bits to its mask. The new file keeps no access list the old one
+// lacked (one taken from the folder's default list would give rights the old
+// file did not). False when one cannot be read or given: the old file is then
+// written in place instead, as it is the one that keeps them.
+bool CarryAttributes(const std::string& old, int fd) {
+  std::string names;
+  if (!AttributeNames(old, names)) return false;
+  bool hasList = false;
+  std::string value;
+  for (std::size_t pos = 0; pos < names.size();) {
+    const char* name = names.c_str() + pos;
+    const std::string_view view(name);
+    pos += view.size() + 1;
+    if (view == kAccessList) {
+      hasList = true;
+    } else if (view.starts_with("user.")) {
+      if (!AttributeValue(old, name, value) ||
+          ::fsetxattr(fd, name, value.data(), value.size(), 0) != 0) {
+        return false;
+      }
+    }
+  }
+  if (hasList) {
+    return AttributeValue(old, kAccessList, value) &&
+           ::fsetxattr(fd, kAccessList, value.data(), value.size(), 0) == 0;
+  }
+  return ::fremovexattr(fd, kAccessList) == 0 || errno == ENODATA || errno == ENOTSUP;
+}
+#else
+bool CarryAttributes(const std::string&, int) { return true; }
+#endif
+
 }  // namespace
 
 void WriteFileAtomically(const std::string& path, const std::string& bytes) {
@@ -330,18 +407,21 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
     if (exists && (err == EACCES || err == EPERM)) return WriteInPlace(target, path, bytes);
     throw FileError(err, path);
   }
+  // The new file would lose what the old one has: the old one takes the bytes.
+  const auto inPlaceInstead = [&] {
+    out.Close();
+    RemoveFile(tmp);
+    tmp.clear();  // gone: a failure below must not remove a later file of that name
+    WriteInPlace(target, path, bytes);
+  };
   try {
     WriteAllAt(out.Get(), bytes, path);
     SyncTo(out.Get(), path);
-    if (exists && !KeepOwner(out.Get(), old)) {
-      // Renamed, the file would change hands: its owner could no longer write it.
-      out.Close();
-      RemoveFile(tmp);
-      tmp.clear();  // gone: a failure below must not remove a later file of that name
-      return WriteInPlace(target, path, bytes);
-    }
+    // Renamed, the file would change hands: its owner could no longer write it.
+    if (exists && !KeepOwner(out.Get(), old)) return inPlaceInstead();
     const mode_t mode = exists ? (old.st_mode & 0777) : NewFileMode();
     if (::fchmod(out.Get(), mode) != 0) throw FileError(errno, path);
+    if (exists && !CarryAttributes(target, out.Get())) return inPlaceInstead();
     if (out.Close() != 0) throw FileError(errno, path);
     if (::rename(tmp.c_str(), target.c_str()) != 0) throw FileError(errno, path);
   } catch (...) {

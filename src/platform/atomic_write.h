@@ -7,10 +7,12 @@ namespace mxv {
 
 // Replaces the file at path with bytes, as a careful editor saves: a new file
 // beside it, readable by this user alone until complete, flushed to the disk,
-// given the old file's permission bits (without setuid, setgid and sticky) and
-// owner, then renamed over it; where a rename would lose something (a second
-// hard link, an owner or group this user cannot give, a folder that takes no
-// new file) the file is written in place, its old bytes restored on failure.
+// given the old file's permission bits (without setuid, setgid and sticky),
+// owner, access list and user attributes, then renamed over it; where a
+// rename would lose something (a second hard link, an owner or group this
+// user cannot give, an access list or attribute that cannot be carried over,
+// a folder that takes no new file) the file is written in place, its old
+// bytes restored on failure.
 // A file this user may not write is refused (70) and stays as it was. A link
 // to a file replaces the file and keeps the link, but a link another user
 // planted in a shared sticky folder is refused, as the kernel refuses to

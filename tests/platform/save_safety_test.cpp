@@ -139,6 +139,138 @@ TEST(SaveSafetyTest, NothingPlantedInASharedFolderIsWrittenInto) {
   }
 }
 
+#ifdef __linux__
+// ---------------------------------------------------------------------------
+// Access lists and attributes
+
+// An access list as the kernel keeps it in its attribute: version 2, then
+// entries of tag, rights and id, little-endian, sorted by tag and id.
+constexpr std::uint16_t kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kMask = 0x10,
+                        kOther = 0x20;
+constexpr std::uint32_t kNoId = 0xFFFFFFFF;
+
+struct AclEntry {
+  std::uint16_t Tag;
+  std::uint16_t Rights;
+  std::uint32_t Id;
+};
+
+std::string AclBytes(const std::vector<AclEntry>& entries) {
+  std::string bytes;
+  const auto put = [&bytes](std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(2, 4);
+  for (const AclEntry& e : entries) {
+    put(e.Tag, 2);
+    put(e.Rights, 2);
+    put(e.Id, 4);
+  }
+  return bytes;
+}
+
+// A named user may read and write; so may the group, through the mask.
+const std::string kFileAcl = AclBytes({{kUserObj, 6, kNoId},
+                                       {kUser, 6, kOtherUser},
+                                       {kGroupObj, 4, kNoId},
+                                       {kMask, 6, kNoId},
+                                       {kOther, 0, kNoId}});
+
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+constexpr char kDefaultAcl[] = "system.posix_acl_default";
+
+std::optional<std::string> Attribute(const std::string& path, const char* name) {
+  char value[4096];
+  const ssize_t n = ::lgetxattr(path.c_str(), name, value, sizeof value);
+  if (n < 0) return std::nullopt;
+  return std::string(value, static_cast<std::size_t>(n));
+}
+
+// False (and the test skipped) where the file system takes no such attribute.
+bool SetAttribute(const std::string& path, const char* name, const std::string& value) {
+  if (::lsetxattr(path.c_str(), name, value.data(), value.size(), 0) == 0) return true;
+  EXPECT_TRUE(errno == ENOTSUP) << name << ": " << std::strerror(errno);
+  return false;
+}
+
+TEST(SaveSafetyTest, TheOldFilesAccessListAndAttributesStay) {
+  const struct {
+    const char* Name;
+    // Gives the folder and the old file what they have; false to skip.
+    std::function<bool(const std::string& folder, const std::string& file)> Setup;
+    mode_t Mode;  // of the file before and after
+    std::optional<std::string> Acl;
+    std::optional<std::string> UserAttribute;
+  } cases[] = {
+      {"an access list with a named user",
+       [](const std::string&, const std::string& file) {
+         // The list's mask becomes the mode's group bits: 0640 turns 0660.
+         return SetAttribute(file, kAccessAcl, kFileAcl);
+       },
+       0660, kFileAcl, std::nullopt},
+      {"a user attribute",
+       [](const std::string&, const std::string& file) {
+         return SetAttribute(file, "user.origin", "scan of the roof dish");
+       },
+       0640, std::nullopt, "scan of the roof dish"},
+      {"a folder's default list, which the old file never took",
+       [](const std::string& folder, const std::string&) {
+         return SetAttribute(folder, kDefaultAcl, kFileAcl);
+       },
+       0640, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempFolder work;
+    const std::string folder = work.File("shared");
+    fs::create_directory(folder);
+    const std::string file = folder + "/plan.cfg";
+    WriteBytes(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    if (!c.Setup(folder, file)) GTEST_SKIP() << "the file system takes no such attribute";
+    ASSERT_EQ(LStat(file).st_mode & 07777, c.Mode);
+
+    WriteFileAtomically(file, "new");
+    EXPECT_EQ(ReadBytes(file), "new");
+    EXPECT_EQ(LStat(file).st_mode & 07777, c.Mode);
+    EXPECT_EQ(Attribute(file, kAccessAcl), c.Acl);
+    EXPECT_EQ(Attribute(file, "user.origin"), c.UserAttribute);
+  }
+}
+
+// An attribute the saver cannot read cannot go to a new file: the old file
+// is written in place instead, which a file its owner may not read refuses.
+// Either way it keeps the attribute.
+[[noreturn]] void SaveAsTheOtherUser(const std::string& file) {
+  if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0) {
+    ::_exit(99);
+  }
+  try {
+    WriteFileAtomically(file, "new");
+  } catch (const AppError& e) {
+    ::_exit(e.Number());
+  }
+  ::_exit(0);
+}
+
+TEST(SaveSafetyTest, AnAttributeThatCannotBeCarriedIsNotDropped) {
+  if (::geteuid() != 0) GTEST_SKIP() << "playing another user takes root";
+  TempFolder work;
+  const std::string folder = work.File("own");
+  fs::create_directory(folder);
+  ASSERT_EQ(::chown(folder.c_str(), kOtherUser, kOtherUser), 0);
+  const std::string file = folder + "/plan.cfg";
+  WriteBytes(file, "old");
+  if (!SetAttribute(file, "user.origin", "kept")) GTEST_SKIP() << "no user attributes here";
+  ASSERT_EQ(::chown(file.c_str(), kOtherUser, kOtherUser), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0200), 0);  // its owner may write it, not read it
+  EXPECT_EXIT(SaveAsTheOtherUser(file), ::testing::ExitedWithCode(kErrPermissionDenied), "");
+  EXPECT_EQ(Attribute(file, "user.origin"), "kept");
+  EXPECT_EQ(ReadBytes(file), "old");
+  EXPECT_EQ(ListDirectory(folder, "*.*"), std::vector<std::string>{"plan.cfg"});
+}
+#endif
+
 }  // namespace
 }  // namespace mxv
 
