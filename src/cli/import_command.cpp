@@ -97,6 +97,8 @@ int RunImport(const Options& o, const Io& io) {
   options.NewListComment = "Imported from " + plan.Origin + " on " + Today();
   MergeResult result;
   try {
+    // A list the save would refuse is not read.
+    if (!o.DryRun) CheckSaveTarget(listPath);
     std::optional<std::string> existing;
     if (FileExists(basePath)) existing = ReadFileBytes(basePath);
     result = MergeTransponderList(existing, plan.Source, options);

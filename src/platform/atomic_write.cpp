@@ -75,25 +75,43 @@ constexpr DWORD kKeptAttributes =
 
 #ifdef _WIN32
 
-void WriteFileAtomically(const std::string& path, const std::string& bytes) {
+namespace {
+
+struct SaveTargetState {
+  std::string Path;  // the file the save replaces
+  DWORD OldAttributes = INVALID_FILE_ATTRIBUTES;
+};
+
+SaveTargetState CheckedTarget(const std::string& path) {
   // A link to a file: the file it names is replaced and the link stays.
   std::error_code ec;
-  std::string target = path;
+  SaveTargetState t;
+  t.Path = path;
   if (fs::is_symlink(fs::symlink_status(ToFsPath(path), ec))) {
     const fs::path resolved = fs::canonical(ToFsPath(path), ec);
-    if (!ec) target = FromFsPath(resolved);
+    if (!ec) t.Path = FromFsPath(resolved);
   }
-  const fs::file_status old = StatusOf(target, ec);
+  const fs::file_status old = StatusOf(t.Path, ec);
   if (!ec && fs::exists(old) && !fs::is_regular_file(old)) throw NotRegularFileError(path, old);
-  const std::wstring wideTarget = WideFromUtf8(target);
-  const DWORD oldAttributes =
-      fs::is_regular_file(old) ? ::GetFileAttributesW(wideTarget.c_str()) : INVALID_FILE_ATTRIBUTES;
-  if (oldAttributes != INVALID_FILE_ATTRIBUTES && (oldAttributes & FILE_ATTRIBUTE_READONLY)) {
+  if (fs::is_regular_file(old))
+    t.OldAttributes = ::GetFileAttributesW(WideFromUtf8(t.Path).c_str());
+  if (t.OldAttributes != INVALID_FILE_ATTRIBUTES && (t.OldAttributes & FILE_ATTRIBUTE_READONLY)) {
     throw FileError(EACCES, path);
   }
+  return t;
+}
+
+}  // namespace
+
+std::string CheckSaveTarget(const std::string& path) { return CheckedTarget(path).Path; }
+
+void WriteFileAtomically(const std::string& path, const std::string& bytes) {
+  const SaveTargetState t = CheckedTarget(path);
+  const std::wstring wideTarget = WideFromUtf8(t.Path);
+  const DWORD oldAttributes = t.OldAttributes;
 
   std::string tmp;
-  File out = File::CreateBeside(target, path, tmp);
+  File out = File::CreateBeside(t.Path, path, tmp);
   try {
     out.Write(bytes);
     out.Sync();
@@ -380,31 +398,49 @@ bool CarryAttributes(const std::string& old, int fd) {
 bool CarryAttributes(const std::string&, int) { return true; }
 #endif
 
-}  // namespace
+struct SaveTargetState {
+  std::string Path;  // the file the save replaces
+  bool Exists = false;
+  struct stat Old {};
+};
 
-void WriteFileAtomically(const std::string& path, const std::string& bytes) {
-  const std::string target = SaveTarget(path);
-  struct stat old {};
-  const bool exists = ::lstat(target.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) throw FileError(errno, path);
-  if (exists && (S_ISREG(old.st_mode) || S_ISFIFO(old.st_mode)) &&
-      PlantedByAnother(target, old.st_uid)) {
+// Everything that refuses a save, decided before the file is opened.
+SaveTargetState CheckedTarget(const std::string& path) {
+  SaveTargetState t;
+  t.Path = SaveTarget(path);
+  t.Exists = ::lstat(t.Path.c_str(), &t.Old) == 0;
+  if (!t.Exists) {
+    if (errno != ENOENT) throw FileError(errno, path);
+    return t;
+  }
+  if ((S_ISREG(t.Old.st_mode) || S_ISFIFO(t.Old.st_mode)) &&
+      PlantedByAnother(t.Path, t.Old.st_uid)) {
     throw PlantedError(path, "a file of another user in a shared folder is not written into");
   }
-  if (exists && !S_ISREG(old.st_mode)) {
+  if (!S_ISREG(t.Old.st_mode)) {
     std::error_code ec;
-    throw NotRegularFileError(path, fs::symlink_status(ToFsPath(target), ec));
+    throw NotRegularFileError(path, fs::symlink_status(ToFsPath(t.Path), ec));
   }
-  if (exists && !MayWrite(target, old)) throw FileError(EACCES, path);
+  if (!MayWrite(t.Path, t.Old)) throw FileError(EACCES, path);
+  return t;
+}
+
+}  // namespace
+
+std::string CheckSaveTarget(const std::string& path) { return CheckedTarget(path).Path; }
+
+void WriteFileAtomically(const std::string& path, const std::string& bytes) {
+  const SaveTargetState t = CheckedTarget(path);
+  const std::string& target = t.Path;
   // A second name of the file would keep the old content.
-  if (exists && old.st_nlink > 1) return WriteInPlace(target, path, bytes);
+  if (t.Exists && t.Old.st_nlink > 1) return WriteInPlace(target, path, bytes);
 
   std::string tmp;
   Descriptor out(CreateBesideFile(target, tmp));
   if (out.Get() < 0) {
     const int err = errno;
     // A folder that takes no new file still lets its writable files change.
-    if (exists && (err == EACCES || err == EPERM)) return WriteInPlace(target, path, bytes);
+    if (t.Exists && (err == EACCES || err == EPERM)) return WriteInPlace(target, path, bytes);
     throw FileError(err, path);
   }
   // The new file would lose what the old one has: the old one takes the bytes.
@@ -418,10 +454,10 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
     WriteAllAt(out.Get(), bytes, path);
     SyncTo(out.Get(), path);
     // Renamed, the file would change hands: its owner could no longer write it.
-    if (exists && !KeepOwner(out.Get(), old)) return inPlaceInstead();
-    const mode_t mode = exists ? (old.st_mode & 0777) : NewFileMode();
+    if (t.Exists && !KeepOwner(out.Get(), t.Old)) return inPlaceInstead();
+    const mode_t mode = t.Exists ? (t.Old.st_mode & 0777) : NewFileMode();
     if (::fchmod(out.Get(), mode) != 0) throw FileError(errno, path);
-    if (exists && !CarryAttributes(target, out.Get())) return inPlaceInstead();
+    if (t.Exists && !CarryAttributes(target, out.Get())) return inPlaceInstead();
     if (out.Close() != 0) throw FileError(errno, path);
     if (::rename(tmp.c_str(), target.c_str()) != 0) throw FileError(errno, path);
   } catch (...) {

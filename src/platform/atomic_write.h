@@ -22,4 +22,11 @@ namespace mxv {
 // reached the disk. Every failure text names path. Throws AppError.
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
 
+// The checks WriteFileAtomically makes of what a save of path would replace,
+// on their own: an update that reads the file before it saves it makes them
+// first, so that it reads nothing the save would refuse. Returns the file the
+// save replaces (path, or the file its links name). Throws AppError as
+// WriteFileAtomically does.
+std::string CheckSaveTarget(const std::string& path);
+
 }  // namespace mxv

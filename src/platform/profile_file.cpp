@@ -589,6 +589,7 @@ ProfileText ReadProfileFile(const std::string& path) {
 }
 
 void ChangeProfileFile(const std::string& path, const std::function<void(ProfileText&)>& change) {
+  CheckSaveTarget(path);
   // A file that cannot be read is never replaced.
   ProfileText text = LoadProfileFile(path);
   change(text);

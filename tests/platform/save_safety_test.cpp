@@ -118,6 +118,7 @@ TEST(SaveSafetyTest, NothingPlantedInASharedFolderIsWrittenInto) {
     ASSERT_EQ(::chmod(folder.c_str(), c.FolderMode), 0);
     if (c.Why) {
       ExpectRefused([&] { WriteFileAtomically(path, "new"); }, path, c.Why);
+      ExpectRefused([&] { CheckSaveTarget(path); }, path, c.Why);
       switch (c.What) {
         case Entry::kFile:
           EXPECT_EQ(ReadBytes(path), "old");
@@ -131,6 +132,7 @@ TEST(SaveSafetyTest, NothingPlantedInASharedFolderIsWrittenInto) {
       }
       EXPECT_EQ(ReadBytes(victim), "old");
     } else {
+      EXPECT_EQ(CheckSaveTarget(path), path);
       WriteFileAtomically(path, "new");
       EXPECT_EQ(ReadBytes(path), "new");
       EXPECT_EQ(LStat(path).st_uid, c.EntryOwner);
@@ -270,6 +272,79 @@ TEST(SaveSafetyTest, AnAttributeThatCannotBeCarriedIsNotDropped) {
   EXPECT_EQ(ListDirectory(folder, "*.*"), std::vector<std::string>{"plan.cfg"});
 }
 #endif
+
+// ---------------------------------------------------------------------------
+// Nothing read of what is refused
+
+// A file of the given length whose bytes are holes but for a few at either
+// end: it costs no disk, yet reading it costs its length.
+void MakeSparseFile(const std::string& path, off_t length, const std::string& head) {
+  WriteBytes(path, head);
+  ASSERT_EQ(::truncate(path.c_str(), length), 0);
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, "end", 3, length - 3), 3);
+  ::close(fd);
+}
+
+// The bytes this process has read so far, from any file; nullopt where the
+// system does not tell.
+std::optional<std::uint64_t> BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return std::nullopt;
+}
+
+// Every update that reads its file before it saves it refuses a planted file
+// without reading a byte of it: a long one would cost the user its length in
+// memory and time, only for the save to be refused.
+TEST(SaveSafetyTest, AnUpdateReadsNothingOfAFileItWouldRefuse) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user takes root";
+  if (!BytesReadSoFar()) GTEST_SKIP() << "the system does not tell the bytes read";
+  constexpr off_t kLength = off_t{64} << 20;
+  const struct {
+    const char* Name;
+    const char* Extension;
+    std::function<bool(const std::string& path)> Update;  // true: it changed the file
+  } cases[] = {
+      {"project file", ".cfg",
+       [](const std::string& path) {
+         ExpectRefused(
+             [&] { ChangeProfileFile(path, [](ProfileText& p) { p.Write("S", "k", "1"); }); }, path,
+             "a file of another user in a shared folder is not written into");
+         return false;
+       }},
+      {"registry store, a key opened to change it", ".reg",
+       [](const std::string& path) {
+         FileRegistryStore store(path);
+         return store.OpenKey(kHkeyLocalMachine, "", kKeySetValue) != nullptr;
+       }},
+      {"registry store, a key deleted", ".reg",
+       [](const std::string& path) {
+         FileRegistryStore store(path);
+         return store.DeleteKey(kHkeyLocalMachine, "SOFTWARE");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempFolder work;
+    const std::string folder = work.File("shared");
+    fs::create_directory(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    const std::string path = folder + "/planted" + c.Extension;
+    MakeSparseFile(path, kLength, "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n");
+    ASSERT_EQ(::chown(path.c_str(), kOtherUser, kOtherUser), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    const std::uint64_t before = *BytesReadSoFar();
+    EXPECT_FALSE(c.Update(path));
+    EXPECT_LT(*BytesReadSoFar() - before, std::uint64_t{1} << 20);
+    EXPECT_EQ(LStat(path).st_size, kLength);
+  }
+}
 
 }  // namespace
 }  // namespace mxv
