@@ -1,6 +1,7 @@
 #include "platform/atomic_write.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -24,6 +25,8 @@
 #include <unistd.h>
 
 #include <string_view>
+
+#include "platform/old_content.h"
 #ifdef __linux__
 #include <sys/xattr.h>
 #endif
@@ -233,27 +236,22 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-void WriteAllAt(int fd, const std::string& bytes, const std::string& shownName) {
-  std::size_t done = 0;
+// done counts the bytes written, also when a failure ends the write.
+void WriteAllAt(int fd, const std::string& bytes, const std::string& shownName,
+                std::uint64_t& done) {
+  done = 0;
   while (done < bytes.size()) {
     const ssize_t n =
         ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw FileError(n < 0 ? errno : ENOSPC, shownName);
-    done += static_cast<std::size_t>(n);
+    done += static_cast<std::uint64_t>(n);
   }
 }
 
-std::string ReadAllAt(int fd, const std::string& shownName) {
-  std::string bytes;
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(bytes.size()));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw FileError(errno, shownName);
-    if (n == 0) return bytes;
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
+void WriteAllAt(int fd, const std::string& bytes, const std::string& shownName) {
+  std::uint64_t done = 0;
+  WriteAllAt(fd, bytes, shownName, done);
 }
 
 void SyncTo(int fd, const std::string& shownName) {
@@ -263,7 +261,9 @@ void SyncTo(int fd, const std::string& shownName) {
 // Replaces the content of the file itself, where a new file renamed over it
 // would lose something. The new bytes go over the old ones before the file
 // is cut to length, so a full disk meets the longer part only; any failure
-// writes the old bytes back before it is reported.
+// writes the old bytes back before it is reported. Of the old content only
+// what the write changes is kept, a long file's part beyond the new length
+// outside memory.
 void WriteInPlace(const std::string& target, const std::string& shownName,
                   const std::string& bytes) {
   Descriptor fd(::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -272,21 +272,20 @@ void WriteInPlace(const std::string& target, const std::string& shownName,
   if (::fstat(fd.Get(), &st) != 0) throw FileError(errno, shownName);
   if (!S_ISREG(st.st_mode))
     throw NotRegularFileError(shownName, fs::file_status(fs::file_type::unknown));
-  const std::string old = ReadAllAt(fd.Get(), shownName);
+  const OldContent old(fd.Get(), bytes.size(), shownName);
   // A setuid program planted for others to save into stays no program of theirs.
   if (st.st_mode & (S_ISUID | S_ISGID)) ::fchmod(fd.Get(), st.st_mode & 0777);
+  std::uint64_t written = 0;
+  bool cut = false;
   try {
-    WriteAllAt(fd.Get(), bytes, shownName);
+    WriteAllAt(fd.Get(), bytes, shownName, written);
     if (::ftruncate(fd.Get(), static_cast<off_t>(bytes.size())) != 0) {
       throw FileError(errno, shownName);
     }
+    cut = true;
     SyncTo(fd.Get(), shownName);
   } catch (const AppError&) {
-    try {
-      WriteAllAt(fd.Get(), old, shownName);
-    } catch (const AppError&) {
-    }
-    if (::ftruncate(fd.Get(), static_cast<off_t>(old.size())) == 0) ::fsync(fd.Get());
+    old.PutBack(fd.Get(), written, cut);
     throw;
   }
   if (fd.Close() != 0) throw FileError(errno, shownName);

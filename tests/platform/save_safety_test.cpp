@@ -346,6 +346,66 @@ TEST(SaveSafetyTest, AnUpdateReadsNothingOfAFileItWouldRefuse) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Writing in place
+
+// A file with a second name is written in place; of its old content only
+// what the write changes is kept, so a long file costs no memory of its
+// length. Run in a child, whose peak memory is its own.
+[[noreturn]] void WriteInPlaceAndMeasure(const std::string& path) {
+  rusage before{}, after{};
+  ::getrusage(RUSAGE_SELF, &before);
+  try {
+    WriteFileAtomically(path, "new content");
+  } catch (const AppError&) {
+    ::_exit(2);
+  }
+  ::getrusage(RUSAGE_SELF, &after);
+  // ru_maxrss is in kilobytes.
+  ::_exit(after.ru_maxrss - before.ru_maxrss < 32 * 1024 ? 0 : 1);
+}
+
+TEST(SaveSafetyTest, WritingALongFileInPlaceKeepsLittleOfItInMemory) {
+  TempFolder work;
+  const std::string path = work.File("plan.cfg");
+  MakeSparseFile(path, off_t{256} << 20, "old");
+  fs::create_hard_link(path, work.File("second name.cfg"));
+  EXPECT_EXIT(WriteInPlaceAndMeasure(path), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(ReadBytes(path), "new content");
+  EXPECT_EQ(ReadBytes(work.File("second name.cfg")), "new content");
+}
+
+// A write in place that fails (here at a file size limit, the disk full)
+// leaves the old content whole, however long.
+[[noreturn]] void WriteUnderALimit(const std::string& path, std::size_t length) {
+  ReportFileSizeLimitAsError();
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = 1 << 20;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  try {
+    WriteFileAtomically(path, std::string(length, 'n'));
+  } catch (const AppError& e) {
+    ::_exit(e.Number());
+  }
+  ::_exit(0);
+}
+
+TEST(SaveSafetyTest, AFailedWriteInPlaceLeavesALongFileWhole) {
+  std::mt19937 random(7);
+  std::string old(9 << 20, '\0');
+  for (char& c : old) c = static_cast<char>(random());
+  for (const std::size_t length : {std::size_t{2} << 20, std::size_t{12} << 20}) {
+    SCOPED_TRACE(length);
+    TempFolder work;
+    const std::string path = work.File("plan.cfg");
+    WriteBytes(path, old);
+    fs::create_hard_link(path, work.File("second name.cfg"));
+    EXPECT_EXIT(WriteUnderALimit(path, length), ::testing::ExitedWithCode(kErrDiskFull), "");
+    EXPECT_TRUE(ReadBytes(path) == old);
+  }
+}
+
 }  // namespace
 }  // namespace mxv
 
