@@ -11,6 +11,7 @@
 
 #include "platform/app_error.h"
 #include "platform/cp1252.h"
+#include "platform/file_update_lock.h"
 #include "platform/files.h"
 #include "platform/line_search.h"
 #include "platform/process_io.h"
@@ -332,7 +333,10 @@ std::optional<std::string> SaveTargetOf(const std::string& file) {
 // be taken apart; it then returns true.
 template <typename Change, typename Quick>
 bool ChangeFile(State& state, Change change, Quick quick) {
-  if (!SaveTargetOf(state.Path)) return false;
+  const std::optional<std::string> target = SaveTargetOf(state.Path);
+  if (!target) return false;
+  // Another program's change made meanwhile is read, never overwritten.
+  const FileUpdateLock lock(*target);
   std::string bytes;
   if (!LoadBytes(state.Path, bytes) || !CanWrite(state.Path)) return false;
   if (quick(bytes)) {

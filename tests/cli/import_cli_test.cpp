@@ -258,5 +258,48 @@ TEST_F(ImportCliTest, WithoutDataTheImportGoesIntoTheUsersOwnLists) {
 }
 #endif
 
+#ifndef _WIN32
+// Two imports into one list at once, each adding transponders of its own:
+// every one of them is in the list afterwards, none lost to the other's save.
+TEST_F(ImportCliTest, TwoImportsIntoOneListAtOnceLoseNothing) {
+  constexpr int kRuns = 15;
+  const struct {
+    const char* Name;
+    const char* Polarisation;
+    char Letter;
+  } importers[] = {{"h", "HORIZONTAL", 'H'}, {"v", "VERTICAL", 'V'}};
+  for (const auto& importer : importers) {
+    for (int i = 0; i < kRuns; ++i) {
+      program.Write(importer.Name + std::to_string(i),
+                    Block(std::to_string(10800000 + i * 1000), importer.Polarisation));
+    }
+  }
+  std::vector<pid_t> children;
+  for (const auto& importer : importers) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      for (int i = 0; i < kRuns; ++i) {
+        const CliRun r = Cli({"import", "--name", "Race", File(importer.Name + std::to_string(i))});
+        if (r.Code != kExitOk) ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  const std::string list = List("Race");
+  for (const auto& importer : importers) {
+    for (int i = 0; i < kRuns; ++i) {
+      const std::string line = "\n" + std::to_string(10800 + i) + "\t" + importer.Letter + "\t";
+      EXPECT_NE(list.find(line), std::string::npos) << line.substr(1) << list;
+    }
+  }
+}
+#endif
+
 }  // namespace
 }  // namespace mxv::test

@@ -406,6 +406,70 @@ TEST(SaveSafetyTest, AFailedWriteInPlaceLeavesALongFileWhole) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// One update at a time
+
+// Two programs each make many changes of their own to one file at once:
+// every change is there afterwards, none lost to the other's save.
+TEST(SaveSafetyTest, TwoUpdatersAtOnceLoseNoChange) {
+  constexpr int kChanges = 40;
+  const std::string kKey = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Test]\r\n";
+  const struct {
+    const char* Name;
+    std::string File;
+    std::function<void(const std::string& path, const std::string& name)> Change;
+    std::function<bool(const std::string& path, const std::string& name)> Has;
+  } cases[] = {
+      {"project file", "[S]\r\n",
+       [](const std::string& path, const std::string& name) {
+         ChangeProfileFile(path, [&](ProfileText& p) { p.Write("S", name, "1"); });
+       },
+       [](const std::string& path, const std::string& name) {
+         return LoadProfileFile(path).Read("S", name) == "1";
+       }},
+      {"registry store", "REGEDIT4\r\n\r\n" + kKey + "\r\n",
+       [](const std::string& path, const std::string& name) {
+         FileRegistryStore store(path);
+         const auto key = store.OpenKey(kHkeyLocalMachine, "SOFTWARE\\Test", kKeySetValue);
+         if (!key || !key->SetValue(name, {kRegString, "1"})) ::_exit(3);
+       },
+       [](const std::string& path, const std::string& name) {
+         FileRegistryStore store(path);
+         const auto key = store.OpenKey(kHkeyLocalMachine, "SOFTWARE\\Test", kKeyQueryValue);
+         return key && key->QueryValue(name) == RegistryValue{kRegString, "1"};
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempFolder work;
+    const std::string path = work.File("shared.file");
+    WriteBytes(path, c.File);
+    std::vector<pid_t> children;
+    for (const char* prefix : {"a", "b"}) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        try {
+          for (int i = 0; i < kChanges; ++i) c.Change(path, prefix + std::to_string(i));
+        } catch (const AppError&) {
+          ::_exit(2);
+        }
+        ::_exit(0);
+      }
+      children.push_back(child);
+    }
+    for (const pid_t child : children) {
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    int lost = 0;
+    for (const char* prefix : {"a", "b"}) {
+      for (int i = 0; i < kChanges; ++i) lost += c.Has(path, prefix + std::to_string(i)) ? 0 : 1;
+    }
+    EXPECT_EQ(lost, 0);
+  }
+}
+
 }  // namespace
 }  // namespace mxv
 
