@@ -15,7 +15,9 @@ namespace mxv {
 // first save has yet to make it; on Windows it is a named mutex of the
 // file's full path. Where no lock can be had (a folder that cannot be
 // opened, a file system without locks) or another holds it for longer than a
-// save ever takes, the update goes on without one.
+// save ever takes, the update goes on without one. Locks do not nest: while
+// one is held, a second one of a file in the same folder waits, in the same
+// program too, so an update never takes another inside it.
 class FileUpdateLock {
  public:
   explicit FileUpdateLock(const std::string& file);
