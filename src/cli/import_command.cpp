@@ -10,6 +10,7 @@
 #include "core/reference_data.h"
 #include "core/transponder_import.h"
 #include "platform/app_error.h"
+#include "platform/file_update_lock.h"
 #include "platform/files.h"
 #include "platform/local_date.h"
 #include "platform/program_folder.h"
@@ -97,6 +98,10 @@ int RunImport(const Options& o, const Io& io) {
   options.NewListComment = "Imported from " + plan.Origin + " on " + Today();
   MergeResult result;
   try {
+    // A list the save would refuse is not read, and another import into it
+    // waits until this one has saved: neither starts from the other's old list.
+    std::optional<FileUpdateLock> lock;
+    if (!o.DryRun) lock.emplace(CheckSaveTarget(listPath));
     std::optional<std::string> existing;
     if (FileExists(basePath)) existing = ReadFileBytes(basePath);
     result = MergeTransponderList(existing, plan.Source, options);

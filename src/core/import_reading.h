@@ -65,6 +65,18 @@ inline bool SameLetters(std::string_view text, std::string_view key) {
   return true;
 }
 
+// A byte that is no character of a list's text: a control character (below
+// 32, DEL). In a column it would end the column or the line, or reach a
+// terminal that shows the list as a command to it.
+inline bool IsControlByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+inline bool HoldsControlByte(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), IsControlByte);
+}
+
 inline std::string Upper(std::string_view s) {
   std::string out(s);
   for (char& c : out) {

@@ -13,7 +13,6 @@ namespace {
 // The longest file name, in bytes, that Linux file systems take.
 constexpr std::size_t kMaxFileNameBytes = 255;
 
-
 }  // namespace
 
 namespace import_reading {
@@ -32,6 +31,10 @@ void Collector::Add(RawTransponder& raw) {
     Skip(what() + ": circular polarisation, the converter's LNBs are linear");
   } else if (mhz < kImportLowestMhz || mhz > kImportHighestMhz) {
     Skip(what() + ": outside the Ku band of the converter's LNBs (10700 to 12750 MHz)");
+  } else if (HoldsControlByte(raw.Fec)) {
+    Skip(what() + ": its FEC holds a control character");
+  } else if (HoldsControlByte(raw.SystemModulation)) {
+    Skip(what() + ": its system or modulation holds a control character");
   } else if (Seen(static_cast<int>(mhz), raw.Polarisation)) {
     Skip(what() + ": duplicate of an earlier entry");
   } else {

@@ -115,7 +115,11 @@ ListText ReadListText(const std::optional<std::string>& existing, const MergeOpt
     list.Crlf = firstLf != std::string::npos && firstLf > 0 && bytes[firstLf - 1] == '\r';
     list.FinalEol = bytes.back() == '\n';
   } else if (!existing) {
-    list.NewListComment = "# " + Utf8ToCp1252(options.NewListComment) + "\r";
+    // The comment names the source's file, whose name may hold anything a
+    // line can: a control character becomes '?'.
+    std::string comment = Utf8ToCp1252(options.NewListComment);
+    std::replace_if(comment.begin(), comment.end(), import_reading::IsControlByte, '?');
+    list.NewListComment = "# " + comment + "\r";
   }
   if (existing) list.Existing = &*existing;
   return list;

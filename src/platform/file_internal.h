@@ -1,5 +1,5 @@
-// What the File class (file.cpp) and the file replacement (atomic_write.cpp)
-// share; nothing else includes it.
+// What the File class (file.cpp), the file replacement (atomic_write.cpp) and
+// the old content it keeps (old_content.cpp) share; nothing else includes it.
 #pragma once
 
 #include <filesystem>

@@ -19,11 +19,14 @@ namespace {
 // A name as an NTFS folder compares it: in Windows-1252, letters upper-cased.
 std::string FoldedName(const std::string& utf8) { return UpperCp1252(Utf8ToCp1252(utf8)); }
 
+// A backslash is an ordinary character of a name outside Windows: taken for a
+// separator there, it would put a file named a\1.svg into a folder "a" that
+// does not hold it.
 bool IsSeparator(char c) {
 #ifdef _WIN32
   return c == '\\' || c == '/';
 #else
-  return c == '/' || c == '\\';
+  return c == '/';
 #endif
 }
 
@@ -55,13 +58,7 @@ std::string FileNameOf(const std::string& path) { return path.substr(FolderOf(pa
 
 std::string BesideTempPath(const std::string& target, unsigned number) {
   constexpr std::size_t kMaxEntryName = 255;
-#ifdef _WIN32
-  const std::size_t slash = target.find_last_of("\\/");
-#else
-  // A backslash is part of a name here.
-  const std::size_t slash = target.rfind('/');
-#endif
-  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t nameStart = FolderOf(target).size();
   const std::string suffix = ".tmp" + std::to_string(number);
   std::size_t end = target.size();
   if (end - nameStart + suffix.size() > kMaxEntryName) {

@@ -15,7 +15,9 @@ std::string FromFsPath(const std::filesystem::path& path);
 // folder + separator + name; an empty folder gives the name alone (current folder).
 std::string JoinPath(const std::string& folder, const std::string& name);
 
-// The folder part of a path up to and including its last separator ("" when none).
+// The folder part of a path up to and including its last separator ("" when
+// none). A separator is '/', and on Windows a backslash too: elsewhere a
+// backslash is a character of a name.
 std::string FolderOf(const std::string& path);
 // What follows the folder part.
 std::string FileNameOf(const std::string& path);

@@ -6,6 +6,7 @@
 
 #include "platform/app_error.h"
 #include "platform/cp1252.h"
+#include "platform/file_update_lock.h"
 #include "platform/files.h"
 #include "platform/line_search.h"
 #include "platform/text.h"
@@ -589,6 +590,7 @@ ProfileText ReadProfileFile(const std::string& path) {
 }
 
 void ChangeProfileFile(const std::string& path, const std::function<void(ProfileText&)>& change) {
+  const FileUpdateLock lock(CheckSaveTarget(path));
   // A file that cannot be read is never replaced.
   ProfileText text = LoadProfileFile(path);
   change(text);

@@ -162,9 +162,11 @@ ProfileText ReadProfileFile(const std::string& path);
 
 // Reads the file (a missing one is empty), applies the change in memory and
 // replaces the file in one step, so a failure leaves the old file as it was.
-// A change that changes nothing writes nothing. Throws AppError when the file
-// cannot be read or written; what the change throws is passed on and nothing
-// is written.
+// A file the save would refuse is refused before it is read, and another
+// update of the file (in this program or another run of it) waits until this
+// one has saved. A change that changes nothing writes nothing. Throws
+// AppError when the file cannot be read or written; what the change throws
+// is passed on and nothing is written.
 void ChangeProfileFile(const std::string& path, const std::function<void(ProfileText&)>& change);
 
 // Names compared as the profile functions compare them: Windows-1252 letters

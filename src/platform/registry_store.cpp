@@ -3,6 +3,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -10,6 +11,7 @@
 
 #include "platform/app_error.h"
 #include "platform/cp1252.h"
+#include "platform/file_update_lock.h"
 #include "platform/files.h"
 #include "platform/line_search.h"
 #include "platform/process_io.h"
@@ -314,12 +316,27 @@ std::shared_ptr<const StoreView> ViewOf(State& state) {
 
 enum class Outcome { kFailed, kUnchanged, kChanged };
 
+// The file a save of the store replaces; nullopt when the save would refuse
+// it, which is then neither read nor changed.
+std::optional<std::string> SaveTargetOf(const std::string& file) {
+  if (file.empty()) return std::nullopt;
+  try {
+    return CheckSaveTarget(file);
+  } catch (const AppError&) {
+    return std::nullopt;
+  }
+}
+
 // Reads the file afresh, applies change and replaces the file when change
 // changed it: a session's reading never stands in for another program's change.
 // quick(bytes) may change the file's bytes at once, for a file that need not
 // be taken apart; it then returns true.
 template <typename Change, typename Quick>
 bool ChangeFile(State& state, Change change, Quick quick) {
+  const std::optional<std::string> target = SaveTargetOf(state.Path);
+  if (!target) return false;
+  // Another program's change made meanwhile is read, never overwritten.
+  const FileUpdateLock lock(*target);
   std::string bytes;
   if (!LoadBytes(state.Path, bytes) || !CanWrite(state.Path)) return false;
   if (quick(bytes)) {
@@ -447,6 +464,8 @@ class FileRegistryKey : public RegistryKey {
 std::unique_ptr<RegistryKey> OpenIn(const std::shared_ptr<State>& state, int root,
                                     const std::string& path, std::uint32_t access) {
   if (root < 0 || root >= kRegistryRootCount || !IsValidPath(path)) return nullptr;
+  // A store the save would refuse is not even read for a right to change it.
+  if ((access & kChangeRights) && !SaveTargetOf(state->Path)) return nullptr;
   const auto view = ViewOf(*state);
   if ((access & kChangeRights) && !(view->IsStore() && CanWrite(state->Path))) return nullptr;
   if (!view->KeyExists(root, path)) return nullptr;

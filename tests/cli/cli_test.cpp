@@ -551,6 +551,50 @@ TEST(CliClockTest, SecondsSinceMidnightKeepTheirFraction) {
   }
 }
 
+// A programme line or a file name that holds an escape sequence reaches the
+// terminal as text: its control characters print as '?', and the view's own
+// line ends, CR LF with --crlf, stay byte for byte.
+TEST_F(CliTest, ControlCharactersPrintAsQuestionMarks) {
+  const std::string red = "\x1B[31m";
+  AddSatellite("Astra", "10744\tH\t22000\t5/6\tDVB-S\r\n\tProgramme " + red + "One\x7F\r\n");
+  program.Write("plan.hex", EncodeDeviceFile(Plan()));
+  ASSERT_TRUE(Load());
+  form->LoadDeviceFile(EncodeDeviceFile(Plan()));
+  // The view as the window shows it, its line ends CR LF, after the list
+  // line's own CR.
+  std::string shown = form->Rtb.Text();
+  ASSERT_NE(shown.find("Programme " + red + "One\x7F\r\r\n"), std::string::npos) << shown;
+  shown.replace(shown.find(red), 1, "?");
+  shown.replace(shown.find('\x7F'), 1, "?");
+  const struct {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::string Out;
+    std::string Err;
+  } cases[] = {
+      {"a programme line", {"view", File("plan.hex")}, Lf(shown), ""},
+      {"the same with CR LF line ends", {"view", "--crlf", File("plan.hex")}, shown, ""},
+      {"a file name", {"view", File("plan" + red + ".hex")}, "", "plan?[31m.hex"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const CliRun inside = Cli(c.Args);
+    std::vector<std::string> all{"--data", program.Path()};
+    all.insert(all.end(), c.Args.begin(), c.Args.end());
+    const ProgramRun real = RunProgram(MXV316_CLI_PATH, all);
+    for (const auto& [out, err] :
+         {std::pair(inside.Out, inside.Err), std::pair(real.Out, real.Err)}) {
+      if (c.Err.empty()) {
+        EXPECT_EQ(out, c.Out);
+        EXPECT_EQ(err, "");
+      } else {
+        EXPECT_NE(err.find(c.Err), std::string::npos) << err;
+      }
+      EXPECT_EQ((out + err).find_first_of("\x1B\x7F"), std::string::npos);
+    }
+  }
+}
+
 TEST_F(CliTest, CheckQuotesUnusualBytes) {
   DeviceFilePlan plan;
   plan.StepValues = {10, 20, 30, 40, 50, 60, 70, 80, 90};

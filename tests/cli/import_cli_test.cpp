@@ -258,5 +258,96 @@ TEST_F(ImportCliTest, WithoutDataTheImportGoesIntoTheUsersOwnLists) {
 }
 #endif
 
+// Nothing a source, its file's name or an argument holds reaches the terminal
+// or a list as a control character: a value that holds one is skipped and
+// reported, a name shows it as '?'.
+TEST_F(ImportCliTest, ControlCharactersReachNeitherTheTerminalNorAList) {
+  const std::string red = "\x1B[31m";
+  const std::string table = Block("11362000", "HORIZONTAL", "2/3" + red) +
+                            Block("10744000", "HORIZONTAL", "5/6\x7F") +
+                            Block("11000000", "VERTICAL");
+  program.Write("table", table);
+  program.Write("Sat" + red, table);
+  const struct {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::string Shown;  // in the program's output
+    const char* List;   // the list made, if any
+    std::string Comment;
+  } cases[] = {
+      {"values of the source",
+       {"import", "--name", "Clean", File("table")},
+       "(11362 MHz H): its FEC holds a control character",
+       "Clean",
+       "# Imported from table on "},
+      {"the source's file name",
+       {"import", "--name", "Named", File("Sat" + red)},
+       "skipped 2",
+       "Named",
+       "# Imported from Sat?[31m on "},
+      {"a list name",
+       {"import", "--name", "Red" + red, File("table")},
+       "\"Red?[31m\"",
+       nullptr,
+       ""},
+      {"a missing source", {"import", File("gone" + red)}, "gone?[31m", nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const CliRun r = Cli(c.Args);
+    const std::string printed = r.Out + r.Err;
+    EXPECT_NE(printed.find(c.Shown), std::string::npos) << printed;
+    EXPECT_EQ(printed.find_first_of("\x1B\x7F\r"), std::string::npos) << printed;
+    if (!c.List) continue;
+    const std::string list = List(c.List);
+    EXPECT_TRUE(list.starts_with(c.Comment)) << list;
+    EXPECT_EQ(list.find_first_of("\x1B\x7F"), std::string::npos) << list;
+    EXPECT_TRUE(list.ends_with("\r\n11000\tV\t22000\t2/3\tDVB-S2 8PSK\r\n")) << list;
+  }
+}
+
+#ifndef _WIN32
+// Two imports into one list at once, each adding transponders of its own:
+// every one of them is in the list afterwards, none lost to the other's save.
+TEST_F(ImportCliTest, TwoImportsIntoOneListAtOnceLoseNothing) {
+  constexpr int kRuns = 15;
+  const struct {
+    const char* Name;
+    const char* Polarisation;
+    char Letter;
+  } importers[] = {{"h", "HORIZONTAL", 'H'}, {"v", "VERTICAL", 'V'}};
+  for (const auto& importer : importers) {
+    for (int i = 0; i < kRuns; ++i) {
+      program.Write(importer.Name + std::to_string(i),
+                    Block(std::to_string(10800000 + i * 1000), importer.Polarisation));
+    }
+  }
+  std::vector<pid_t> children;
+  for (const auto& importer : importers) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      for (int i = 0; i < kRuns; ++i) {
+        const CliRun r = Cli({"import", "--name", "Race", File(importer.Name + std::to_string(i))});
+        if (r.Code != kExitOk) ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  const std::string list = List("Race");
+  for (const auto& importer : importers) {
+    for (int i = 0; i < kRuns; ++i) {
+      const std::string line = "\n" + std::to_string(10800 + i) + "\t" + importer.Letter + "\t";
+      EXPECT_NE(list.find(line), std::string::npos) << line.substr(1) << list;
+    }
+  }
+}
+#endif
+
 }  // namespace
 }  // namespace mxv::test

@@ -187,7 +187,9 @@ const Case kCases[] = {
        return PlainFile(t, old, kSaver, kSaver.Gid, 06755);
      },
      kSaver, true, [](const std::string&, const std::string& f) { Mode(f, 0755); }},
-    {"APlantedSetuidProgramIsNoProgramOfTheSaver", 01777,
+    // A folder for all without the sticky bit: another user's file there is
+    // written into, its setuid bit dropped.
+    {"AnotherUsersSetuidProgramIsNoProgramOfTheSaver", 0777,
      [](const std::string& t, const std::string& old) {
        return PlainFile(t, old, kPlanter, kPlanter.Gid, 04777);
      },
@@ -196,7 +198,7 @@ const Case kCases[] = {
        EXPECT_EQ(LStat(f).st_mode & 06000, 0u);
        Owner(f, kPlanter.Uid, kPlanter.Gid);
      }},
-    {"RootSavingIntoAPlantedSetuidProgramKeepsItsOwnerWithoutTheBits", 01777,
+    {"RootSavingIntoASetuidProgramKeepsItsOwnerWithoutTheBits", 0777,
      [](const std::string& t, const std::string& old) {
        return PlainFile(t, old, kPlanter, kPlanter.Gid, 04755);
      },
@@ -205,6 +207,22 @@ const Case kCases[] = {
        Mode(f, 0755);
        Owner(f, kPlanter.Uid, kPlanter.Gid);
      }},
+    // In a sticky folder for all, as the kernel opens no such file for
+    // creation: nobody takes in what another user saves there.
+    {"AFilePlantedInAStickyFolderIsRefused", 01777,
+     [](const std::string& t, const std::string& old) {
+       return PlainFile(t, old, kPlanter, kPlanter.Gid, 04777);
+     },
+     kSaver, false,
+     [](const std::string&, const std::string& f) {
+       Mode(f, 04777);
+       Owner(f, kPlanter.Uid, kPlanter.Gid);
+     }},
+    {"AFilePlantedInAStickyFolderIsRefusedToRootToo", 01777,
+     [](const std::string& t, const std::string& old) {
+       return PlainFile(t, old, kPlanter, kTeam, 0666);
+     },
+     kRoot, false, [](const std::string&, const std::string& f) { Mode(f, 0666); }},
     {"ALinkPlantedInAStickyFolderIsRefused", 01777,
      [](const std::string& t, const std::string& old) {
        const std::string victim = fs::path(t).parent_path().parent_path() / "victim";

@@ -89,7 +89,23 @@ INSTANTIATE_TEST_SUITE_P(
         SkipCase{"BadFrequency", ScanBlock("11x", "VERTICAL"), "no frequency"},
         SkipCase{"NoPolarisation", "[CHANNEL]\n\tFREQUENCY = 11000000\n", "no polarisation"},
         SkipCase{"BadPolarisation", ScanBlock("11000000", "SIDEWAYS"), "no polarisation"},
-        SkipCase{"Duplicate", ScanBlock("11361600", "HORIZONTAL"), "duplicate"}),
+        SkipCase{"Duplicate", ScanBlock("11361600", "HORIZONTAL"), "duplicate"},
+        // A control character in a value that reaches the list would end its
+        // column or line there, or act on a terminal that shows the list.
+        SkipCase{"EscapeInFec", ScanBlock("11000000", "VERTICAL", "\tINNER_FEC = 2/3\x1B[31m\n"),
+                 "(11000 MHz V): its FEC holds a control character"},
+        SkipCase{"CarriageReturnInFec",
+                 ScanBlock("11000000", "VERTICAL", "\tINNER_FEC = 2/3\r5/6\n"),
+                 "its FEC holds a control character"},
+        SkipCase{
+            "NulInFec",
+            ScanBlock("11000000", "VERTICAL", "\tINNER_FEC = 2/" + std::string(1, '\0') + "3\n"),
+            "its FEC holds a control character"},
+        SkipCase{"TabInModulation", ScanBlock("11000000", "VERTICAL", "\tMODULATION = PSK\t/8\n"),
+                 "its system or modulation holds a control character"},
+        SkipCase{"DeleteInSystem",
+                 ScanBlock("11000000", "VERTICAL", "\tDELIVERY_SYSTEM = DVBS2\x7F\n"),
+                 "its system or modulation holds a control character"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadScanTableTest, KuBandEndsAreUsable) {

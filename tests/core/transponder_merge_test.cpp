@@ -41,6 +41,18 @@ TEST(MergeTransponderListTest, NewListIsSortedWithItsCommentAndCrlf) {
                                       "added 3, updated 0, kept 0, pruned 0, skipped 1"}));
 }
 
+// The comment names a file, whose name may hold anything: a control
+// character in it would end the line early or reach a terminal that shows the
+// list, and becomes '?'.
+TEST(MergeTransponderListTest, ControlCharactersOfTheCommentBecomeQuestionMarks) {
+  MergeOptions options;
+  options.NewListComment = "Imported from Sat\x1B[31m\tX\r\nY\x7F on 2026-12-13";
+  const MergeResult r = MergeTransponderList(std::nullopt, Source({Tp(10744, 'H')}, {}), options);
+  EXPECT_EQ(r.ListBytes,
+            "# Imported from Sat?[31m?X??Y? on 2026-12-13\r\n"
+            "10744\tH\t22000\t2/3\tDVB-S2 8PSK\r\n");
+}
+
 // A hand-made list: unsorted, with description lines, free text, a separator in
 // column 1, comments, a Windows-1252 byte and a line of no transponder.
 const std::string kHandMade =

@@ -180,12 +180,20 @@ struct PathCase {
 
 TEST(PathPartsTest, FolderOfAndFileNameOf) {
   const PathCase cases[] = {
-      {"C:\\Data\\plan.hex", "C:\\Data\\", "plan.hex"},
       {"/tmp/x/plan.cfg", "/tmp/x/", "plan.cfg"},
       {"plan.cfg", "", "plan.cfg"},
       {"/tmp/x/", "/tmp/x/", ""},
-      {"C:\\", "C:\\", ""},
       {"", "", ""},
+#ifdef _WIN32
+      {"C:\\Data\\plan.hex", "C:\\Data\\", "plan.hex"},
+      {"C:\\", "C:\\", ""},
+      {"shared/a\\1.svg", "shared/a\\", "1.svg"},
+#else
+      // A backslash is a character of a name here, never a separator.
+      {"C:\\Data\\plan.hex", "", "C:\\Data\\plan.hex"},
+      {"shared/a\\1.svg", "shared/", "a\\1.svg"},
+      {"/tmp/x\\/plan.cfg", "/tmp/x\\/", "plan.cfg"},
+#endif
   };
   for (const PathCase& c : cases) {
     EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
@@ -199,7 +207,11 @@ TEST(PathPartsTest, JoinPath) {
   EXPECT_EQ(JoinPath("", "tmpstream.txt"), "tmpstream.txt");
   EXPECT_EQ(JoinPath("data", "A.ras"), "data" + sep + "A.ras");
   EXPECT_EQ(JoinPath("data/", "A.ras"), "data/A.ras");
+#ifdef _WIN32
   EXPECT_EQ(JoinPath("C:\\data\\", "A.ras"), "C:\\data\\A.ras");
+#else
+  EXPECT_EQ(JoinPath("data\\", "A.ras"), "data\\/A.ras");
+#endif
   EXPECT_EQ(JoinPath("data", ""), "data" + sep);
 }
 
