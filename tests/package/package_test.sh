@@ -182,7 +182,7 @@ complete_line() {
     _mxv316_cli mxv316-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
     [ ${#COMPREPLY[@]} -gt 0 ] && printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " "' _ "$share/bash-completion/completions/mxv316-cli" "$1"
 }
-[ "$(complete_line "mxv316-cli ")" = "check convert export import plan view " ] ||
+[ "$(complete_line "mxv316-cli ")" = "autoplan check convert export import plan view " ] ||
   fail "commands: $(complete_line "mxv316-cli ")"
 [ "$(complete_line "mxv316-cli view --step ")" = "MXV316 MXV316-22 MXV316-W " ] ||
   fail "steps: $(complete_line "mxv316-cli view --step ")"
