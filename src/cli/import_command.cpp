@@ -1,5 +1,5 @@
 // import: a transponder list made or updated from a dvbv5 scan table or a
-// satellites.xml.
+// satellites.xml, or given programme names from a VDR or dvbv5 channel file.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -21,7 +21,8 @@ namespace {
 struct ImportPlan {
   ImportSource Source;
   std::string Name;
-  std::string Origin;  // what the new list's comment names
+  std::string Origin;    // what the new list's comment names
+  std::string Position;  // a channel file's: the list's name ends in it when none is given
 };
 
 // Reads SOURCE in the format its content shows; throws ImportError.
@@ -35,15 +36,34 @@ ImportPlan ReadImportSource(const Options& o) {
   }
   ImportPlan plan;
   plan.Origin = FileNameOf(path);
-  if (DetectSourceFormat(bytes) == SourceFormat::kScanTable) {
-    if (o.Sat) throw ImportError("--sat chooses a satellite of a satellites.xml file only.");
+  const SourceFormat format = DetectSourceFormat(bytes);
+  if (format == SourceFormat::kScanTable) {
+    if (o.Sat) {
+      throw ImportError(
+          "--sat chooses a satellite of a satellites.xml file or a channel file only.");
+    }
     plan.Source = ReadScanTable(bytes);
     plan.Name = FileNameOf(path);
-  } else {
+  } else if (format == SourceFormat::kSatellitesXml) {
     if (!o.Sat) throw ImportError("A satellites.xml source needs --sat POSITION, such as 19.2E.");
     plan.Source = ReadSatellitesXml(bytes, *o.Sat);
     plan.Name = plan.Source.SatelliteName;
     plan.Origin += " (" + *o.Sat + ")";
+  } else {
+    // A channel file names programmes, not all of a satellite's transponders:
+    // what it lacks says nothing of the list.
+    if (o.Prune) throw ImportError("--prune takes a scan table or a satellites.xml file only.");
+    if (format == SourceFormat::kVdrChannels) {
+      plan.Source = ReadVdrChannels(bytes, o.Sat.value_or(""));
+      plan.Position = plan.Source.Position;
+    } else {
+      if (o.Sat && !ParseOrbitalPosition(*o.Sat)) {
+        throw ImportError("\"" + *o.Sat + "\" is not a satellite position such as 19.2E.");
+      }
+      plan.Source = ReadDvbv5Channels(bytes);
+      plan.Position = o.Sat.value_or("");
+    }
+    if (!plan.Position.empty()) plan.Origin += " (" + plan.Position + ")";
   }
   if (o.Name) plan.Name = *o.Name;
   return plan;
@@ -74,14 +94,37 @@ int RunImport(const Options& o, const Io& io) {
     err << "mxv316-cli: " << o.Files[0] << ": " << e.what() << "\n";
     return kExitFailure;
   }
-  if (const std::string problem = ListNameProblem(plan.Name); !problem.empty()) {
-    err << "mxv316-cli: " << problem << " Give the list a name with --name NAME.\n";
-    return kExitFailure;
-  }
   // An installed data folder is read-only: an import goes into the user's own
   // lists, which stand in for the bundled ones, unless a data folder is named.
   const std::string dataLists = ChannellistsFolder(ResolveProgramFolder(o.Data, io.Argv0));
   const std::string userLists = UserListsFolder();
+  // A channel file's programmes go into the existing list of its position.
+  if (plan.Source.ChannelFile && !o.Name) {
+    std::vector<std::string> matches;
+    const auto tenths = ParseOrbitalPosition(plan.Position);
+    const auto found = tenths
+                           ? ListAtPosition(ReadSatelliteNames(ListFolders{dataLists, userLists}),
+                                            *tenths, &matches)
+                           : std::nullopt;
+    if (!found) {
+      std::string why =
+          "A channel file names no position: choose the list with --name NAME or "
+          "--sat POSITION.";
+      if (tenths && matches.empty()) {
+        why =
+            "No list's name ends in " + plan.Position + ": give the list a name with --name NAME.";
+      } else if (tenths) {
+        why = "Several lists' names end in " + plan.Position + ": choose one with --name NAME.";
+      }
+      err << "mxv316-cli: " << o.Files[0] << ": " << why << "\n";
+      return kExitFailure;
+    }
+    plan.Name = *found;
+  }
+  if (const std::string problem = ListNameProblem(plan.Name); !problem.empty()) {
+    err << "mxv316-cli: " << problem << " Give the list a name with --name NAME.\n";
+    return kExitFailure;
+  }
   const bool intoData = ProgramFolderIsChosen(o.Data) || userLists.empty();
   const std::string lists = intoData ? dataLists : userLists;
   const std::string listPath = JoinPath(lists, plan.Name + ".txt");

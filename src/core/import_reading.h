@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/transponder_import.h"
+#include "platform/cp1252.h"
 #include "platform/text.h"
 
 namespace mxv::import_reading {
@@ -88,23 +89,50 @@ inline std::string Upper(std::string_view s) {
 // Checks one entry: usable ones go to the source, the others to its report.
 class Collector {
  public:
-  explicit Collector(ImportSource& source) : source_(source) {}
+  // repeats: an entry of a frequency and polarisation seen before is the same
+  // transponder (a channel file names one per programme), not a duplicate.
+  explicit Collector(ImportSource& source, bool repeats = false)
+      : source_(source), repeats_(repeats) {}
 
-  void Add(RawTransponder& raw);
+  // The index of the entry's transponder in the source; nullopt when skipped.
+  std::optional<std::size_t> Add(RawTransponder& raw);
 
- private:
   void Skip(std::string text) { source_.Skipped.push_back(std::move(text)); }
 
+ private:
   ImportSource& source_;
-  // Marks a usable frequency and polarisation; true when it was marked before.
-  bool Seen(int mhz, char pol) {
-    const auto slot = static_cast<std::size_t>((mhz - kImportLowestMhz) * 2 + (pol == 'V'));
-    const bool before = seen_[slot];
-    seen_[slot] = true;
-    return before;
+  bool repeats_;
+  // The slot of a usable frequency and polarisation: 0 when not seen yet,
+  // else its transponder's index plus one.
+  std::size_t& Seen(int mhz, char pol) {
+    return seen_[static_cast<std::size_t>((mhz - kImportLowestMhz) * 2 + (pol == 'V'))];
   }
 
-  std::vector<bool> seen_ = std::vector<bool>((kImportHighestMhz - kImportLowestMhz + 1) * 2);
+  std::vector<std::size_t> seen_ =
+      std::vector<std::size_t>((kImportHighestMhz - kImportLowestMhz + 1) * 2);
 };
+
+// A programme name of a channel file (UTF-8) in Windows-1252, or why it is
+// none: "" for no name, which is skipped like a name that only holds ".".
+inline std::optional<std::string> ProgrammeName(std::string_view utf8, std::string& why) {
+  const std::string_view name = Trim(utf8, Blanks::kWhitespace);
+  if (name.empty() || name == ".") {
+    why = "no programme name";
+  } else if (HoldsControlByte(name)) {
+    why = "its programme name holds a control character";
+  } else {
+    std::string cp1252 = Utf8ToCp1252(name);
+    if (Cp1252ToUtf8(cp1252) == name) return cp1252;
+    why = "its programme name has characters that Windows-1252 lacks";
+  }
+  return std::nullopt;
+}
+
+// Whether a file of [NAME] blocks has a SERVICE_ID key, which a channel file
+// has for every service and a scan table never (scan_table.cpp).
+bool HoldsServiceIds(std::string_view bytes);
+
+// Whether a line is a channel line of a VDR channels.conf (vdr_channels.cpp).
+bool IsVdrChannelLine(std::string_view line);
 
 }  // namespace mxv::import_reading

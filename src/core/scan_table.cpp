@@ -1,4 +1,4 @@
-// dvbv5 scan tables: [CHANNEL] blocks of KEY = VALUE lines.
+// dvbv5 scan tables and channel files: [NAME] blocks of KEY = VALUE lines.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -48,36 +48,30 @@ std::string ScanModulation(std::string_view v) {
 // block ends, so a line costs no copy.
 struct ScanBlock {
   long long Line = 0;
+  std::string_view Name;  // between the brackets
+  bool ServiceId = false;
   std::string_view Frequency, Polarisation, SymbolRate, Fec;
   std::string_view System, Modulation;  // empty: DVB-S, QPSK
 };
 
-void FinishScanBlock(std::optional<ScanBlock>& block, Collector& collector) {
-  if (!block) return;
+RawTransponder RawOf(const ScanBlock& block) {
   RawTransponder raw;
   raw.WherePrefix = "[CHANNEL] at line ";
-  raw.WhereLine = block->Line;
-  if (!block->Frequency.empty()) raw.FrequencyKhz = ParseCount(block->Frequency);
-  raw.Polarisation = ScanPolarisation(block->Polarisation);
-  if (!block->SymbolRate.empty()) raw.SymbolRate = KiloText(ParseCount(block->SymbolRate));
-  raw.Fec = Upper(block->Fec);
-  raw.SystemModulation = block->System.empty() ? std::string("DVB-S") : ScanSystem(block->System);
+  raw.WhereLine = block.Line;
+  if (!block.Frequency.empty()) raw.FrequencyKhz = ParseCount(block.Frequency);
+  raw.Polarisation = ScanPolarisation(block.Polarisation);
+  if (!block.SymbolRate.empty()) raw.SymbolRate = KiloText(ParseCount(block.SymbolRate));
+  raw.Fec = Upper(block.Fec);
+  raw.SystemModulation = block.System.empty() ? std::string("DVB-S") : ScanSystem(block.System);
   raw.SystemModulation += ' ';
   raw.SystemModulation +=
-      block->Modulation.empty() ? std::string("QPSK") : ScanModulation(block->Modulation);
-  collector.Add(raw);
-  block.reset();
+      block.Modulation.empty() ? std::string("QPSK") : ScanModulation(block.Modulation);
+  return raw;
 }
 
-}  // namespace
-
-ImportSource ReadScanTable(std::string_view bytes) {
-  ImportSource source;
-  // A [CHANNEL] block takes some 150 bytes, and the Ku band holds at most 4,102
-  // distinct transponders: no regrowth on the way, and no more than they need.
-  source.Transponders.reserve(std::min<std::size_t>(
-      bytes.size() / 128 + 1, (kImportHighestMhz - kImportLowestMhz + 1) * 2));
-  Collector collector(source);
+// Calls finish with every block, in order; false when the bytes hold none.
+template <typename Finish>
+bool ForEachScanBlock(std::string_view bytes, Finish&& finish) {
   std::optional<ScanBlock> block;
   bool anyBlock = false;
   std::size_t pos = 0;
@@ -89,9 +83,10 @@ ImportSource ReadScanTable(std::string_view bytes) {
     ++lineNumber;
     if (line.empty() || line[0] == '#') continue;
     if (line.front() == '[' && line.back() == ']') {
-      FinishScanBlock(block, collector);
+      if (block) finish(*block);
       block.emplace();
       block->Line = lineNumber;
+      block->Name = line.substr(1, line.size() >= 2 ? line.size() - 2 : 0);
       anyBlock = true;
       continue;
     }
@@ -119,16 +114,64 @@ ImportSource ReadScanTable(std::string_view bytes) {
         if (SameLetters(key, "DELIVERY_SYSTEM")) block->System = value;
         break;
       case 10:
-        if (SameLetters(key, "MODULATION")) block->Modulation = value;
+        if (SameLetters(key, "MODULATION")) {
+          block->Modulation = value;
+        } else if (SameLetters(key, "SERVICE_ID")) {
+          block->ServiceId = true;
+        }
         break;
       default:
         break;
     }
   }
-  FinishScanBlock(block, collector);
+  if (block) finish(*block);
+  return anyBlock;
+}
+
+}  // namespace
+
+ImportSource ReadScanTable(std::string_view bytes) {
+  ImportSource source;
+  // A [CHANNEL] block takes some 150 bytes, and the Ku band holds at most 4,102
+  // distinct transponders: no regrowth on the way, and no more than they need.
+  source.Transponders.reserve(std::min<std::size_t>(
+      bytes.size() / 128 + 1, (kImportHighestMhz - kImportLowestMhz + 1) * 2));
+  Collector collector(source);
+  const bool anyBlock = ForEachScanBlock(bytes, [&](const ScanBlock& block) {
+    RawTransponder raw = RawOf(block);
+    collector.Add(raw);
+  });
   if (!anyBlock)
     throw ImportError("The source is not a dvbv5 scan table: it has no [CHANNEL] block.");
   return source;
+}
+
+ImportSource ReadDvbv5Channels(std::string_view bytes) {
+  ImportSource source;
+  source.ChannelFile = true;
+  Collector collector(source, true);
+  const bool anyBlock = ForEachScanBlock(bytes, [&](const ScanBlock& block) {
+    RawTransponder raw = RawOf(block);
+    raw.WherePrefix = "block at line ";
+    // dvbv5-scan writes a service without a name as [CHANNEL].
+    std::string why = "no programme name";
+    std::optional<std::string> name;
+    if (!SameLetters(block.Name, "CHANNEL")) name = import_reading::ProgrammeName(block.Name, why);
+    if (!name) {
+      collector.Skip(raw.Where() + ": " + why);
+      return;
+    }
+    if (const auto t = collector.Add(raw)) source.Programmes.push_back({*t, std::move(*name)});
+  });
+  if (!anyBlock)
+    throw ImportError("The source is not a dvbv5 channel file: it has no [NAME] block.");
+  return source;
+}
+
+bool import_reading::HoldsServiceIds(std::string_view bytes) {
+  bool any = false;
+  ForEachScanBlock(bytes, [&](const ScanBlock& block) { any = any || block.ServiceId; });
+  return any;
 }
 
 }  // namespace mxv

@@ -17,11 +17,11 @@ constexpr std::size_t kMaxFileNameBytes = 255;
 
 namespace import_reading {
 
-void Collector::Add(RawTransponder& raw) {
+std::optional<std::size_t> Collector::Add(RawTransponder& raw) {
   const char pol = raw.Polarisation ? raw.Polarisation : '?';
   if (!raw.FrequencyKhz || *raw.FrequencyKhz <= 0) {
     Skip(raw.Where() + ": no frequency");
-    return;
+    return std::nullopt;
   }
   const long long mhz = (*raw.FrequencyKhz + 500) / 1000;
   const auto what = [&] { return raw.Where() + " (" + std::to_string(mhz) + " MHz " + pol + ")"; };
@@ -35,13 +35,17 @@ void Collector::Add(RawTransponder& raw) {
     Skip(what() + ": its FEC holds a control character");
   } else if (HoldsControlByte(raw.SystemModulation)) {
     Skip(what() + ": its system or modulation holds a control character");
-  } else if (Seen(static_cast<int>(mhz), raw.Polarisation)) {
+  } else if (std::size_t& seen = Seen(static_cast<int>(mhz), raw.Polarisation); seen != 0) {
+    if (repeats_) return seen - 1;
     Skip(what() + ": duplicate of an earlier entry");
   } else {
     source_.Transponders.push_back({static_cast<int>(mhz), raw.Polarisation,
                                     std::move(raw.SymbolRate), std::move(raw.Fec),
                                     std::move(raw.SystemModulation)});
+    seen = source_.Transponders.size();
+    return seen - 1;
   }
+  return std::nullopt;
 }
 
 }  // namespace import_reading
@@ -50,15 +54,22 @@ SourceFormat DetectSourceFormat(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   const std::string_view t = Trim(bytes, Blanks::kWhitespace);
   if (!t.empty() && t[0] == '<') return SourceFormat::kSatellitesXml;
+  bool vdr = false;
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     const auto end = std::min(bytes.find('\n', pos), bytes.size());
     const std::string_view line = Trim(bytes.substr(pos, end - pos), Blanks::kWhitespace);
-    if (line.size() >= 2 && line.front() == '[' && line.back() == ']')
-      return SourceFormat::kScanTable;
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+      return import_reading::HoldsServiceIds(bytes) ? SourceFormat::kDvbv5Channels
+                                                    : SourceFormat::kScanTable;
+    }
+    vdr = vdr || import_reading::IsVdrChannelLine(line);
     pos = end + 1;
   }
-  throw ImportError("The source is neither a dvbv5 scan table nor a satellites.xml file.");
+  if (vdr) return SourceFormat::kVdrChannels;
+  throw ImportError(
+      "The source is none of a dvbv5 scan table, a dvbv5 channel file, a VDR channels.conf and "
+      "a satellites.xml file.");
 }
 
 std::string ListNameProblem(const std::string& name) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -246,10 +247,110 @@ std::vector<Insert> PlaceNewLines(const ListText& list, const WantedSlots& wante
   return inserts;
 }
 
+// ---- the programmes of a channel file ----
+
+// Slots of the Ku band widened by 2 MHz on each side: a list line just
+// outside the band is the nearest one of a source transponder at its edge.
+constexpr int kNearLowestMhz = kImportLowestMhz - 2;
+constexpr std::size_t kNearCount = (kImportHighestMhz + 2 - kNearLowestMhz + 1) * 2;
+
+std::optional<std::size_t> NearSlot(std::pair<int, char> key) {
+  if (key.first < kNearLowestMhz || key.first > kImportHighestMhz + 2) return std::nullopt;
+  return static_cast<std::size_t>((key.first - kNearLowestMhz) * 2 + (key.second == 'V'));
+}
+
+// A programme name as the list compares it: letter case aside, in Windows-1252.
+std::string Folded(std::string_view name) {
+  const std::string& fold = line_search::FoldedBytes();
+  std::string out(name);
+  for (char& c : out) c = fold[static_cast<unsigned char>(c)];
+  return out;
+}
+
+// The name of a description line, without its tab, CR and surrounding blanks.
+std::string_view DescriptionName(std::string_view raw) {
+  if (EndsWithCr(raw)) raw.remove_suffix(1);
+  return Trim(raw.substr(1), Blanks::kWhitespace);
+}
+
+// The names a channel file adds, each under the first line of its transponder
+// (by near slot): a list line or a new one.
+struct ProgrammePlan {
+  WantedSlots NewOnly = WantedSlots(KuSlots::kCount);  // transponders no list line is near
+  std::vector<std::vector<const std::string*>> Names =
+      std::vector<std::vector<const std::string*>>(kNearCount);
+  int Count = 0;
+};
+
+// The nearest transponder line of t's polarisation within 2 MHz, the lower
+// one of two as near.
+std::optional<std::size_t> NearestSlot(const std::vector<bool>& lines,
+                                       const ImportedTransponder& t) {
+  for (int d : {0, -1, 1, -2, 2}) {
+    const auto slot = NearSlot({t.FrequencyMhz + d, t.Polarisation});
+    if (slot && lines[*slot]) return slot;
+  }
+  return std::nullopt;
+}
+
+ProgrammePlan PlanProgrammes(const ListText& list, const ImportSource& source) {
+  ProgrammePlan plan;
+  std::vector<bool> lines(kNearCount);
+  ForEachLine(list, [&](std::size_t, const ListLine& line) {
+    if (!line.Transponder) return;
+    if (const auto slot = NearSlot(line.Key)) lines[*slot] = true;
+  });
+  // A transponder without a list line near it is a new line. Each then joins
+  // the nearest of the list's lines and the new ones: the list that the merge
+  // writes gives every one the same line again, so a second import adds nothing.
+  for (const ImportedTransponder& t : source.Transponders) {
+    const auto slot = KuSlots::Slot({t.FrequencyMhz, t.Polarisation});
+    if (slot && !NearestSlot(lines, t)) plan.NewOnly[*slot] = &t;
+  }
+  for (std::size_t slot = 0; slot < KuSlots::kCount; ++slot) {
+    if (plan.NewOnly[slot]) lines[*NearSlot(KuSlots::Key(slot))] = true;
+  }
+  std::vector<std::optional<std::size_t>> target(source.Transponders.size());
+  std::vector<bool> targeted(kNearCount);
+  for (std::size_t i = 0; i < source.Transponders.size(); ++i) {
+    target[i] = NearestSlot(lines, source.Transponders[i]);
+    if (target[i]) targeted[*target[i]] = true;
+  }
+  // The names each transponder has: its near slot and the folded name.
+  std::unordered_set<std::string> names;
+  const auto nameKey = [](std::size_t slot, std::string_view name) {
+    return std::to_string(slot) + '\t' + Folded(name);
+  };
+  std::optional<std::size_t> under;  // the targeted slot whose description lines follow
+  ForEachLine(list, [&](std::size_t, const ListLine& line) {
+    if (line.Transponder) {
+      const auto slot = NearSlot(line.Key);
+      under = slot && targeted[*slot] ? slot : std::nullopt;
+    } else if (!line.Raw.starts_with('\t')) {
+      under.reset();
+    } else if (under) {
+      names.insert(nameKey(*under, DescriptionName(line.Raw)));
+    }
+  });
+  for (const ImportedProgramme& p : source.Programmes) {
+    if (p.Transponder >= source.Transponders.size() || !target[p.Transponder]) continue;
+    const std::string_view name = Trim(p.Name, Blanks::kWhitespace);
+    // A name that would end its line or show as nothing is no name to add.
+    if (name.empty() || name == "." || import_reading::HoldsControlByte(p.Name)) continue;
+    const std::size_t slot = *target[p.Transponder];
+    if (names.insert(nameKey(slot, name)).second) {
+      plan.Names[slot].push_back(&p.Name);
+      ++plan.Count;
+    }
+  }
+  return plan;
+}
+
 // The bytes, written once: kept lines as they are, refreshed lines with their
 // new columns, new lines in their places (in line order, as made).
 std::string WriteList(const ListText& list, const WantedSlots& wanted, bool prune,
-                      std::size_t lineCount, const std::vector<Insert>& inserts) {
+                      std::size_t lineCount, const std::vector<Insert>& inserts,
+                      const ProgrammePlan* programmes) {
   std::string out;
   out.reserve((list.Existing ? list.Existing->size() : 0) + list.NewListComment.size() +
               inserts.size() * 48 + 64);
@@ -258,15 +359,32 @@ std::string WriteList(const ListText& list, const WantedSlots& wanted, bool prun
     if (!first) out += '\n';
     first = false;
   };
+  const auto appendNames = [&](const std::vector<const std::string*>& names) {
+    for (const std::string* name : names) {
+      lineEnd();
+      out.append(1, '\t').append(Trim(*name, Blanks::kWhitespace));
+      if (list.Crlf) out += '\r';
+    }
+  };
+  // The list line whose new names go after its description lines.
+  std::optional<std::size_t> pending;
+  std::vector<bool> named(programmes ? kNearCount : 0);
+  const auto flush = [&] {
+    if (pending) appendNames(programmes->Names[*pending]);
+    pending.reset();
+  };
   auto next = inserts.begin();
   const auto insertUpTo = [&](std::size_t i) {
     for (; next != inserts.end() && next->At == i; ++next) {
+      flush();
       lineEnd();
       AppendNew(out, *next->Transponder, list.Crlf);
+      if (programmes) appendNames(programmes->Names[*NearSlot(next->Key)]);
     }
   };
   bool removing = false;
   ForEachLine(list, [&](std::size_t i, const ListLine& line) {
+    if (!line.Raw.starts_with('\t')) flush();
     insertUpTo(i);
     removing = LineGoes(line, removing, wanted, prune);
     if (removing) return;
@@ -276,7 +394,15 @@ std::string WriteList(const ListText& list, const WantedSlots& wanted, bool prun
     } else {
       out.append(line.Raw);
     }
+    if (programmes && line.Transponder) {
+      const auto slot = NearSlot(line.Key);
+      if (slot && !named[*slot] && !programmes->Names[*slot].empty()) {
+        named[*slot] = true;
+        pending = slot;
+      }
+    }
   });
+  flush();
   insertUpTo(lineCount);
   if (!first && list.FinalEol) out += '\n';
   return out;
@@ -289,7 +415,8 @@ std::vector<std::string> ReportLines(const ImportSource& source, const MergeResu
   report.push_back("added " + std::to_string(result.Added) + ", updated " +
                    std::to_string(result.Updated) + ", kept " + std::to_string(result.Kept) +
                    ", pruned " + std::to_string(result.Pruned) + ", skipped " +
-                   std::to_string(result.Skipped));
+                   std::to_string(result.Skipped) + ", programmes " +
+                   std::to_string(result.Programmes));
   return report;
 }
 
@@ -304,12 +431,18 @@ std::string ImportedTransponder::Columns() const {
 MergeResult MergeTransponderList(const std::optional<std::string>& existing,
                                  const ImportSource& source, const MergeOptions& options) {
   const ListText list = ReadListText(existing, options);
-  const WantedSlots wanted = WantedBySlot(source);
-  const Tally tally = TallyLines(list, wanted, options.Prune);
+  // A channel file refreshes no list line and prunes none: it only adds.
+  std::optional<ProgrammePlan> programmes;
+  if (source.ChannelFile) programmes = PlanProgrammes(list, source);
+  const WantedSlots wanted = programmes ? programmes->NewOnly : WantedBySlot(source);
+  const bool prune = options.Prune && !programmes;
+  const Tally tally = TallyLines(list, wanted, prune);
   const std::vector<Insert> inserts =
-      PlaceNewLines(list, wanted, options.Prune, tally.LineCount, NewLines(wanted, tally));
+      PlaceNewLines(list, wanted, prune, tally.LineCount, NewLines(wanted, tally));
   MergeResult result;
-  result.ListBytes = WriteList(list, wanted, options.Prune, tally.LineCount, inserts);
+  result.ListBytes =
+      WriteList(list, wanted, prune, tally.LineCount, inserts, programmes ? &*programmes : nullptr);
+  result.Programmes = programmes ? programmes->Count : 0;
   result.Added = static_cast<int>(inserts.size());
   result.Updated = tally.Updated;
   result.Kept = tally.Kept;

@@ -73,7 +73,8 @@ TEST_F(ImportCliTest, NewListFromAScanTableIsLoadedAndDescribed) {
   EXPECT_NE(r.Out.find("\nskipped: [CHANNEL] at line 20 (11000 MHz L): circular"),
             std::string::npos)
       << r.Out;
-  EXPECT_TRUE(r.Out.ends_with("\nadded 2, updated 0, kept 0, pruned 0, skipped 1\n")) << r.Out;
+  EXPECT_TRUE(r.Out.ends_with("\nadded 2, updated 0, kept 0, pruned 0, skipped 1, programmes 0\n"))
+      << r.Out;
 
   // The program lists the new satellite and describes its transponder.
   DeviceFilePlan plan;
@@ -95,7 +96,8 @@ TEST_F(ImportCliTest, NoUsableTransponderWritesNoList) {
   const CliRun r = Cli({"import", File("Cband")});
   EXPECT_EQ(r.Code, kExitOk) << r.Err;
   EXPECT_NE(r.Out.find("(no usable transponder, nothing written)"), std::string::npos) << r.Out;
-  EXPECT_TRUE(r.Out.ends_with("added 0, updated 0, kept 0, pruned 0, skipped 2\n")) << r.Out;
+  EXPECT_TRUE(r.Out.ends_with("added 0, updated 0, kept 0, pruned 0, skipped 2, programmes 0\n"))
+      << r.Out;
   EXPECT_FALSE(program.Exists("Channellists/Cband.txt"));
 }
 
@@ -110,14 +112,16 @@ TEST_F(ImportCliTest, UpdateKeepsDescriptionsPruneAndDryRun) {
       "# Astra, by hand\r\n10744\tH\t22000\t2/3\tDVB-S2 8PSK\r\n\tProgramme One\r\n"
       "\tProgramme Two\r\n";
   const std::vector<Case> cases = {
-      {{"--dry-run"}, kAstra, "added 1, updated 1, kept 1, pruned 0, skipped 0"},
-      {{"--dry-run", "--prune"}, kAstra, "added 1, updated 1, kept 0, pruned 1, skipped 0"},
+      {{"--dry-run"}, kAstra, "added 1, updated 1, kept 1, pruned 0, skipped 0, programmes 0"},
+      {{"--dry-run", "--prune"},
+       kAstra,
+       "added 1, updated 1, kept 0, pruned 1, skipped 0, programmes 0"},
       {{},
        updated10744 + "11362\tH\t22000\t2/3\tDVB-S2 8PSK\r\n" + "12000\tV\tgone\r\n\tOld\r\n",
-       "added 1, updated 1, kept 1, pruned 0, skipped 0"},
+       "added 1, updated 1, kept 1, pruned 0, skipped 0, programmes 0"},
       {{"--prune"},
        updated10744 + "11362\tH\t22000\t2/3\tDVB-S2 8PSK\r\n",
-       "added 0, updated 2, kept 0, pruned 1, skipped 0"},
+       "added 0, updated 2, kept 0, pruned 1, skipped 0, programmes 0"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"import", "--name", "Astra"};
@@ -159,12 +163,13 @@ TEST_F(ImportCliTest, RefusalsChangeNothing) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{File("text")}, "neither a dvbv5 scan table nor a satellites.xml"},
+      {{File("text")}, "none of a dvbv5 scan table, a dvbv5 channel file, a VDR channels.conf"},
       {{"--sat", "19.2E", File("broken.xml")}, "broken at line 1"},
       {{"--sat", "28.2E", File("satellites.xml")}, "28.2E is not in the file"},
       {{"--sat", "east", File("satellites.xml")}, "not a satellite position"},
       {{File("satellites.xml")}, "needs --sat POSITION"},
-      {{"--sat", "19.2E", File("table")}, "--sat chooses a satellite of a satellites.xml"},
+      {{"--sat", "19.2E", File("table")},
+       "--sat chooses a satellite of a satellites.xml file or a channel file"},
       {{File("missing")}, File("missing")},
       {{File("Channellists")}, "is a folder"},
       {{"--name", "a/b", File("table")}, "path separator"},
@@ -282,7 +287,7 @@ TEST_F(ImportCliTest, ControlCharactersReachNeitherTheTerminalNorAList) {
        "# Imported from table on "},
       {"the source's file name",
        {"import", "--name", "Named", File("Sat" + red)},
-       "skipped 2",
+       "skipped 2, programmes 0",
        "Named",
        "# Imported from Sat?[31m on "},
       {"a list name",
@@ -304,6 +309,137 @@ TEST_F(ImportCliTest, ControlCharactersReachNeitherTheTerminalNorAList) {
     EXPECT_EQ(list.find_first_of("\x1B\x7F"), std::string::npos) << list;
     EXPECT_TRUE(list.ends_with("\r\n11000\tV\t22000\t2/3\tDVB-S2 8PSK\r\n")) << list;
   }
+}
+
+// A VDR channels.conf of two positions and the same 19.2E services as dvbv5
+// writes them: 11493 is the list's 11494, 12603 is new, "zdf hd" and "ZDF HD"
+// are one name, "." and an escape sequence are no names.
+std::string VdrLine(const std::string& name, const std::string& mhz, const std::string& params,
+                    const std::string& source) {
+  return name + ":" + mhz + ":" + params + ":" + source + ":22000:5101=2:5102:5104:0:1:1:1:0\n";
+}
+
+const std::string kVdrConf = ":Astra\n" +
+                             VdrLine("Das Erste HD;ARD", "11493", "HC23M5S1", "S19.2E") +
+                             VdrLine("zdf hd;ZDF", "11494", "HC23M5S1", "S19.2E") +
+                             VdrLine("ZDF HD;ZDF", "11494", "HC23M5S1", "S19.2E") +
+                             VdrLine(".;x", "11494", "HC23M5S1", "S19.2E") +
+                             VdrLine("Red\x1B[31m;x", "11494", "HC23M5S1", "S19.2E") +
+                             ":Hot Bird\n" + VdrLine("Neu TV;Neu", "12603", "VC56M2S0", "S19.2E") +
+                             VdrLine("Rai 1;RAI", "11766", "VC23M5S1", "S13E");
+
+std::string ServiceBlock(const std::string& name, const std::string& khz, const std::string& pol,
+                         const std::string& system) {
+  return "[" + name + "]\n\tSERVICE_ID = 1\n\tFREQUENCY = " + khz + "\n\tPOLARIZATION = " + pol +
+         "\n\tSYMBOL_RATE = 22000000\n\tINNER_FEC = " + (system == "DVBS" ? "5/6" : "2/3") +
+         "\n\tMODULATION = " + (system == "DVBS" ? "QPSK" : "PSK/8") +
+         "\n\tDELIVERY_SYSTEM = " + system + "\n\n";
+}
+
+const std::string kDvbv5Channels = ServiceBlock("Das Erste HD", "11493000", "HORIZONTAL", "DVBS2") +
+                                   ServiceBlock("zdf hd", "11494000", "HORIZONTAL", "DVBS2") +
+                                   ServiceBlock("ZDF HD", "11494000", "HORIZONTAL", "DVBS2") +
+                                   ServiceBlock(".", "11494000", "HORIZONTAL", "DVBS2") +
+                                   ServiceBlock("Red\x1B[31m", "11494000", "HORIZONTAL", "DVBS2") +
+                                   ServiceBlock("Neu TV", "12603000", "VERTICAL", "DVBS");
+
+const std::string kAstra192 =
+    "# Astra 19.2E\r\n11494\tH\t22000\t2/3\tDVB-S2 8PSK\tnote\r\n\tDAS ERSTE HD\r\n"
+    "12188\tH\t27500\t3/4\tDVB-S QPSK\r\n";
+const std::string kAstra192Merged =
+    "# Astra 19.2E\r\n11494\tH\t22000\t2/3\tDVB-S2 8PSK\tnote\r\n\tDAS ERSTE HD\r\n"
+    "\tzdf hd\r\n12188\tH\t27500\t3/4\tDVB-S QPSK\r\n"
+    "12603\tV\t22000\t5/6\tDVB-S QPSK\r\n\tNeu TV\r\n";
+
+// The programmes of a channel file join the list whose name ends in the
+// position (--sat, or the one position of a VDR file), or the list --name
+// names; the same file again changes nothing.
+TEST_F(ImportCliTest, ChannelFilesAddProgrammesToTheListOfTheirPosition) {
+  const WorkFolder user;
+  const test::ScopedEnv xdg("XDG_DATA_HOME", user.Path());
+  program.Write("channels.conf", kVdrConf);
+  program.Write("one.conf", kVdrConf.substr(0, kVdrConf.find("Rai 1")));
+  program.Write("dvb_channel.conf", kDvbv5Channels);
+  const struct {
+    const char* Name;
+    std::vector<std::string> Args;
+  } cases[] = {
+      {"VDR at --sat", {"--sat", "19.2E", File("channels.conf")}},
+      {"VDR of one position", {File("one.conf")}},
+      {"VDR into a named list", {"--sat", "19.2e", "--name", "Astra 19.2E", File("channels.conf")}},
+      {"dvbv5 at --sat", {"--sat", "19.2E", File("dvb_channel.conf")}},
+      {"dvbv5 into a named list", {"--name", "Astra 19.2E", File("dvb_channel.conf")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    AddSatellite("Astra 19.2E", kAstra192);
+    std::vector<std::string> args = {"import"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const CliRun r = Cli(args);
+    ASSERT_EQ(r.Code, kExitOk) << r.Err;
+    EXPECT_EQ(List("Astra 19.2E"), kAstra192Merged);
+    EXPECT_NE(r.Out.find("Astra 19.2E.txt: update\n"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find(": no programme name\n"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find(": its programme name holds a control character\n"), std::string::npos)
+        << r.Out;
+    EXPECT_EQ(r.Out.find('\x1B'), std::string::npos) << r.Out;
+    EXPECT_TRUE(
+        r.Out.ends_with("\nadded 1, updated 0, kept 2, pruned 0, skipped 2, programmes 2\n"))
+        << r.Out;
+    const CliRun again = Cli(args);
+    ASSERT_EQ(again.Code, kExitOk) << again.Err;
+    EXPECT_EQ(List("Astra 19.2E"), kAstra192Merged);
+    EXPECT_TRUE(
+        again.Out.ends_with("\nadded 0, updated 0, kept 3, pruned 0, skipped 2, programmes 0\n"))
+        << again.Out;
+    EXPECT_EQ(ListNames(), (std::vector<std::string>{"Astra 19.2E.txt", "Astra.txt"}));
+  }
+}
+
+TEST_F(ImportCliTest, ChannelFileRefusalsChangeNothing) {
+  const WorkFolder user;
+  const test::ScopedEnv xdg("XDG_DATA_HOME", user.Path());
+  AddSatellite("Astra 19.2E", kAstra192);
+  AddSatellite("Astra 19.2E copy", kAstra192);
+  program.Write("channels.conf", kVdrConf);
+  program.Write("dvb_channel.conf", kDvbv5Channels);
+  program.Write("bad.conf", ":group only\n");
+  const struct {
+    std::vector<std::string> Args;
+    std::string Message;
+  } cases[] = {
+      {{File("channels.conf")},
+       "several satellite positions (13.0E, 19.2E): choose one with --sat"},
+      {{"--sat", "28.2E", File("channels.conf")}, "28.2E is not in the file"},
+      {{"--sat", "east", File("channels.conf")}, "\"east\" is not a satellite position"},
+      {{"--sat", "east", File("dvb_channel.conf")}, "\"east\" is not a satellite position"},
+      {{"--sat", "13E", File("channels.conf")},
+       "No list's name ends in 13.0E: give the list a name with --name NAME"},
+      {{File("dvb_channel.conf")}, "choose the list with --name NAME or --sat POSITION"},
+      {{"--sat", "19.2E", "--prune", File("channels.conf")}, "--prune takes a scan table"},
+      {{"--name", "a/b", File("dvb_channel.conf")}, "path separator"},
+      {{File("bad.conf")}, "none of a dvbv5 scan table"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"import"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const CliRun r = Cli(args);
+    EXPECT_EQ(r.Code, kExitFailure);
+    EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(List("Astra 19.2E"), kAstra192);
+    EXPECT_EQ(ListNames(),
+              (std::vector<std::string>{"Astra 19.2E copy.txt", "Astra 19.2E.txt", "Astra.txt"}));
+  }
+  // Two lists' names end in the position: the name must choose.
+  AddSatellite("Astra-19.2E", kAstra192);
+  const CliRun r = Cli({"import", "--sat", "19.2E", File("channels.conf")});
+  EXPECT_EQ(r.Code, kExitFailure);
+  EXPECT_NE(r.Err.find("Several lists' names end in 19.2E: choose one with --name NAME"),
+            std::string::npos)
+      << r.Err;
+  EXPECT_EQ(List("Astra 19.2E"), kAstra192);
 }
 
 #ifndef _WIN32

@@ -36,9 +36,9 @@ TEST(MergeTransponderListTest, NewListIsSortedWithItsCommentAndCrlf) {
             "10744\tH\t22000\t2/3\tDVB-S2 8PSK\r\n"
             "11362\tH\t22000\t2/3\tDVB-S2 8PSK\r\n"
             "11362\tV\t22000\t2/3\tDVB-S2 8PSK\r\n");
-  EXPECT_EQ(r.Report,
-            (std::vector<std::string>{"skipped: line 3: why",
-                                      "added 3, updated 0, kept 0, pruned 0, skipped 1"}));
+  EXPECT_EQ(r.Report, (std::vector<std::string>{
+                          "skipped: line 3: why",
+                          "added 3, updated 0, kept 0, pruned 0, skipped 1, programmes 0"}));
 }
 
 // The comment names a file, whose name may hold anything: a control
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "12500\tH\t22000\t2/3\tDVB-S2 8PSK\n"
                                 "11000\tL\tnot linear\n"
                                 "# trailer\n",
-                                "added 2, updated 2, kept 1, pruned 0, skipped 1"},
+                                "added 2, updated 2, kept 1, pruned 0, skipped 1, programmes 0"},
                       MergeCase{"Prune", true,
                                 "# My Astra list\n"
                                 "11000\tV\t22000\t2/3\tDVB-S2 8PSK\n"
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "12500\tH\t22000\t2/3\tDVB-S2 8PSK\n"
                                 "11000\tL\tnot linear\n"
                                 "# trailer\n",
-                                "added 2, updated 2, kept 0, pruned 1, skipped 1"}),
+                                "added 2, updated 2, kept 0, pruned 1, skipped 1, programmes 0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MergeTransponderListTest, SecondImportChangesNothing) {
@@ -129,7 +129,7 @@ TEST(MergeTransponderListTest, SecondImportChangesNothing) {
   const MergeResult first = MergeTransponderList(kHandMade, source, {});
   const MergeResult second = MergeTransponderList(first.ListBytes, source, {});
   EXPECT_EQ(second.ListBytes, first.ListBytes);
-  EXPECT_EQ(second.Report.back(), "added 0, updated 4, kept 1, pruned 0, skipped 0");
+  EXPECT_EQ(second.Report.back(), "added 0, updated 4, kept 1, pruned 0, skipped 0, programmes 0");
 }
 
 TEST(MergeTransponderListTest, LineEndsAsTheyWere) {
@@ -155,14 +155,14 @@ TEST(MergeTransponderListTest, DuplicateLinesInTheListAreAllRefreshed) {
   EXPECT_EQ(
       r.ListBytes,
       "10744\tH\t22000\t2/3\tDVB-S2 8PSK\ta\n\tone\n10744\tH\t22000\t2/3\tDVB-S2 8PSK\tb\n\ttwo\n");
-  EXPECT_EQ(r.Report.back(), "added 0, updated 1, kept 0, pruned 0, skipped 0");
+  EXPECT_EQ(r.Report.back(), "added 0, updated 1, kept 0, pruned 0, skipped 0, programmes 0");
 }
 
 TEST(MergeTransponderListTest, PruneToNothingKeepsComments) {
   const MergeResult r =
       MergeTransponderList("# c\r\n10744\tH\tx\r\n\tA\r\n\tB\r\n# d\r\n", Source({}), {true, ""});
   EXPECT_EQ(r.ListBytes, "# c\r\n# d\r\n");
-  EXPECT_EQ(r.Report.back(), "added 0, updated 0, kept 0, pruned 1, skipped 0");
+  EXPECT_EQ(r.Report.back(), "added 0, updated 0, kept 0, pruned 1, skipped 0, programmes 0");
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+// Feeds arbitrary bytes to the reader of VDR channels.conf files, at the one
+// position of the file and at a few chosen ones, and merges what it reads
+// into the same bytes taken as a list (channel_file_fuzz.h).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "channel_file_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  try {
+    (void)mxv::DetectSourceFormat(bytes);
+  } catch (const mxv::ImportError&) {
+  }
+  for (const char* position : {"", "19.2E", "0.8W"}) {
+    try {
+      channel_file_fuzz::Check(bytes, mxv::ReadVdrChannels(bytes, position));
+    } catch (const mxv::ImportError&) {
+    }
+  }
+  return 0;
+}
