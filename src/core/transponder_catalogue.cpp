@@ -186,6 +186,9 @@ struct TransponderCatalogue::SatelliteIndex {
   // The plan check's reading of the lines. Made on its first call.
   bool TranspondersBuilt = false;
   std::vector<ListedTransponder> Transponders;
+  // The programme lines. Made on their first call.
+  bool ProgrammesBuilt = false;
+  std::vector<ListedProgramme> Programmes;
 
   void BuildTransponders() {
     std::size_t pos = 0;
@@ -200,6 +203,29 @@ struct TransponderCatalogue::SatelliteIndex {
                        return a.Frequency < b.Frequency;
                      });
     TranspondersBuilt = true;
+  }
+
+  void BuildProgrammes() {
+    std::size_t pos = 0;
+    std::string_view line;
+    const std::string_view bytes = Bytes;
+    // The transponder of the lines below, while they are tab-led.
+    std::optional<ListedTransponder> above;
+    while (NextLine(bytes, pos, line)) {
+      if (line.empty() || line.front() != '\t') {
+        above = IsTransponderLine(line) ? ReadTransponder(line) : std::nullopt;
+        continue;
+      }
+      if (!above) continue;
+      const std::string_view name = Trim(line, Blanks::kWhitespace);
+      // A blank line ends the programmes, as the transponder's description shows them.
+      if (name.empty()) {
+        above.reset();
+        continue;
+      }
+      Programmes.push_back({name, *above});
+    }
+    ProgrammesBuilt = true;
   }
 
   void BuildLookup() {
@@ -282,6 +308,13 @@ const std::vector<ListedTransponder>& TransponderCatalogue::Transponders(
   SatelliteIndex& index = IndexOf(satelliteName);
   if (!index.TranspondersBuilt) index.BuildTransponders();
   return index.Transponders;
+}
+
+const std::vector<ListedProgramme>& TransponderCatalogue::Programmes(
+    const std::string& satelliteName) {
+  SatelliteIndex& index = IndexOf(satelliteName);
+  if (!index.ProgrammesBuilt) index.BuildProgrammes();
+  return index.Programmes;
 }
 
 void TransponderCatalogue::LoadLnbTransponders(TransponderStore& store,
