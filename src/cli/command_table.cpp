@@ -20,6 +20,7 @@ struct OptionEntry {
   // of the program, taken anywhere.
   std::vector<std::string> Commands;
   void (*Apply)(Options&, const std::string& value);
+  bool Repeats = false;  // may be given more than once; the usage says so
 };
 
 int ParseStamp(const std::string& v) {
@@ -94,6 +95,12 @@ const std::vector<OptionEntry>& OptionTable() {
        {"the satellite of a satellites.xml, e.g. 19.2E"},
        {"import"},
        [](Options& o, const std::string& v) { o.Sat = v; }},
+      {"--sat",
+       "NAME",
+       {"search the list of the satellite NAME only; again for more lists"},
+       {"find"},
+       [](Options& o, const std::string& v) { o.Satellites.push_back(v); },
+       true},
       {"--prune",
        nullptr,
        {"drop transponders the source no longer has"},
@@ -188,6 +195,14 @@ const std::vector<CommandEntry>& Commands() {
        1,
        1,
        RunImport},
+      {"find",
+       false,
+       "TEXT...",
+       {"print every programme of the transponder lists whose name holds a TEXT",
+        "(letter case aside); exit 3 when none does"},
+       1,
+       kAnyCount,
+       RunFind},
   };
   return commands;
 }
@@ -240,7 +255,7 @@ std::string UsageText() {
     text += command.Name;
     for (const OptionEntry& option : OptionTable()) {
       if (!option.Commands.empty() && BelongsTo(option, command.Name))
-        text += " [" + WithValue(option) + "]";
+        text += " [" + WithValue(option) + "]" + (option.Repeats ? "..." : "");
     }
     text += std::string(" ") + command.Operands + "\n";
     lead = "       ";

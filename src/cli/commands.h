@@ -11,5 +11,6 @@ int RunExport(const Options& o, const Io& io);
 int RunCheck(const Options& o, const Io& io);
 int RunPlan(const Options& o, const Io& io);
 int RunImport(const Options& o, const Io& io);
+int RunFind(const Options& o, const Io& io);
 
 }  // namespace mxv::cli

@@ -40,6 +40,9 @@ class PlanSession : private TransponderDescriber {
   std::optional<int> Start(bool loadFile, StepDrop drop);
 
   mxv::Plan& Plan() { return plan_; }
+  // The satellite listing and the catalogue of its lists, once Start has read them.
+  const std::vector<std::string>& SatelliteNames() const { return satelliteNames_; }
+  TransponderCatalogue& Catalogue() { return *catalogue_; }
   int Language() const { return language_; }
   const std::string& StepName() const { return stepNames_[plan_.Step]; }
   const RasterRow& StepValues() const { return raster_[plan_.Step]; }
