@@ -73,6 +73,10 @@ TEST_F(FindCliTest, PrintsEveryProgrammeThatHoldsATextByListingThenFrequency) {
       // Letter case aside; equal frequencies in list order; the Hotbird list after Astra's.
       {{"find", "rtl"}, kExitOk, kRtlTelevision + kSuperRtl + kRtlNitro + kRtlItalia},
       {{"find", "RtL tElEvIsIoN"}, kExitOk, kRtlTelevision},
+      // By frequency, not in list order.
+      {{"find", "rtl", "zdf"},
+       kExitOk,
+       kZdf + kZdfNeo + kRtlTelevision + kSuperRtl + kRtlNitro + kRtlItalia},
       // Windows-1252 letters: ä finds Ä and ä, Ä finds both too.
       {{"find", "m\u00E4rchen"}, kExitOk, kMaerchenTv + kMaerchenKanal},
       {{"find", "M\u00C4RCHEN"}, kExitOk, kMaerchenTv + kMaerchenKanal},

@@ -155,6 +155,11 @@ TEST_F(SearchTest, FindsByAnyTextLetterCaseAsideInTheGivenOrderThenByFrequency) 
        {"rtl"},
        {"Astra|12188|3|RTL Television", "Astra|12188|3|Super RTL", "Astra|12188|2|rtl nitro",
         "Hotbird|10992|0|RTL Italia"}},
+      // By frequency, not in list order; equal frequencies in list order.
+      {both,
+       {"zdf", "rtl"},
+       {"Astra|11700|0|ZDF HD", "Astra|12188|3|RTL Television", "Astra|12188|3|Super RTL",
+        "Astra|12188|2|rtl nitro", "Hotbird|10992|0|RTL Italia"}},
       {{"Hotbird", "Astra"},
        {"italia", "TELEVISION"},
        {"Hotbird|10992|0|RTL Italia", "Astra|12188|3|RTL Television"}},

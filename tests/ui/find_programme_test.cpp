@@ -15,8 +15,10 @@ constexpr int kSatZenit = 4;  // a third list, after Astra and Hotbird
 class FindProgrammeTest : public SessionTest {
  protected:
   void SetUp() override {
-    // 11700 MHz belongs to no group of the input list.
-    AddSatellite("Zenit", "11700\tV\t22000\n\tZenit Eins\n10800\tV\t22000\n\tZenit Zwei\n");
+    // 11700 MHz belongs to no group of the input list; 10900 MHz is its second entry.
+    AddSatellite("Zenit",
+                 "11700\tV\t22000\n\tZenit Eins\n10800\tV\t22000\n\tZenit Zwei\n"
+                 "10900\tV\t22000\n\tZenit Drei\n");
     SessionTest::SetUp();
   }
 
@@ -57,7 +59,7 @@ TEST_F(FindProgrammeTest, TheSearchRunsOverEveryListOfTheListing) {
       {"e",
        {"Astra|10714|1|ZDF HD info extra tabs", "Astra|11362|0|Das Erste",
         "Astra|11362|0|M\u00FCnchen TV", "Astra|11778|2|ProSieben", "Zenit|10800|0|Zenit Zwei",
-        "Zenit|11700|0|Zenit Eins"}},
+        "Zenit|10900|0|Zenit Drei", "Zenit|11700|0|Zenit Eins"}},
       {"rai", {"Hotbird|10992|1|Rai Uno"}},
       {"", {}},
       {"Arte", {}},
@@ -99,6 +101,7 @@ TEST_P(ChoosingTest, PutsTheTransponderOnTheSelectedOutputChannel) {
   const ProgrammeSearch search = form->FindProgrammes(c.Text);
   ASSERT_FALSE(search.Hits.empty());
   const Plan before = form->State().Plan;
+  const int lnbBefore = form->cbxLnbSel.ListIndex();
   shell.Answers = c.Answers;
 
   form->AddFoundProgramme(search.Hits.front());
@@ -115,7 +118,9 @@ TEST_P(ChoosingTest, PutsTheTransponderOnTheSelectedOutputChannel) {
   if (c.Lnb == 0) {
     EXPECT_EQ(after.Inputs, before.Inputs);
     EXPECT_EQ(after.Table, before.Table);
+    EXPECT_EQ(after.FileInfoText, before.FileInfoText);
     EXPECT_EQ(form->cbxUCh.ListIndex(), kOutputRow);
+    EXPECT_EQ(form->cbxLnbSel.ListIndex(), lnbBefore);
     return;
   }
   for (int i = 0; i < kLnbCount; ++i) {
@@ -141,88 +146,60 @@ TEST_P(ChoosingTest, PutsTheTransponderOnTheSelectedOutputChannel) {
   EXPECT_EQ(after.FileInfoText, kChangedMark);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, ChoosingTest,
-                         ::testing::Values(ChoosingCase{"AnInputThatReceivesItIsUsed",
-                                                        {{kSatAstra, kVerticalLow},
-                                                         {kSatHotbird, kHorizontalLow},
-                                                         {kSatAstra, kHorizontalHigh}},
-                                                        false,
-                                                        {},
-                                                        "RTL",
-                                                        3,
-                                                        {kSatAstra, kHorizontalHigh},
-                                                        12188,
-                                                        1588,
-                                                        {}},
-                                           ChoosingCase{"TheSameSatelliteOnAnotherBandIsNotUsed",
-                                                        {{kSatAstra, kVerticalLow}},
-                                                        false,
-                                                        {},
-                                                        "RTL",
-                                                        2,
-                                                        {kSatAstra, kHorizontalHigh},
-                                                        12188,
-                                                        1588,
-                                                        {}},
-                                           ChoosingCase{"TheFirstUnusedInputIsSetToIt",
-                                                        {{kSatUserDefined, kVerticalLow},
-                                                         {kSatHotbird, kVerticalLow},
-                                                         {kSatUnused, 0},
-                                                         {kSatAstra, kHorizontalLow}},
-                                                        false,
-                                                        {},
-                                                        "Das Erste",
-                                                        3,
-                                                        {kSatAstra, kVerticalLow},
-                                                        11362,
-                                                        1612,
-                                                        {}},
-                                           ChoosingCase{"AFrequencyTheInputListLacksIsTyped",
-                                                        {},
-                                                        false,
-                                                        {},
-                                                        "Zenit Eins",
-                                                        1,
-                                                        {kSatZenit, kVerticalLow},
-                                                        11700,
-                                                        1950,
-                                                        {}},
-                                           ChoosingCase{"NoInputUnusedSaysSoAndChangesNothing",
-                                                        {{kSatAstra, kVerticalLow},
-                                                         {kSatAstra, kHorizontalLow},
-                                                         {kSatAstra, kVerticalHigh},
-                                                         {kSatHotbird, kVerticalLow},
-                                                         {kSatHotbird, kHorizontalLow},
-                                                         {kSatUserDefined, kVerticalLow}},
-                                                        false,
-                                                        {},
-                                                        "RTL",
-                                                        0,
-                                                        {kSatAstra, kHorizontalHigh},
-                                                        0,
-                                                        0,
-                                                        {kMsgNoInputForProgramme}},
-                                           ChoosingCase{"AnUnusedInputWithChannelsAsksAndKeepsThem",
-                                                        {},
-                                                        true,
-                                                        {MsgAnswer::kCancel},
-                                                        "RTL",
-                                                        0,
-                                                        {kSatAstra, kHorizontalHigh},
-                                                        0,
-                                                        0,
-                                                        {kMsgLnbInputUsed}},
-                                           ChoosingCase{
-                                               "AnUnusedInputWithChannelsAsksAndClearsThem",
-                                               {},
-                                               true,
-                                               {MsgAnswer::kOk},
-                                               "RTL",
-                                               1,
-                                               {kSatAstra, kHorizontalHigh},
-                                               12188,
-                                               1588,
-                                               {kMsgLnbInputUsed}}),
+// A case whose input needs no question and whose channel is added.
+ChoosingCase Adds(const char* name, std::vector<std::pair<int, int>> inputs, std::string text,
+                  int lnb, std::pair<int, int> input, int satFreq, int ifFreq) {
+  return {name, std::move(inputs), false, {}, std::move(text), lnb, input, satFreq, ifFreq, {}};
+}
+
+// A case of the hit RTL (Astra, Horizontal High) that shows messages, the
+// questions answered as given.
+ChoosingCase Says(const char* name, std::vector<std::pair<int, int>> inputs, bool plantedEntry,
+                  std::deque<MsgAnswer> answers, std::vector<int> messages, int lnb, int satFreq,
+                  int ifFreq) {
+  return {name,
+          std::move(inputs),
+          plantedEntry,
+          std::move(answers),
+          "RTL",
+          lnb,
+          {kSatAstra, kHorizontalHigh},
+          satFreq,
+          ifFreq,
+          std::move(messages)};
+}
+
+const ChoosingCase kChoosingCases[] = {
+    Adds("AnInputThatReceivesItIsUsed",
+         {{kSatAstra, kVerticalLow}, {kSatHotbird, kHorizontalLow}, {kSatAstra, kHorizontalHigh}},
+         "RTL", 3, {kSatAstra, kHorizontalHigh}, 12188, 1588),
+    Adds("TheSameSatelliteOnAnotherBandIsNotUsed", {{kSatAstra, kVerticalLow}}, "RTL", 2,
+         {kSatAstra, kHorizontalHigh}, 12188, 1588),
+    Adds("TheFirstUnusedInputIsSetToIt",
+         {{kSatUserDefined, kVerticalLow},
+          {kSatHotbird, kVerticalLow},
+          {kSatUnused, 0},
+          {kSatAstra, kHorizontalLow}},
+         "Das Erste", 3, {kSatAstra, kVerticalLow}, 11362, 1612),
+    Adds("TheHitsEntryOfTheInputListIsPicked", {}, "Zenit Drei", 1, {kSatZenit, kVerticalLow},
+         10900, 1150),
+    Adds("AFrequencyTheInputListLacksIsTyped", {}, "Zenit Eins", 1, {kSatZenit, kVerticalLow},
+         11700, 1950),
+    Says("NoInputUnusedSaysSoAndChangesNothing",
+         {{kSatAstra, kVerticalLow},
+          {kSatAstra, kHorizontalLow},
+          {kSatAstra, kVerticalHigh},
+          {kSatHotbird, kVerticalLow},
+          {kSatHotbird, kHorizontalLow},
+          {kSatUserDefined, 0}},
+         false, {}, {kMsgNoInputForProgramme}, 0, 0, 0),
+    Says("AnUnusedInputWithChannelsAsksAndKeepsThem", {}, true, {MsgAnswer::kCancel},
+         {kMsgLnbInputUsed}, 0, 0, 0),
+    Says("AnUnusedInputWithChannelsAsksAndClearsThem", {}, true, {MsgAnswer::kOk},
+         {kMsgLnbInputUsed}, 1, 12188, 1588),
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, ChoosingTest, ::testing::ValuesIn(kChoosingCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
