@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes as a satellite's transponder list and uses it as the
 // main form does: load the list into the store and fill the frequency choices
 // of every band from it, then look up the descriptions of those frequencies
-// and of numbers taken from the list's own lines.
+// and of numbers taken from the list's own lines; and searches its programmes
+// for parts of their own names.
 //
 // Input: the bytes of Channellists/Fuzz.txt.
 
@@ -17,9 +18,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/programme_search.h"
 #include "core/transponder_catalogue.h"
 #include "core/transponder_store.h"
 #include "platform/cp1252.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -135,6 +138,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const FirstLines firstLines = FirstLineByDigits(lines);
   for (const std::string& freq : frequencies) CheckDescription(catalogue, firstLines, freq);
+
+  // Every programme has a name of one line without blanks around it, and a
+  // part of it finds it again, among hits in frequency order.
+  const std::vector<mxv::ListedProgramme>& programmes = catalogue.Programmes(kSatellite);
+  for (std::size_t i = 0; i < programmes.size() && i < kMaxLookups; ++i) {
+    const std::string_view name = programmes[i].Name;
+    if (name.empty() || name.find('\n') != std::string_view::npos) std::abort();
+    if (mxv::Trim(name, mxv::Blanks::kWhitespace).size() != name.size()) std::abort();
+    const std::string part = mxv::Cp1252ToUtf8(name.substr(name.size() / 2, 3));
+    const mxv::ProgrammeSearch search = mxv::FindProgrammes(catalogue, {kSatellite}, {part});
+    if (search.Hits.empty() || search.Hits.size() > programmes.size()) std::abort();
+    for (std::size_t k = 1; k < search.Hits.size(); ++k) {
+      if (search.Hits[k - 1].Transponder.Frequency > search.Hits[k].Transponder.Frequency)
+        std::abort();
+    }
+  }
 
   // Loading again answers from the index already built and stores the same.
   catalogue.LoadLnbTransponders(store, kSatellite);

@@ -1,5 +1,6 @@
 # bash completion for mxv316-cli: commands, options, the frequency steps of
-# the data folder, and file names by what each command reads or writes.
+# the data folder, the satellites of its lists and the user's own, and file
+# names by what each command reads or writes.
 
 # The data folder as the program finds it: --data, MXV316_DATA_DIR, its own
 # folder when that holds a step, else share/mxv316 beside it.
@@ -25,6 +26,18 @@ _mxv316_cli_data_dir()
     else
         printf '%s\n' "${dir%/*}/share/mxv316"
     fi
+}
+
+# The satellites of the transponder lists: NAME.txt in the data folder's
+# Channellists and in the user's own lists, each name once.
+_mxv316_cli_satellites()
+{
+    local own=${XDG_DATA_HOME-}
+    [[ $own == /* ]] || own=$HOME/.local/share
+    local file
+    for file in "$(_mxv316_cli_data_dir)"/Channellists/*.txt "$own"/mxv316/Channellists/*.txt; do
+        [[ -f $file ]] && basename -- "${file%.txt}"
+    done | sort -u
 }
 
 _mxv316_cli()
@@ -64,7 +77,7 @@ _mxv316_cli()
             _filedir
             return
             ;;
-        --stamp | --name | --sat)
+        --stamp | --name)
             return
             ;;
     esac
@@ -81,6 +94,20 @@ _mxv316_cli()
         esac
     done
 
+    if [[ $prev == --sat ]]; then
+        # import takes a satellites.xml position, find and autoplan a list's name.
+        [[ $command == find || $command == autoplan ]] || return
+        local typed=${cur//\\/} name
+        typed=${typed#[\"\']}
+        local IFS=$'\n'
+        for name in $(_mxv316_cli_satellites); do
+            [[ $name == "$typed"* ]] && COMPREPLY+=("$name")
+        done
+        # Blanks in a name are quoted as file names are.
+        compopt -o filenames 2>/dev/null
+        return
+    fi
+
     if [[ $cur == -* ]]; then
         local options='--data --lang --help --version'
         case $command in
@@ -91,6 +118,7 @@ _mxv316_cli()
             autoplan) options+=' --step --base --sat --wanted --out' ;;
             import) options='--data --name --sat --prune --dry-run' ;;
             check) options='--data' ;;
+            find) options='--data --sat' ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return
@@ -98,7 +126,7 @@ _mxv316_cli()
 
     case $command in
         '')
-            COMPREPLY=($(compgen -W 'view convert export check plan autoplan import' -- "$cur"))
+            COMPREPLY=($(compgen -W 'view convert export check plan autoplan import find' -- "$cur"))
             ;;
         view | plan)
             ((files == 0)) && _filedir '@(hex|old|cfg)'

@@ -100,8 +100,8 @@ int RunAutoplan(const Options& o, const Io& io) {
   }
   try {
     for (std::size_t s = 0; s < request.Satellites.size(); ++s) {
-      const std::vector<ProgrammeOffer> offers = ReadProgrammeOffers(
-          session.Catalogue().ListBytes(request.Satellites[s]), static_cast<int>(s));
+      const std::vector<ProgrammeOffer> offers =
+          ProgrammeOffersOf(session.Catalogue(), request.Satellites[s], static_cast<int>(s));
       request.Offers.insert(request.Offers.end(), offers.begin(), offers.end());
     }
   } catch (const AppError& e) {

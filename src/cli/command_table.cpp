@@ -21,6 +21,7 @@ struct OptionEntry {
   // of the program, taken anywhere.
   std::vector<std::string> Commands;
   void (*Apply)(Options&, const std::string& value);
+  bool Repeats = false;  // may be given more than once; the usage says so
 };
 
 int ParseStamp(const std::string& v) {
@@ -95,16 +96,17 @@ const std::vector<OptionEntry>& OptionTable() {
        {"the satellite of a satellites.xml or a channel file, e.g. 19.2E"},
        {"import"},
        [](Options& o, const std::string& v) { o.Sat = v; }},
+      {"--sat",
+       "NAME",
+       {"the list of the satellite NAME only; again for more lists"},
+       {"find", "autoplan"},
+       [](Options& o, const std::string& v) { o.Satellites.push_back(v); },
+       true},
       {"--base",
        "FILE",
        {"keep the inputs and channels of the plan in FILE"},
        {"autoplan"},
        [](Options& o, const std::string& v) { o.Base = v; }},
-      {"--sat",
-       "NAME",
-       {"consider this satellite's list only (again for more)"},
-       {"autoplan"},
-       [](Options& o, const std::string& v) { o.Satellites.push_back(v); }},
       {"--wanted",
        "FILE",
        {"the wanted programmes, one a line (UTF-8, # comments)"},
@@ -218,6 +220,14 @@ const std::vector<CommandEntry>& Commands() {
        1,
        1,
        RunImport},
+      {"find",
+       false,
+       "TEXT...",
+       {"print every programme of the transponder lists whose name holds a TEXT",
+        "(letter case aside); exit 3 when none does"},
+       1,
+       kAnyCount,
+       RunFind},
   };
   return commands;
 }
@@ -270,7 +280,7 @@ std::string UsageText() {
     text += command.Name;
     for (const OptionEntry& option : OptionTable()) {
       if (!option.Commands.empty() && BelongsTo(option, command.Name))
-        text += " [" + WithValue(option) + "]";
+        text += " [" + WithValue(option) + "]" + (option.Repeats ? "..." : "");
     }
     text += std::string(" ") + command.Operands + "\n";
     lead = "       ";

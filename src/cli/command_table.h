@@ -25,9 +25,9 @@ struct Options {
   bool Crlf = false;
   std::optional<std::string> Name;
   std::optional<std::string> Sat;
+  std::vector<std::string> Satellites;  // find, autoplan: --sat, in the order given
   bool Prune = false;
   bool DryRun = false;
-  std::vector<std::string> Satellites;  // autoplan: the satellites considered
   std::optional<std::string> Base;
   std::optional<std::string> Wanted;
   std::optional<std::string> Out;
@@ -43,13 +43,16 @@ struct Io {
 
 using CommandRun = int (*)(const Options&, const Io&);
 
+// A command's MaxFiles when it takes any number of operands.
+inline constexpr std::size_t kAnyCount = static_cast<std::size_t>(-1);
+
 struct CommandEntry {
   const char* Name;
   bool TakesLanguage;             // the usage line offers --lang
   const char* Operands;           // after the options in the usage line
   std::vector<const char*> Help;  // the help's lines for it
   std::size_t MinFiles;
-  std::size_t MaxFiles;
+  std::size_t MaxFiles;  // kAnyCount for no limit
   CommandRun Run;
 };
 

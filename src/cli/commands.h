@@ -12,5 +12,6 @@ int RunCheck(const Options& o, const Io& io);
 int RunPlan(const Options& o, const Io& io);
 int RunImport(const Options& o, const Io& io);
 int RunAutoplan(const Options& o, const Io& io);
+int RunFind(const Options& o, const Io& io);
 
 }  // namespace mxv::cli

@@ -43,10 +43,10 @@ class PlanSession : private TransponderDescriber {
   // does: the exit code.
   int WritePlan(const std::string& out);
 
+  mxv::Plan& Plan() { return plan_; }
+  // The satellite listing and the catalogue of its lists, once Start has read them.
   const std::vector<std::string>& SatelliteNames() const { return satelliteNames_; }
   TransponderCatalogue& Catalogue() { return *catalogue_; }
-
-  mxv::Plan& Plan() { return plan_; }
   int Language() const { return language_; }
   const std::string& StepName() const { return stepNames_[plan_.Step]; }
   const RasterRow& StepValues() const { return raster_[plan_.Step]; }

@@ -1,14 +1,18 @@
 #pragma once
 
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "core/autoplan.h"
 
 namespace mxv {
 
-// Every transponder of a list (Windows-1252 bytes) with the programmes named
-// on the tab-led lines under it, for the satellite at that index.
-std::vector<ProgrammeOffer> ReadProgrammeOffers(std::string_view listBytes, int satellite);
+class TransponderCatalogue;
+
+// Every transponder of the satellite's list, with the programmes named under
+// it, for the planner as the satellite at that index. Throws AppError for a
+// list that cannot be read.
+std::vector<ProgrammeOffer> ProgrammeOffersOf(TransponderCatalogue& catalogue,
+                                              const std::string& satellite, int index);
 
 }  // namespace mxv

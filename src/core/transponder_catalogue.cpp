@@ -94,16 +94,24 @@ bool ReadListNumber(std::string_view column, std::string* digits, std::uint64_t&
 struct LineColumns {
   std::string_view Frequency, Polarisation, SymbolRate;
 };
+// The next tab from pos on, npos for none. The columns are a few characters
+// wide: a plain loop finds their ends sooner than a memchr call.
+std::size_t TabAt(std::string_view line, std::size_t pos) {
+  for (; pos < line.size(); ++pos) {
+    if (line[pos] == '\t') return pos;
+  }
+  return std::string_view::npos;
+}
 std::optional<LineColumns> SplitLine(std::string_view line) {
-  const std::size_t tab1 = line.find('\t');
+  const std::size_t tab1 = TabAt(line, 0);
   if (tab1 == std::string_view::npos) return std::nullopt;
   LineColumns columns;
   columns.Frequency = Trim(line.substr(0, tab1), Blanks::kSpace);
-  const std::size_t tab2 = line.find('\t', tab1 + 1);
+  const std::size_t tab2 = TabAt(line, tab1 + 1);
   columns.Polarisation = line.substr(
       tab1 + 1, tab2 == std::string_view::npos ? std::string_view::npos : tab2 - tab1 - 1);
   if (tab2 != std::string_view::npos) {
-    const std::size_t tab3 = line.find('\t', tab2 + 1);
+    const std::size_t tab3 = TabAt(line, tab2 + 1);
     std::string_view rate = line.substr(
         tab2 + 1, tab3 == std::string_view::npos ? std::string_view::npos : tab3 - tab2 - 1);
     if (!rate.empty() && rate.back() == '\r') rate.remove_suffix(1);
@@ -178,6 +186,9 @@ std::string ReadListBytes(const std::string& path, bool& exists) {
 struct TransponderCatalogue::SatelliteIndex {
   FileStamp Stamp;
   std::string Bytes;  // the list as read, Windows-1252
+  // The input list's four groups. Made on their first call: a search of the
+  // programmes or the plan check needs none.
+  bool GroupsBuilt = false;
   TransponderGroups Groups;
   // Look-up key of the digits of a line's first six characters -> offset of the
   // first line with that key. Built on the first look-up.
@@ -186,6 +197,19 @@ struct TransponderCatalogue::SatelliteIndex {
   // The plan check's reading of the lines. Made on its first call.
   bool TranspondersBuilt = false;
   std::vector<ListedTransponder> Transponders;
+  // The programme lines. Made on their first call.
+  bool ProgrammesBuilt = false;
+  std::vector<ListedProgramme> Programmes;
+
+  void BuildGroups() {
+    std::size_t pos = 0;
+    std::string_view line;
+    const std::string_view bytes = Bytes;
+    while (NextLine(bytes, pos, line)) {
+      if (IsTransponderLine(line)) SortLine(line, Groups);
+    }
+    GroupsBuilt = true;
+  }
 
   void BuildTransponders() {
     std::size_t pos = 0;
@@ -200,6 +224,35 @@ struct TransponderCatalogue::SatelliteIndex {
                        return a.Frequency < b.Frequency;
                      });
     TranspondersBuilt = true;
+  }
+
+  void BuildProgrammes() {
+    std::size_t pos = 0;
+    std::string_view line;
+    const std::string_view bytes = Bytes;
+    // Room for every tab-led line at once: a long list's vector would
+    // otherwise be copied again and again as it grows.
+    std::size_t tabLed = !bytes.empty() && bytes.front() == '\t' ? 1 : 0;
+    for (std::size_t i = 1; i < bytes.size(); ++i)
+      tabLed += bytes[i - 1] == '\n' && bytes[i] == '\t';
+    Programmes.reserve(tabLed);
+    // The transponder of the lines below, while they are tab-led.
+    std::optional<ListedTransponder> above;
+    while (NextLine(bytes, pos, line)) {
+      if (line.empty() || line.front() != '\t') {
+        above = IsTransponderLine(line) ? ReadTransponder(line) : std::nullopt;
+        continue;
+      }
+      if (!above) continue;
+      const std::string_view name = Trim(line, Blanks::kWhitespace);
+      // A blank line ends the programmes, as the transponder's description shows them.
+      if (name.empty()) {
+        above.reset();
+        continue;
+      }
+      Programmes.push_back({name, *above});
+    }
+    ProgrammesBuilt = true;
   }
 
   void BuildLookup() {
@@ -263,18 +316,14 @@ TransponderCatalogue::SatelliteIndex& TransponderCatalogue::IndexOf(
     index->Bytes = ReadListBytes(path, exists);
     if (!exists) index->Stamp = FileStamp{};
   }
-  std::size_t pos = 0;
-  std::string_view line;
-  const std::string_view bytes = index->Bytes;
-  while (NextLine(bytes, pos, line)) {
-    if (IsTransponderLine(line)) SortLine(line, index->Groups);
-  }
   slot = std::move(index);
   return *slot;
 }
 
 const TransponderGroups& TransponderCatalogue::Groups(const std::string& satelliteName) {
-  return IndexOf(satelliteName).Groups;
+  SatelliteIndex& index = IndexOf(satelliteName);
+  if (!index.GroupsBuilt) index.BuildGroups();
+  return index.Groups;
 }
 
 const std::vector<ListedTransponder>& TransponderCatalogue::Transponders(
@@ -284,9 +333,16 @@ const std::vector<ListedTransponder>& TransponderCatalogue::Transponders(
   return index.Transponders;
 }
 
+const std::vector<ListedProgramme>& TransponderCatalogue::Programmes(
+    const std::string& satelliteName) {
+  SatelliteIndex& index = IndexOf(satelliteName);
+  if (!index.ProgrammesBuilt) index.BuildProgrammes();
+  return index.Programmes;
+}
+
 void TransponderCatalogue::LoadLnbTransponders(TransponderStore& store,
                                                const std::string& satelliteName) {
-  store.StoreGroups(IndexOf(satelliteName).Groups);
+  store.StoreGroups(Groups(satelliteName));
 }
 
 TransponderCatalogue::Description TransponderCatalogue::DescribeTransponder(
@@ -317,14 +373,6 @@ TransponderCatalogue::Description TransponderCatalogue::DescribeTransponder(
     if (more.size() <= 2) break;
   }
   return {std::move(text), true};
-}
-
-const std::string& TransponderCatalogue::ListBytes(const std::string& satelliteName) {
-  return IndexOf(satelliteName).Bytes;
-}
-
-std::optional<ListedTransponder> ReadTransponderLine(std::string_view line) {
-  return IsTransponderLine(line) ? ReadTransponder(line) : std::nullopt;
 }
 
 }  // namespace mxv

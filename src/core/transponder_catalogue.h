@@ -32,9 +32,14 @@ struct ListedTransponder {
   std::uint32_t SymbolRate = 0;  // kS/s: column 3 read as column 1 is; 0 when it is no number
 };
 
-// A list's line read as a transponder: one with a frequency and a polarisation
-// (not a comment, not a tab-led programme or description line).
-std::optional<ListedTransponder> ReadTransponderLine(std::string_view line);
+// A programme line of a list: one of the tab-led lines right below a transponder
+// line, up to the first line that is not tab-led or holds only blanks.
+struct ListedProgramme {
+  // Windows-1252, without the blanks around it (the leading tabs, a CR); it
+  // points into the catalogue's copy of the list.
+  std::string_view Name;
+  ListedTransponder Transponder;  // the line it is listed under
+};
 
 // The characters "0" to "9" of text, in order.
 std::string DigitsOnly(std::string_view text);
@@ -81,8 +86,11 @@ class TransponderCatalogue {
   // frequencies. Made on the first call and kept while the list is unchanged.
   const std::vector<ListedTransponder>& Transponders(const std::string& satelliteName);
 
-  // The satellite's list as read (Windows-1252); empty for a missing list.
-  const std::string& ListBytes(const std::string& satelliteName);
+  // The programme lines of the satellite's list, in file order, under
+  // transponder lines as Transponders reads them (programmes under any other
+  // line are left out). Made on the first call and kept, names included,
+  // while the list is unchanged.
+  const std::vector<ListedProgramme>& Programmes(const std::string& satelliteName);
 
  private:
   struct SatelliteIndex;

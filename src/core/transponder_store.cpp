@@ -31,6 +31,19 @@ std::string FieldBytes(const std::string& text) {
   return bytes;
 }
 
+// Appends a text's field as a column keeps it: the field's bytes without the
+// spaces that fill it.
+void AppendField(std::string& bytes, const std::string& text) {
+  const std::size_t start = bytes.size();
+  // ASCII, such as a list's digits, is the same in Windows-1252: no conversion.
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const std::string converted = ascii ? std::string() : Utf8ToCp1252(text);
+  const std::string& field = ascii ? text : converted;
+  bytes.append(field, 0, std::min(field.size(), TransponderStore::kFieldSize));
+  while (bytes.size() > start && bytes.back() == ' ') bytes.pop_back();
+}
+
 void PutIndex(char* record, std::int32_t index) {
   const auto u = static_cast<std::uint32_t>(index);
   for (int i = 0; i < 4; ++i) record[i] = static_cast<char>((u >> (8 * i)) & 0xFFu);
@@ -146,11 +159,10 @@ void TransponderStore::Clear() {
   imageValid_ = !FileExists(path_);
 }
 
-std::string TransponderStore::ImageOfColumns() const {
-  const auto records = static_cast<std::size_t>(ListCount());
-  std::string bytes(records * kRecordSize, '\0');
-  for (std::size_t n = 0; n < records; ++n) {
-    char* record = bytes.data() + n * kRecordSize;
+void TransponderStore::PutRecords(char* out, std::size_t first, std::size_t count) const {
+  std::memset(out, '\0', count * kRecordSize);
+  for (std::size_t n = first; n < first + count; ++n) {
+    char* record = out + (n - first) * kRecordSize;
     PutIndex(record, static_cast<std::int32_t>(n));
     for (std::size_t g = 0; g < columns_.size(); ++g) {
       const Column& column = columns_[g];
@@ -161,6 +173,12 @@ std::string TransponderStore::ImageOfColumns() const {
       std::memcpy(field, column.Bytes.data() + begin, column.Ends[n] - begin);
     }
   }
+}
+
+std::string TransponderStore::ImageOfColumns() const {
+  const auto records = static_cast<std::size_t>(ListCount());
+  std::string bytes(records * kRecordSize, '\0');
+  PutRecords(bytes.data(), 0, records);
   return bytes;
 }
 
@@ -168,11 +186,12 @@ void TransponderStore::StoreGroups(const TransponderGroups& groups) {
   Clear();
   for (std::size_t g = 0; g < groups.size(); ++g) {
     Column& column = columns_[g];
+    std::size_t size = 0;
+    for (const std::string& text : groups[g]) size += std::min(text.size(), kFieldSize);
+    column.Bytes.reserve(size);
     column.Ends.reserve(groups[g].size());
     for (const std::string& text : groups[g]) {
-      std::string field = FieldBytes(text);
-      field.erase(field.find_last_not_of(' ') + 1);
-      column.Bytes += field;
+      AppendField(column.Bytes, text);
       column.Ends.push_back(static_cast<std::uint32_t>(column.Bytes.size()));
     }
   }
@@ -188,17 +207,8 @@ void TransponderStore::StoreGroups(const TransponderGroups& groups) {
     std::string slice;
     for (std::size_t first = 0; first < records; first += kSliceRecords) {
       const std::size_t count = std::min(kSliceRecords, records - first);
-      slice.assign(count * kRecordSize, '\0');
-      for (std::size_t n = first; n < first + count; ++n) {
-        char* record = slice.data() + (n - first) * kRecordSize;
-        PutIndex(record, static_cast<std::int32_t>(n));
-        for (std::size_t g = 0; g < groups.size(); ++g) {
-          if (n >= groups[g].size()) continue;
-          const std::string field = FieldBytes(groups[g][n]);
-          std::memcpy(record + FieldOffset(static_cast<TransponderGroup>(g)), field.data(),
-                      kFieldSize);
-        }
-      }
+      slice.resize(count * kRecordSize);
+      PutRecords(slice.data(), first, count);
       file.Write(slice);
     }
     file.Close();

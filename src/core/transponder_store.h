@@ -78,6 +78,8 @@ class TransponderStore {
   const std::string& Image() const;
   // The records the columns stand for, made when a single entry changes.
   std::string ImageOfColumns() const;
+  // Records first .. first + count - 1 of the columns into out.
+  void PutRecords(char* out, std::size_t first, std::size_t count) const;
 
   std::string path_;
   // What StoreGroups stored; valid only when columnsValid_ (then image_ is not).

@@ -18,6 +18,7 @@
 #include <exception>
 
 #include "qt/dropped_file.h"
+#include "qt/find_programme_dialog.h"
 #include "qt/key_codes.h"
 #include "qt/menu_look.h"
 #include "qt/mirror_widgets.h"
@@ -109,6 +110,10 @@ class MainWindow::FormShell : public Shell {
     window_.Sync();
     outer_.ShowPlanCheck();
   }
+  void ShowFindProgramme() override {
+    window_.Sync();
+    outer_.ShowFindProgramme();
+  }
   bool StartProgram(const std::string& path) override { return outer_.StartProgram(path); }
   double SecondsSinceMidnight() override { return outer_.SecondsSinceMidnight(); }
   CalendarDate Today() override { return outer_.Today(); }
@@ -148,6 +153,7 @@ MainWindow::~MainWindow() {
   // The widgets go while the form they forward to is still alive.
   tmr_.stop();
   delete planCheck_;
+  delete findProgramme_;
   delete client_;
   if (appliedPointer_ != MousePointer::kDefault) QApplication::restoreOverrideCursor();
   // The menus outlive this object's members; they must not keep its style.
@@ -326,6 +332,8 @@ void MainWindow::Forward(Handler&& handler) {
 void MainWindow::RunFormEvent(const std::function<void()>& handler) { Forward(handler); }
 
 void MainWindow::SetPlanCheck(PlanCheckWindow* window) { planCheck_ = window; }
+
+void MainWindow::SetFindProgramme(FindProgrammeDialog* dialog) { findProgramme_ = dialog; }
 
 bool MainWindow::Load() {
   bool loaded = false;
@@ -518,6 +526,7 @@ void MainWindow::Sync() {
     }
     SyncMenus();
     if (planCheck_) planCheck_->Follow();
+    if (findProgramme_) findProgramme_->Follow();
     if (!syncAgain_) break;
   }
   syncing_ = false;

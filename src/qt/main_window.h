@@ -24,6 +24,7 @@ namespace mxv {
 class ClientArea;
 class CommandButton;
 class DropDownList;
+class FindProgrammeDialog;
 class FreeEntryBox;
 class ListViewWidget;
 class MenuPictureStyle;
@@ -57,6 +58,8 @@ class MainWindow : public QMainWindow {
   void RunFormEvent(const std::function<void()>& handler);
   // The plan check window, which follows the plan at every sync.
   void SetPlanCheck(PlanCheckWindow* window);
+  // The programme search, which follows the language at every sync.
+  void SetFindProgramme(FindProgrammeDialog* dialog);
 
   // The widget that mirrors a control model (nullptr for none).
   QWidget* WidgetFor(const Control& control) const;
@@ -118,6 +121,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<FormShell> formShell_;
   FrmMain form_;
   QPointer<PlanCheckWindow> planCheck_;
+  QPointer<FindProgrammeDialog> findProgramme_;
 
   ClientArea* client_ = nullptr;
   PictureArea* pic_ = nullptr;

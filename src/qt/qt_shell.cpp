@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -23,6 +24,7 @@
 #include "platform/registry_store.h"
 #include "qt/about_dialog.h"
 #include "qt/document_printer.h"
+#include "qt/find_programme_dialog.h"
 #include "qt/main_window.h"
 #include "qt/mirror_widgets.h"
 #include "qt/modal_dialogs.h"
@@ -321,6 +323,24 @@ void QtShell::ShowPlanCheck() {
 }
 
 PlanCheckWindow* QtShell::PlanCheck() const { return planCheck_.data(); }
+
+// One programme search for the run, beside the main window; asked again, it
+// comes to the front with its text ready to be typed over.
+void QtShell::ShowFindProgramme() {
+  if (main_ == nullptr) throw std::logic_error("the programme search needs the main window");
+  if (!findProgramme_) {
+    findProgramme_ = new FindProgrammeDialog(*main_);
+    main_->SetFindProgramme(findProgramme_);
+    PlaceBeside(*findProgramme_, *main_);
+  }
+  findProgramme_->show();
+  findProgramme_->raise();
+  findProgramme_->activateWindow();
+  findProgramme_->TextBox()->setFocus(Qt::ShortcutFocusReason);
+  findProgramme_->TextBox()->selectAll();
+}
+
+FindProgrammeDialog* QtShell::FindProgramme() const { return findProgramme_.data(); }
 
 bool QtShell::StartProgram(const std::string& path) {
   // The program itself, with no arguments and no command shell in between.

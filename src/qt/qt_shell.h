@@ -17,6 +17,7 @@ namespace mxv {
 
 class AboutDialog;
 class MainWindow;
+class FindProgrammeDialog;
 class ModalDialogs;
 class PlanCheckWindow;
 class RegistryStore;
@@ -62,6 +63,8 @@ class QtShell : public Shell {
   AboutDialog* About() const;
   // The plan check window once it was asked for, while it exists.
   PlanCheckWindow* PlanCheck() const;
+  // The programme search once it was asked for, while it exists.
+  FindProgrammeDialog* FindProgramme() const;
 
   MsgAnswer MsgBox(const std::string& text, const std::string& caption, MsgIcon icon,
                    MsgButtons buttons) override;
@@ -81,6 +84,7 @@ class QtShell : public Shell {
   void CloseAllHelp() override;
   void ShowAbout() override;
   void ShowPlanCheck() override;
+  void ShowFindProgramme() override;
   bool StartProgram(const std::string& path) override;
   double SecondsSinceMidnight() override;
   CalendarDate Today() override;
@@ -99,6 +103,7 @@ class QtShell : public Shell {
   QPointer<AboutDialog> about_;
   MainWindow* main_ = nullptr;
   QPointer<PlanCheckWindow> planCheck_;
+  QPointer<FindProgrammeDialog> findProgramme_;
 };
 
 }  // namespace mxv

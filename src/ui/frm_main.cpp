@@ -133,13 +133,15 @@ void FrmMain::BuildMenus() {
   mOpen = Entry("mOpen", "&Load MXV-HEX-File", [this] { mOpen_Click(); });
   mSave = Entry("mSave", "&Save MXV-HEX-File", [this] { mSave_Click(); });
   mPlanCheck = Entry("mPlanCheck", "Plan check", [this] { mPlanCheck_Click(); });
+  mFindProgramme = Entry("mFindProgramme", "Find programme", [this] { mFindProgramme_Click(); });
+  mFindProgramme.Shortcut = "Ctrl+F";
   mFLine2 = SeparatorEntry("mFLine2");
   mExp = Entry("mExp", "Export as RichTextFile", [this] { mExp_Click(); });
   mFLine3 = SeparatorEntry("mFLine3");
   mPrint2 = Entry("mPrint2", "Print", [this] { mPrint2_Click(); });
   mFLine4 = SeparatorEntry("mFLine4");
   mEnd = Entry("mEnd", "&Exit", [this] { mEnd_Click(); });
-  mFile.Children = {&mLPrj,   &mSPrj, &mFLine1, &mOpen,   &mSave,   &mPlanCheck,
+  mFile.Children = {&mLPrj,   &mSPrj, &mFLine1, &mOpen,   &mSave,   &mPlanCheck, &mFindProgramme,
                     &mFLine2, &mExp,  &mFLine3, &mPrint2, &mFLine4, &mEnd};
 
   mRMain = Entry("mRMain", "Frequency &Step");
@@ -423,6 +425,7 @@ void FrmMain::ApplyLanguage() {
                                                  {&mOpen, kMsgMenuLoadDeviceFile},
                                                  {&mSave, kMsgMenuSaveDeviceFile},
                                                  {&mPlanCheck, kMsgMenuPlanCheck},
+                                                 {&mFindProgramme, kMsgMenuFindProgramme},
                                                  {&mExp, kMsgMenuExport},
                                                  {&mPrint2, kMsgMenuPrint},
                                                  {&mEnd, kMsgMenuExit},
@@ -552,6 +555,7 @@ void FrmMain::mTM1_Click() {
 void FrmMain::mHHelp_Click() { ShowHelpContents(); }
 void FrmMain::mHAbout_Click() { shell_.ShowAbout(); }
 void FrmMain::mPlanCheck_Click() { shell_.ShowPlanCheck(); }
+void FrmMain::mFindProgramme_Click() { shell_.ShowFindProgramme(); }
 void FrmMain::mRMHelp_Click() { ShowHelpTopic(mRMHelp.Tag); }
 void FrmMain::mRMRtbHelp_Click() { ShowHelpTopic("MXV316_Kap4.htm"); }
 

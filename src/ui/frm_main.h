@@ -14,6 +14,7 @@
 #include "core/channel_table.h"
 #include "core/plan.h"
 #include "core/plan_check.h"
+#include "core/programme_search.h"
 #include "core/reference_data.h"
 #include "devicefile/device_file.h"
 #include "platform/app_error.h"
@@ -94,6 +95,8 @@ class FrmMain : private TransponderDescriber {
   void mSave_Click();
   // Opens the plan check window beside the main window.
   void mPlanCheck_Click();
+  // Opens the programme search box beside the main window.
+  void mFindProgramme_Click();
   // Opens a device file named outside the program (the window's command
   // line, a file dropped on it) as the load command does, without its dialog.
   void OpenDeviceFile(const std::string& path);
@@ -173,6 +176,14 @@ class FrmMain : private TransponderDescriber {
   // The plan as the window holds it now: table, current map, the six inputs
   // as their lists show them, the catalogue and the step's name.
   PlanSubject PlanSubjectNow() const;
+  // The programmes of every list whose names hold the text (the search box's
+  // search; an empty text finds none).
+  ProgrammeSearch FindProgrammes(const std::string& text);
+  // Puts a found programme's transponder on the selected output channel as
+  // Add does, through an input that already receives its satellite and band,
+  // else the first unused input, set to them; with neither it says so and
+  // nothing changes.
+  void AddFoundProgramme(const ProgrammeHit& hit);
   // The plan check and the plan picture of that plan, in the current language.
   std::vector<PlanFinding> CheckCurrentPlan() const;
   std::string CurrentPlanSvg() const;
@@ -252,8 +263,8 @@ class FrmMain : private TransponderDescriber {
   DialogSettings cDlg;
 
   // Menus; MenuBar() lists the top-level entries in order.
-  MenuItem mFile, mLPrj, mSPrj, mFLine1, mOpen, mSave, mPlanCheck, mFLine2, mExp, mFLine3, mPrint2,
-      mFLine4, mEnd;
+  MenuItem mFile, mLPrj, mSPrj, mFLine1, mOpen, mSave, mPlanCheck, mFindProgramme, mFLine2, mExp,
+      mFLine3, mPrint2, mFLine4, mEnd;
   MenuItem mRMain;
   std::deque<MenuItem> mRMxv;  // grows at start-up; a deque keeps the entries in place
   MenuItem mLngMain;
@@ -306,6 +317,9 @@ class FrmMain : private TransponderDescriber {
   void SwitchToFreeEntry();
   // An input's satellite (or band) chosen as index, as a user's pick does.
   void ChangeInput(int i, int index, bool isBand);
+  // Sets input i to the satellite and band, asking (message) first when that
+  // clears planned channels; false when the user keeps them.
+  bool SetInput(int i, int sat, int band, int message);
   // The place of input i's satellite in the listing.
   int InputSatellite(int i) const;
   // The lists of input i show what the plan has.

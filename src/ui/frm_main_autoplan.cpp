@@ -14,7 +14,7 @@ AutoplanResult FrmMain::PlanFromProgrammes(const std::vector<std::string>& wante
     const std::string& name = state_.SatelliteNames[place];
     std::vector<ProgrammeOffer> offers;
     try {
-      offers = ReadProgrammeOffers(catalogue_->ListBytes(name), s);
+      offers = ProgrammeOffersOf(*catalogue_, name, s);
     } catch (const AppError&) {
       continue;  // a list that cannot be read offers nothing
     }

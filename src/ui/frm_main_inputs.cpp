@@ -31,30 +31,35 @@ int FrmMain::InputSatellite(int i) const {
 // shows the plan's choice again. A choice the plan already has does nothing,
 // which makes the lists' own selections harmless.
 void FrmMain::ChangeInput(int i, int index, bool isBand) {
-  PlanInput& input = state_.Plan.Inputs[i];
+  const PlanInput& input = state_.Plan.Inputs[i];
   const int current = isBand ? input.Band : InputSatellite(i);
   if (index == current) return;
   const int sat = isBand ? InputSatellite(i) : index;
   const int band = isBand ? index : input.Band;
+  SetInput(i, sat, band, isBand ? kMsgBandUsed : kMsgLnbInputUsed);
+}
+
+bool FrmMain::SetInput(int i, int sat, int band, int message) {
   bool purged = false;
   if (!LnbEntriesFit(state_.Plan.Table, state_.Plan.Map, i, sat, band)) {
-    const MsgAnswer answer = shell_.MsgBox(GetMessageText(isBand ? kMsgBandUsed : kMsgLnbInputUsed),
-                                           kAppTitle, MsgIcon::kInformation, MsgButtons::kOkCancel);
+    const MsgAnswer answer = shell_.MsgBox(GetMessageText(message), kAppTitle,
+                                           MsgIcon::kInformation, MsgButtons::kOkCancel);
     if (answer != MsgAnswer::kOk) {
       RefreshInputControls(i);
-      return;
+      return false;
     }
     purged = PurgeLnbEntries(state_.Plan.Table, state_.Plan.Map, i, sat, band);
   }
-  if (isBand) {
-    input.Band = index;
-  } else {
-    input.Satellite = SatelliteAt(state_.SatelliteNames, index);
+  PlanInput& input = state_.Plan.Inputs[i];
+  input.Band = band;
+  if (sat != InputSatellite(i)) {
+    input.Satellite = SatelliteAt(state_.SatelliteNames, sat);
     input.MissingList.clear();
   }
   RefreshInputControls(i);
   if (purged) RefreshChannelList();
   if (i == cbxLnbSel.ListIndex()) FillInputChoices();
+  return true;
 }
 
 void FrmMain::RefreshInputControls(int i) {

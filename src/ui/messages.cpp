@@ -65,6 +65,12 @@ constexpr std::array kMessages = {
             "and remove them?",
             "Der Frequenzraster %1 hat keinen Ausgang für diese Kanäle:\r\n\r\n%2\r\n\r\n"
             "Umschalten und die Kanäle entfernen?"},
+    Message{3030,
+            "No LNB input receives %1, %2, and none is unused.\r\nSet an input to this "
+            "satellite and band first. Channel will not be added!",
+            "Kein LNB-Eingang empfängt %1, %2, und keiner ist unbenutzt.\r\nBitte zuerst einen "
+            "Eingang auf diesen Satelliten und dieses Band stellen. Transponder wird nicht "
+            "hinzugefügt!"},
     Message{3100, "Save Channel List", "Speichern Transponderliste"},
     Message{3101, "Open Config File", "Öffnen Projekt-Datei"},
     Message{3102, "Save Config File", "Speichern Projekt-Datei"},
@@ -85,6 +91,7 @@ constexpr std::array kMessages = {
     Message{4006, "Print", "Drucken"},
     Message{4007, "Exit", "Beenden"},
     Message{4008, "Plan check", "Kanalplan prüfen"},
+    Message{4009, "Find programme", "Programm suchen"},
     Message{4010, "Frequency Step", "Frequenzraster"},
     Message{4020, "Language", "Sprache"},
     Message{4031, "Help", "Hilfe"},
@@ -107,6 +114,10 @@ constexpr std::array kMessages = {
     Message{4066, "Close", "Schließen"},
     Message{4067, "%1 is free: up to %2 kS/s fit beside the used channels",
             "%1 ist frei: bis %2 kS/s passen neben die belegten Kanäle"},
+    Message{4068, "Satellite|Frequency|Pol.|Symbol rate|Band|Programme",
+            "Satellit|Frequenz|Pol.|Symbolrate|Band|Programm"},
+    Message{4069, "Part of the programme's name", "Teil des Programmnamens"},
+    Message{4070, "Programmes found: %1", "Gefundene Programme: %1"},
     Message{5000, "select Satellite for input LNB", "Satellit für LNB-Eingang wählen"},
     Message{5001, "select Satellite Band for input LNB",
             "Polarisationsebene für LNB-Eingang wählen"},
@@ -120,6 +131,11 @@ constexpr std::array kMessages = {
     Message{5011, "print the picture", "Bild drucken"},
     Message{5012, "choose a finding to select its output channel",
             "Befund wählen, um seinen Ausgangskanal auszuwählen"},
+    Message{5013, "the programmes whose names hold this text, letter case aside",
+            "die Programme, deren Namen diesen Text enthalten, ohne Rücksicht auf Groß- und "
+            "Kleinschreibung"},
+    Message{5014, "Enter or a double click puts the transponder on the selected output channel",
+            "Eingabetaste oder Doppelklick legt den Transponder auf den gewählten Ausgangskanal"},
 };
 
 constexpr bool IsSorted() {

@@ -32,6 +32,7 @@ class NullShell : public Shell {
   void CloseAllHelp() override {}
   void ShowAbout() override {}
   void ShowPlanCheck() override {}
+  void ShowFindProgramme() override {}
   bool StartProgram(const std::string&) override { return false; }
   double SecondsSinceMidnight() override { return Clock; }
   CalendarDate Today() override { return LocalDate(std::chrono::system_clock::now()); }

@@ -68,6 +68,9 @@ class Shell {
   // The plan check beside the main window, not modal; asked again, it comes
   // to the front.
   virtual void ShowPlanCheck() = 0;
+  // The programme search box beside the main window, not modal; asked again,
+  // it comes to the front.
+  virtual void ShowFindProgramme() = 0;
   // Starts a program file directly, never through a command shell; false when
   // it could not be started. A shell that cannot start programs says false.
   virtual bool StartProgram(const std::string& path) = 0;

@@ -161,7 +161,7 @@ TEST_F(CliTest, HelpAndVersionAnswerOnStandardOutput) {
   }
   // The help names every command and every option of the usage.
   const std::string help = Cli({"--help"}).Out;
-  for (const char* word : {"view", "convert", "export", "check", "plan", "import", "--data",
+  for (const char* word : {"view", "convert", "export", "check", "plan", "import", "find", "--data",
                            "--lang", "--step", "--crlf", "--stamp", "--svg", "--name", "--sat",
                            "--prune", "--dry-run", "--help", "--version"}) {
     EXPECT_NE(help.find(std::string("\n  ") + word + " "), std::string::npos) << word;

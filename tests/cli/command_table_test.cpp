@@ -53,7 +53,10 @@ TEST(CommandTableTest, UsageParsingAndHelpAgree) {
 TEST(CommandTableTest, FileCountsFollowTheTable) {
   for (const CommandEntry& command : Commands()) {
     SCOPED_TRACE(command.Name);
-    for (std::size_t n = 0; n <= command.MaxFiles + 1; ++n) {
+    // A command that takes any number is tried with a few more than its least.
+    const std::size_t tried =
+        command.MaxFiles == kAnyCount ? command.MinFiles + 3 : command.MaxFiles + 1;
+    for (std::size_t n = 0; n <= tried; ++n) {
       std::vector<std::string> args = {command.Name};
       for (std::size_t k = 0; k < n; ++k) args.push_back("f" + std::to_string(k));
       if (n >= command.MinFiles && n <= command.MaxFiles) {

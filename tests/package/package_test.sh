@@ -116,6 +116,8 @@ printf '10744\tH\t22000\r\n\tMy Astra Programme\r\n' >"$own/Astra 19.2E.txt"
 # unused, user-defined, Astra 19.2E, Astra 23.5E, Hotbird 13.0E, Zenit 1.0W
 project "Zenit 1.0W" 5 >zenit.cfg
 expect_text "a list of the user's" "$("$cli" view zenit.cfg)" "My Own Programme"
+[ "$("$cli" find "my own")" = $'Zenit 1.0W\t10744\tH\t22000\tHorizontal Low\tMy Own Programme' ] ||
+  fail "find in the user's own list: $("$cli" find "my own")"
 overridden=$("$cli" view plan.cfg)
 expect_text "the user's list of a bundled name" "$overridden" "My Astra Programme"
 case $overridden in *"Sky Sport News"*) fail "the bundled Astra 19.2E was read" ;; esac
@@ -182,11 +184,14 @@ complete_line() {
     _mxv316_cli mxv316-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
     [ ${#COMPREPLY[@]} -gt 0 ] && printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " "' _ "$share/bash-completion/completions/mxv316-cli" "$1"
 }
-[ "$(complete_line "mxv316-cli ")" = "autoplan check convert export import plan view " ] ||
+[ "$(complete_line "mxv316-cli ")" = "autoplan check convert export find import plan view " ] ||
   fail "commands: $(complete_line "mxv316-cli ")"
 [ "$(complete_line "mxv316-cli view --step ")" = "MXV316 MXV316-22 MXV316-W " ] ||
   fail "steps: $(complete_line "mxv316-cli view --step ")"
 [ "$(complete_line "mxv316-cli plan --s")" = "--step --svg " ] || fail "options: $(complete_line "mxv316-cli plan --s")"
+# The satellites of the installed lists and of the user's own, each once.
+[ "$(complete_line "mxv316-cli find --sat ")" = "Astra 19.2E Astra 23.5E Hotbird 13.0E Zenit 1.0W " ] ||
+  fail "satellites: $(complete_line "mxv316-cli find --sat ")"
 touch notes.txt OLD.HEX
 [ "$(complete_line "mxv316-cli check ")" = "OLD.HEX plan.hex " ] || fail "files: $(complete_line "mxv316-cli check ")"
 touch out.rtf

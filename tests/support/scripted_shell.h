@@ -39,6 +39,7 @@ class ScriptedShell : public Shell {
   int CloseAllHelpCalls = 0;
   int AboutShown = 0;
   int PlanCheckShown = 0;
+  int FindProgrammeShown = 0;
   std::vector<std::string> Started;  // programs asked to start
   bool StartSucceeds = true;
   int DoEventsCalls = 0;
@@ -88,6 +89,7 @@ class ScriptedShell : public Shell {
   void CloseAllHelp() override { ++CloseAllHelpCalls; }
   void ShowAbout() override { ++AboutShown; }
   void ShowPlanCheck() override { ++PlanCheckShown; }
+  void ShowFindProgramme() override { ++FindProgrammeShown; }
   bool StartProgram(const std::string& path) override {
     Started.push_back(path);
     return StartSucceeds;
