@@ -504,16 +504,8 @@ TEST_F(CliTest, TheProgramWritesTheViewsBytesAsTheyAre) {
       {"--lang", "de", "view", File(name)},
       {"--lang", "cz", "view", "--crlf", File(name)},
       {"check", File(name)}};
-  for (const std::vector<std::string>& args : commands) {
-    SCOPED_TRACE(::testing::PrintToString(args));
-    const CliRun inside = Cli(args);
-    std::vector<std::string> all{"--data", program.Path()};
-    all.insert(all.end(), args.begin(), args.end());
-    const ProgramRun real = RunProgram(MXV316_CLI_PATH, all);
-    EXPECT_EQ(real.Code, inside.Code);
-    EXPECT_EQ(real.Out, inside.Out);
-    EXPECT_EQ(real.Err, inside.Err);
-  }
+  for (const std::vector<std::string>& args : commands)
+    ExpectTheProgramGivesTheSame(MXV316_CLI_PATH, program.Path(), args);
 }
 
 // Without --data and MXV316_DATA_DIR the program reads the data beside

@@ -159,16 +159,8 @@ TEST_F(FindCliTest, AListThatCannotBeRead) {
 // and takes its TEXT as the system passes it.
 TEST_F(FindCliTest, TheProgramPrintsTheSameBytes) {
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"find", "m\u00E4rchen"}, {"find", "Arte"}}) {
-    SCOPED_TRACE(::testing::PrintToString(args));
-    const CliRun inside = Cli(args);
-    std::vector<std::string> all{"--data", program.Path()};
-    all.insert(all.end(), args.begin(), args.end());
-    const ProgramRun real = RunProgram(MXV316_CLI_PATH, all);
-    EXPECT_EQ(real.Code, inside.Code);
-    EXPECT_EQ(real.Out, inside.Out);
-    EXPECT_EQ(real.Err, inside.Err);
-  }
+       {std::vector<std::string>{"find", "m\u00E4rchen"}, {"find", "Arte"}})
+    ExpectTheProgramGivesTheSame(MXV316_CLI_PATH, program.Path(), args);
 }
 
 }  // namespace
