@@ -23,6 +23,7 @@
 #include "qt/menu_look.h"
 #include "qt/mirror_widgets.h"
 #include "qt/plan_check_window.h"
+#include "qt/plan_from_programmes_dialog.h"
 #include "qt/toolkit_language.h"
 #include "qt/window_font.h"
 
@@ -114,6 +115,10 @@ class MainWindow::FormShell : public Shell {
     window_.Sync();
     outer_.ShowFindProgramme();
   }
+  void ShowPlanFromProgrammes() override {
+    window_.Sync();
+    outer_.ShowPlanFromProgrammes();
+  }
   bool StartProgram(const std::string& path) override { return outer_.StartProgram(path); }
   double SecondsSinceMidnight() override { return outer_.SecondsSinceMidnight(); }
   CalendarDate Today() override { return outer_.Today(); }
@@ -154,6 +159,7 @@ MainWindow::~MainWindow() {
   tmr_.stop();
   delete planCheck_;
   delete findProgramme_;
+  delete planFromProgrammes_;
   delete client_;
   if (appliedPointer_ != MousePointer::kDefault) QApplication::restoreOverrideCursor();
   // The menus outlive this object's members; they must not keep its style.
@@ -334,6 +340,10 @@ void MainWindow::RunFormEvent(const std::function<void()>& handler) { Forward(ha
 void MainWindow::SetPlanCheck(PlanCheckWindow* window) { planCheck_ = window; }
 
 void MainWindow::SetFindProgramme(FindProgrammeDialog* dialog) { findProgramme_ = dialog; }
+
+void MainWindow::SetPlanFromProgrammes(PlanFromProgrammesDialog* dialog) {
+  planFromProgrammes_ = dialog;
+}
 
 bool MainWindow::Load() {
   bool loaded = false;
@@ -527,6 +537,7 @@ void MainWindow::Sync() {
     SyncMenus();
     if (planCheck_) planCheck_->Follow();
     if (findProgramme_) findProgramme_->Follow();
+    if (planFromProgrammes_) planFromProgrammes_->Follow();
     if (!syncAgain_) break;
   }
   syncing_ = false;

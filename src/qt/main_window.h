@@ -25,6 +25,7 @@ class ClientArea;
 class CommandButton;
 class DropDownList;
 class FindProgrammeDialog;
+class PlanFromProgrammesDialog;
 class FreeEntryBox;
 class ListViewWidget;
 class MenuPictureStyle;
@@ -60,6 +61,8 @@ class MainWindow : public QMainWindow {
   void SetPlanCheck(PlanCheckWindow* window);
   // The programme search, which follows the language at every sync.
   void SetFindProgramme(FindProgrammeDialog* dialog);
+  // The dialog that plans from programmes, which follows the language at every sync.
+  void SetPlanFromProgrammes(PlanFromProgrammesDialog* dialog);
 
   // The widget that mirrors a control model (nullptr for none).
   QWidget* WidgetFor(const Control& control) const;
@@ -122,6 +125,7 @@ class MainWindow : public QMainWindow {
   FrmMain form_;
   QPointer<PlanCheckWindow> planCheck_;
   QPointer<FindProgrammeDialog> findProgramme_;
+  QPointer<PlanFromProgrammesDialog> planFromProgrammes_;
 
   ClientArea* client_ = nullptr;
   PictureArea* pic_ = nullptr;

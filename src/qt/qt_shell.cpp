@@ -29,6 +29,7 @@
 #include "qt/mirror_widgets.h"
 #include "qt/modal_dialogs.h"
 #include "qt/plan_check_window.h"
+#include "qt/plan_from_programmes_dialog.h"
 #include "ui/controls.h"
 
 namespace mxv {
@@ -341,6 +342,23 @@ void QtShell::ShowFindProgramme() {
 }
 
 FindProgrammeDialog* QtShell::FindProgramme() const { return findProgramme_.data(); }
+
+// Modal, so that the plan it starts from stays the window's until it is
+// applied or closed; shown rather than run, so that no nested loop waits.
+void QtShell::ShowPlanFromProgrammes() {
+  if (main_ == nullptr) throw std::logic_error("the plan from programmes needs the main window");
+  if (!planFromProgrammes_) {
+    planFromProgrammes_ = new PlanFromProgrammesDialog(*main_);
+    planFromProgrammes_->setAttribute(Qt::WA_DeleteOnClose);
+    planFromProgrammes_->setWindowModality(Qt::ApplicationModal);
+    main_->SetPlanFromProgrammes(planFromProgrammes_);
+  }
+  planFromProgrammes_->show();
+  planFromProgrammes_->raise();
+  planFromProgrammes_->activateWindow();
+}
+
+PlanFromProgrammesDialog* QtShell::PlanFromProgrammes() const { return planFromProgrammes_.data(); }
 
 bool QtShell::StartProgram(const std::string& path) {
   // The program itself, with no arguments and no command shell in between.

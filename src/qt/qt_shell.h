@@ -18,6 +18,7 @@ namespace mxv {
 class AboutDialog;
 class MainWindow;
 class FindProgrammeDialog;
+class PlanFromProgrammesDialog;
 class ModalDialogs;
 class PlanCheckWindow;
 class RegistryStore;
@@ -65,6 +66,8 @@ class QtShell : public Shell {
   PlanCheckWindow* PlanCheck() const;
   // The programme search once it was asked for, while it exists.
   FindProgrammeDialog* FindProgramme() const;
+  // The dialog that plans from programmes while it is open.
+  PlanFromProgrammesDialog* PlanFromProgrammes() const;
 
   MsgAnswer MsgBox(const std::string& text, const std::string& caption, MsgIcon icon,
                    MsgButtons buttons) override;
@@ -85,6 +88,7 @@ class QtShell : public Shell {
   void ShowAbout() override;
   void ShowPlanCheck() override;
   void ShowFindProgramme() override;
+  void ShowPlanFromProgrammes() override;
   bool StartProgram(const std::string& path) override;
   double SecondsSinceMidnight() override;
   CalendarDate Today() override;
@@ -104,6 +108,7 @@ class QtShell : public Shell {
   MainWindow* main_ = nullptr;
   QPointer<PlanCheckWindow> planCheck_;
   QPointer<FindProgrammeDialog> findProgramme_;
+  QPointer<PlanFromProgrammesDialog> planFromProgrammes_;
 };
 
 }  // namespace mxv

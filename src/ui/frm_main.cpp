@@ -135,14 +135,18 @@ void FrmMain::BuildMenus() {
   mPlanCheck = Entry("mPlanCheck", "Plan check", [this] { mPlanCheck_Click(); });
   mFindProgramme = Entry("mFindProgramme", "Find programme", [this] { mFindProgramme_Click(); });
   mFindProgramme.Shortcut = "Ctrl+F";
+  mPlanFromProgrammes = Entry("mPlanFromProgrammes", "Plan from programmes…",
+                              [this] { mPlanFromProgrammes_Click(); });
   mFLine2 = SeparatorEntry("mFLine2");
   mExp = Entry("mExp", "Export as RichTextFile", [this] { mExp_Click(); });
   mFLine3 = SeparatorEntry("mFLine3");
   mPrint2 = Entry("mPrint2", "Print", [this] { mPrint2_Click(); });
   mFLine4 = SeparatorEntry("mFLine4");
   mEnd = Entry("mEnd", "&Exit", [this] { mEnd_Click(); });
-  mFile.Children = {&mLPrj,   &mSPrj, &mFLine1, &mOpen,   &mSave,   &mPlanCheck, &mFindProgramme,
-                    &mFLine2, &mExp,  &mFLine3, &mPrint2, &mFLine4, &mEnd};
+  mFile.Children = {&mLPrj,   &mSPrj,      &mFLine1,        &mOpen,
+                    &mSave,   &mPlanCheck, &mFindProgramme, &mPlanFromProgrammes,
+                    &mFLine2, &mExp,       &mFLine3,        &mPrint2,
+                    &mFLine4, &mEnd};
 
   mRMain = Entry("mRMain", "Frequency &Step");
   mRMxv.clear();
@@ -426,6 +430,7 @@ void FrmMain::ApplyLanguage() {
                                                  {&mSave, kMsgMenuSaveDeviceFile},
                                                  {&mPlanCheck, kMsgMenuPlanCheck},
                                                  {&mFindProgramme, kMsgMenuFindProgramme},
+                                                 {&mPlanFromProgrammes, kMsgMenuPlanFromProgrammes},
                                                  {&mExp, kMsgMenuExport},
                                                  {&mPrint2, kMsgMenuPrint},
                                                  {&mEnd, kMsgMenuExit},
@@ -556,6 +561,7 @@ void FrmMain::mHHelp_Click() { ShowHelpContents(); }
 void FrmMain::mHAbout_Click() { shell_.ShowAbout(); }
 void FrmMain::mPlanCheck_Click() { shell_.ShowPlanCheck(); }
 void FrmMain::mFindProgramme_Click() { shell_.ShowFindProgramme(); }
+void FrmMain::mPlanFromProgrammes_Click() { shell_.ShowPlanFromProgrammes(); }
 void FrmMain::mRMHelp_Click() { ShowHelpTopic(mRMHelp.Tag); }
 void FrmMain::mRMRtbHelp_Click() { ShowHelpTopic("MXV316_Kap4.htm"); }
 

@@ -97,6 +97,8 @@ class FrmMain : private TransponderDescriber {
   void mPlanCheck_Click();
   // Opens the programme search box beside the main window.
   void mFindProgramme_Click();
+  // Opens the dialog that plans from a list of wanted programmes.
+  void mPlanFromProgrammes_Click();
   // Opens a device file named outside the program (the window's command
   // line, a file dropped on it) as the load command does, without its dialog.
   void OpenDeviceFile(const std::string& path);
@@ -263,8 +265,8 @@ class FrmMain : private TransponderDescriber {
   DialogSettings cDlg;
 
   // Menus; MenuBar() lists the top-level entries in order.
-  MenuItem mFile, mLPrj, mSPrj, mFLine1, mOpen, mSave, mPlanCheck, mFindProgramme, mFLine2, mExp,
-      mFLine3, mPrint2, mFLine4, mEnd;
+  MenuItem mFile, mLPrj, mSPrj, mFLine1, mOpen, mSave, mPlanCheck, mFindProgramme,
+      mPlanFromProgrammes, mFLine2, mExp, mFLine3, mPrint2, mFLine4, mEnd;
   MenuItem mRMain;
   std::deque<MenuItem> mRMxv;  // grows at start-up; a deque keeps the entries in place
   MenuItem mLngMain;

@@ -33,6 +33,7 @@ class NullShell : public Shell {
   void ShowAbout() override {}
   void ShowPlanCheck() override {}
   void ShowFindProgramme() override {}
+  void ShowPlanFromProgrammes() override {}
   bool StartProgram(const std::string&) override { return false; }
   double SecondsSinceMidnight() override { return Clock; }
   CalendarDate Today() override { return LocalDate(std::chrono::system_clock::now()); }

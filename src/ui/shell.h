@@ -71,6 +71,8 @@ class Shell {
   // The programme search box beside the main window, not modal; asked again,
   // it comes to the front.
   virtual void ShowFindProgramme() = 0;
+  // The dialog that makes a plan from wanted programmes and may apply it.
+  virtual void ShowPlanFromProgrammes() = 0;
   // Starts a program file directly, never through a command shell; false when
   // it could not be started. A shell that cannot start programs says false.
   virtual bool StartProgram(const std::string& path) = 0;

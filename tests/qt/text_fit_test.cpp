@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -18,6 +20,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -34,6 +37,7 @@
 #include "qt/menu_look.h"
 #include "qt/mirror_widgets.h"
 #include "qt/plan_check_window.h"
+#include "qt/plan_from_programmes_dialog.h"
 #include "qt/qt_shell.h"
 #include "qt/window_font.h"
 #include "qt_app.h"
@@ -281,6 +285,64 @@ TEST_P(TextFitTest, ThePlanCheckWindowsTextsAreWhole) {
   misfits.Width("plan check title", title, plan->fontMetrics().horizontalAdvance(title),
                 plan->width() / 2);
   EXPECT_EQ(title.toStdString(), GetParam() == kGerman ? "Kanalplan pr\u00FCfen" : "Plan check");
+  EXPECT_TRUE(misfits.Empty()) << LanguageName(GetParam()) << ":\n" << misfits.Report();
+}
+
+// The plan from programmes sizes its controls by their texts: each button,
+// the tick, every label and the summary of a plan made whole; the reasons
+// wrap, a word never wider than their list.
+TEST_P(TextFitTest, ThePlanFromProgrammesTextsAreWhole) {
+  QAction* entry = window->ActionFor(Form().mPlanFromProgrammes);
+  ASSERT_NE(entry, nullptr);
+  entry->trigger();
+  PlanFromProgrammesDialog* dialog = w.Composed->Shell().PlanFromProgrammes();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  dialog->WantedBox()->setPlainText(
+      QStringLiteral("ZDFneo\nDas Erste\nNowhere Television International\nErste"));
+  QTest::mouseClick(dialog->MakeButton(), Qt::LeftButton);
+  ASSERT_TRUE(dialog->Result().has_value());
+  QApplication::processEvents();
+
+  for (QPushButton* button :
+       {dialog->AddButton(), dialog->MakeButton(), dialog->ApplyButton(), dialog->CloseButton()}) {
+    const QString text = button->text();
+    const QRect room = ButtonTextRoom(*button);
+    misfits.Width("plan from programmes button", text,
+                  button->fontMetrics().horizontalAdvance(text), room.width());
+    misfits.Height("plan from programmes button", text, button->fontMetrics().height(),
+                   room.height());
+  }
+  QStyleOptionButton tick;
+  tick.initFrom(dialog->KeepBox());
+  const QRect tickRoom = dialog->KeepBox()->style()->subElementRect(QStyle::SE_CheckBoxContents,
+                                                                    &tick, dialog->KeepBox());
+  misfits.Width("plan from programmes tick", dialog->KeepBox()->text(),
+                dialog->KeepBox()->fontMetrics().horizontalAdvance(dialog->KeepBox()->text()),
+                tickRoom.width());
+  for (const QLabel* label :
+       {dialog->WantedTitle(), dialog->StepTitle(), dialog->Summary(), dialog->NotPlacedTitle()}) {
+    misfits.Width("plan from programmes label", label->text(),
+                  label->fontMetrics().horizontalAdvance(label->text()),
+                  label->contentsRect().width());
+  }
+  const QComboBox* steps = dialog->StepList();
+  for (int k = 0; k < steps->count(); ++k)
+    misfits.Width("plan from programmes step", steps->itemText(k),
+                  steps->fontMetrics().horizontalAdvance(steps->itemText(k)),
+                  ComboTextRoom(*steps).width());
+  const QListWidget* reasons = dialog->NotPlacedList();
+  ASSERT_EQ(reasons->count(), 2);
+  const int reasonRoom = reasons->viewport()->width() -
+                         2 * reasons->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) - 8;
+  for (int i = 0; i < reasons->count(); ++i) {
+    for (const QString& word : reasons->item(i)->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+      misfits.Width("plan from programmes reason", word,
+                    reasons->fontMetrics().horizontalAdvance(word), reasonRoom);
+  }
+  const QString title = dialog->windowTitle();
+  misfits.Width("plan from programmes title", title, dialog->fontMetrics().horizontalAdvance(title),
+                dialog->width() / 2);
   EXPECT_TRUE(misfits.Empty()) << LanguageName(GetParam()) << ":\n" << misfits.Report();
 }
 

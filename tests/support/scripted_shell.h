@@ -40,6 +40,7 @@ class ScriptedShell : public Shell {
   int AboutShown = 0;
   int PlanCheckShown = 0;
   int FindProgrammeShown = 0;
+  int PlanFromProgrammesShown = 0;
   std::vector<std::string> Started;  // programs asked to start
   bool StartSucceeds = true;
   int DoEventsCalls = 0;
@@ -90,6 +91,7 @@ class ScriptedShell : public Shell {
   void ShowAbout() override { ++AboutShown; }
   void ShowPlanCheck() override { ++PlanCheckShown; }
   void ShowFindProgramme() override { ++FindProgrammeShown; }
+  void ShowPlanFromProgrammes() override { ++PlanFromProgrammesShown; }
   bool StartProgram(const std::string& path) override {
     Started.push_back(path);
     return StartSucceeds;

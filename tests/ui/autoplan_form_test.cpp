@@ -2,6 +2,9 @@
 // as a change like any other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "support/form_fixture.h"
 
 namespace mxv::test {
@@ -23,6 +26,25 @@ class AutoplanFormTest : public FormTest {
     ASSERT_TRUE(Load());
   }
 };
+
+TEST_F(AutoplanFormTest, TheFileMenuEntryOpensTheDialog) {
+  const auto& entries = form->mFile.Children;
+  const auto at = std::find(entries.begin(), entries.end(), &form->mPlanFromProgrammes);
+  ASSERT_NE(at, entries.end());
+  EXPECT_EQ(*(at - 1), &form->mFindProgramme);
+  const std::pair<int, const char*> captions[] = {{kEnglish, "Plan from programmes\u2026"},
+                                                  {kGerman, "Plan aus Programmen\u2026"},
+                                                  {kCzech, "Plan from programmes\u2026"}};
+  for (const auto& [language, caption] : captions) {
+    form->mLng_Click(language);
+    EXPECT_EQ(form->mPlanFromProgrammes.Caption, caption) << language;
+  }
+  ASSERT_TRUE(form->mPlanFromProgrammes.Click);
+  form->mPlanFromProgrammes.Click();
+  EXPECT_EQ(shell.PlanFromProgrammesShown, 1);
+  EXPECT_FALSE(form->PlanChanged());
+  EXPECT_TRUE(shell.Messages.empty());
+}
 
 TEST_F(AutoplanFormTest, MakesWithoutChangingThenAppliesAsAChange) {
   const ProjectContent before = form->CurrentProjectContent();

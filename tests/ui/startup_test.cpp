@@ -62,9 +62,9 @@ TEST_F(StartupTest, EveryReachableMenuEntryHasAHandler) {
   for (const MenuItem* menu : reachable) {
     for (const MenuItem* child : menu->Children) walk(*child);
   }
-  // The File menu's nine, both steps, three languages, help and about, and
+  // The File menu's ten, both steps, three languages, help and about, and
   // the view's four and the help pop-up's one.
-  EXPECT_EQ(walked.size(), 9u + 2u + 3u + 2u + 4u + 1u) << ::testing::PrintToString(walked);
+  EXPECT_EQ(walked.size(), 10u + 2u + 3u + 2u + 4u + 1u) << ::testing::PrintToString(walked);
 }
 
 TEST_F(StartupTest, FillsTheInputListsAndShowsTheDisabledFreeEntry) {
@@ -299,6 +299,7 @@ TEST_F(LanguageSwitchTest, GermanTextsEverywhere) {
       {&form->mSave, "Speichern MXV - Hex - Datei"},
       {&form->mPlanCheck, "Kanalplan pr\u00FCfen"},
       {&form->mFindProgramme, "Programm suchen"},
+      {&form->mPlanFromProgrammes, "Plan aus Programmen\u2026"},
       {&form->mExp, "Exportieren nach RichTextFile"},
       {&form->mPrint2, "Drucken"},
       {&form->mEnd, "Beenden"},
