@@ -272,7 +272,13 @@ TEST_F(ImportCliTest, ControlCharactersReachNeitherTheTerminalNorAList) {
                             Block("10744000", "HORIZONTAL", "5/6\x7F") +
                             Block("11000000", "VERTICAL");
   program.Write("table", table);
+  // Windows refuses a control character in a file name: that case is POSIX's.
+#ifndef _WIN32
   program.Write("Sat" + red, table);
+  constexpr bool kNamesHoldControls = true;
+#else
+  constexpr bool kNamesHoldControls = false;
+#endif
   const struct {
     const char* Name;
     std::vector<std::string> Args;
@@ -299,6 +305,7 @@ TEST_F(ImportCliTest, ControlCharactersReachNeitherTheTerminalNorAList) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
+    if (!kNamesHoldControls && c.Args.back().ends_with("Sat" + red)) continue;
     const CliRun r = Cli(c.Args);
     const std::string printed = r.Out + r.Err;
     EXPECT_NE(printed.find(c.Shown), std::string::npos) << printed;
