@@ -168,7 +168,10 @@ void PlanFromProgrammesDialog::Follow() {
 
 void PlanFromProgrammesDialog::Retranslate() {
   language_ = main_.Form().State().CurrentLanguage;
-  setWindowTitle(ToQt(Text(kMsgMenuPlanFromProgrammes)));
+  // The menu entry's "…" says a dialog follows; the dialog's own title drops it.
+  QString title = ToQt(Text(kMsgMenuPlanFromProgrammes));
+  if (title.endsWith(QChar(0x2026))) title.chop(1);
+  setWindowTitle(title);
   wantedTitle_->setText(ToQt(Text(kMsgAutoplanWanted)));
   search_->setPlaceholderText(ToQt(Text(kMsgFindPrompt)));
   add_->setText(ToQt(Text(kMsgAutoplanAdd)));

@@ -90,7 +90,7 @@ TEST_F(PlanFromProgrammesDialogTest, TheFileMenuOpensItWithTheCurrentStep) {
   ASSERT_NE(dialog, nullptr);
   // The plan it starts from stays the window's while it is open.
   EXPECT_TRUE(dialog->isModal());
-  EXPECT_EQ(dialog->windowTitle().toStdString(), "Plan from programmes\u2026");
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "Plan from programmes");
   const AppState& state = Form().State();
   ASSERT_EQ(dialog->StepList()->count(), static_cast<int>(state.StepNames.size()));
   for (int k = 0; k < dialog->StepList()->count(); ++k)
@@ -240,7 +240,7 @@ TEST_F(PlanFromProgrammesDialogTest, GermanTexts) {
   w.Trigger(Form().mLng[0]);
   PlanFromProgrammesDialog* dialog = Open();
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->windowTitle().toStdString(), "Plan aus Programmen\u2026");
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "Plan aus Programmen");
   EXPECT_EQ(dialog->KeepBox()->text().toStdString(), "Aktuellen Plan behalten");
   EXPECT_EQ(dialog->MakeButton()->text().toStdString(), "Plan erstellen");
   EXPECT_EQ(dialog->ApplyButton()->text().toStdString(), "\u00DCbernehmen");
