@@ -6,6 +6,7 @@
 //   BM_PlainRead             reading the list's bytes and counting its lines;
 //   BM_LoadAndFillRatio      the first and the last in turn, with their ratio, which
 //                            is also printed at the end (at most 2).
+// The heap is set up as the programs set it up.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "core/transponder_catalogue.h"
 #include "core/transponder_store.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "ui/frm_main.h"
 #include "ui/null_shell.h"
 
@@ -176,6 +178,7 @@ BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  mxv::KeepFreedMemory();  // as the programs run
   if (!mxv::bench::RunBenchmarks(argc, argv)) return 1;
   if (const auto* r = mxv::bench::Find(kLoadAndFill)) {
     mxv::bench::PrintRatio(*r, "a plain read of the list", 2);

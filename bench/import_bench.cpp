@@ -7,16 +7,23 @@
 //   BM_ProgramRead   reading both files as the program does: the list by the
 //                    catalogue (indexed into its four groups), the scan table by
 //                    its reader;
+//   BM_ProgramReadRatio  the two in turn, the plain read also counting the lines
+//                    (as any reader of lines must find them), with their ratio,
+//                    which is also printed at the end (at most 2);
 //   BM_ParseSource, BM_MergeOnly, BM_WriteList  the parts of an update on their own.
+// The heap is set up as the programs set it up.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
 
+#include "bench_ratio.h"
 #include "core/transponder_catalogue.h"
 #include "core/transponder_import.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -107,18 +114,38 @@ void BM_PlainRead(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMicrosecond);
 
+void ProgramRead(const BenchFiles& files) {
+  mxv::TransponderCatalogue catalogue(
+      mxv::ListFolders{files.Folder.string(), ""});  // no index kept between rounds
+  const mxv::TransponderGroups& groups = catalogue.Groups("Bench");
+  const mxv::ImportSource source = mxv::ReadScanTable(mxv::ReadFileBytes(files.SourcePath));
+  benchmark::DoNotOptimize(groups[0].size() + source.Transponders.size());
+}
+
 void BM_ProgramRead(benchmark::State& state) {
   BenchFiles& files = Files();
   mxv::WriteFileAtomically(files.ListPath, files.ListBytes);
-  for (auto _ : state) {
-    mxv::TransponderCatalogue catalogue(
-        mxv::ListFolders{files.Folder.string(), ""});  // no index kept between rounds
-    const mxv::TransponderGroups& groups = catalogue.Groups("Bench");
-    const mxv::ImportSource source = mxv::ReadScanTable(mxv::ReadFileBytes(files.SourcePath));
-    benchmark::DoNotOptimize(groups[0].size() + source.Transponders.size());
-  }
+  for (auto _ : state) ProgramRead(files);
 }
 BENCHMARK(BM_ProgramRead)->Unit(benchmark::kMicrosecond);
+
+const std::string kProgramRead = "Import read of list and scan table";
+
+void BM_ProgramReadRatio(benchmark::State& state) {
+  BenchFiles& files = Files();
+  mxv::WriteFileAtomically(files.ListPath, files.ListBytes);
+  mxv::bench::TimeInTurn(
+      state, kProgramRead, [&] { ProgramRead(files); },
+      [&] {
+        std::size_t lines = 0;
+        for (const std::string& path : {files.ListPath, files.SourcePath}) {
+          const std::string bytes = mxv::ReadFileBytes(path);
+          lines += static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+        }
+        benchmark::DoNotOptimize(lines);
+      });
+}
+BENCHMARK(BM_ProgramReadRatio)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ParseSource(benchmark::State& state) {
   const std::string bytes = mxv::ReadFileBytes(Files().SourcePath);
@@ -147,3 +174,12 @@ void BM_WriteList(benchmark::State& state) {
 BENCHMARK(BM_WriteList)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  mxv::KeepFreedMemory();  // as the programs run
+  if (!mxv::bench::RunBenchmarks(argc, argv)) return 1;
+  if (const auto* r = mxv::bench::Find(kProgramRead)) {
+    mxv::bench::PrintRatio(*r, "a plain read of both", 2);
+  }
+  return 0;
+}

@@ -10,6 +10,7 @@
 #endif
 
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/program_folder.h"
 #include "platform/program_version.h"
 #include "platform/registry_store.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
 
   mxv::PrepareFonts();
   mxv::ReportFileSizeLimitAsError();
+  mxv::KeepFreedMemory();
   QApplication app(argc, argv);
   // The desktop entry's name, by which a desktop finds the window's icon.
   QGuiApplication::setDesktopFileName(QStringLiteral(MXV_DESKTOP_ID));

@@ -3,10 +3,12 @@
 
 #include "cli/cli_app.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/process_io.h"
 
 int main(int argc, char** argv) {
   mxv::ReportFileSizeLimitAsError();
+  mxv::KeepFreedMemory();
   // The view's LF line ends stay LF, and a console shows the UTF-8 as it is.
   mxv::RawStandardOutput rawOutput;
   const int code = mxv::RunCli(mxv::ProgramArguments(argc, argv), argv[0], std::cout, std::cerr);

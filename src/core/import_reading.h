@@ -44,9 +44,12 @@ inline std::optional<long long> ParseCount(std::string_view s) {
     negative = true;
     s.remove_prefix(1);
   }
-  if (!AllDigits(s) || s.size() > 15) return std::nullopt;
+  if (s.empty() || s.size() > 15) return std::nullopt;
   long long v = 0;
-  for (char c : s) v = v * 10 + (c - '0');
+  for (const char c : s) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
   return negative ? -v : v;
 }
 
@@ -75,7 +78,10 @@ inline bool IsControlByte(char c) {
 }
 
 inline bool HoldsControlByte(std::string_view s) {
-  return std::any_of(s.begin(), s.end(), IsControlByte);
+  for (const char c : s) {
+    if (IsControlByte(c)) return true;
+  }
+  return false;
 }
 
 inline std::string Upper(std::string_view s) {

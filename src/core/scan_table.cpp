@@ -1,5 +1,6 @@
 // dvbv5 scan tables and channel files: [NAME] blocks of KEY = VALUE lines.
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,21 +28,31 @@ char ScanPolarisation(std::string_view v) {
   return 0;
 }
 
-std::string ScanSystem(std::string_view v) {
-  const std::string u = Upper(Trim(v, Blanks::kWhitespace));
-  if (u == "DVBS") return "DVB-S";
-  if (u == "DVBS2") return "DVB-S2";
-  return std::string(Trim(v, Blanks::kWhitespace));
+// "DVBS" and "DVBS2" as lists write them; anything else as it stands.
+void AppendScanSystem(std::string_view v, std::string& out) {
+  v = Trim(v, Blanks::kWhitespace);
+  if (SameLetters(v, "DVBS")) {
+    out += "DVB-S";
+  } else if (SameLetters(v, "DVBS2")) {
+    out += "DVB-S2";
+  } else {
+    out += v;
+  }
 }
 
-// "PSK/8" as receivers write it: "8PSK".
-std::string ScanModulation(std::string_view v) {
-  const std::string u = Upper(Trim(v, Blanks::kWhitespace));
-  const auto slash = u.find('/');
-  if (slash != std::string::npos && AllDigits(std::string_view(u).substr(slash + 1))) {
-    return u.substr(slash + 1) + u.substr(0, slash);
+// "PSK/8" as receivers write it: "8PSK"; upper case.
+void AppendScanModulation(std::string_view v, std::string& out) {
+  v = Trim(v, Blanks::kWhitespace);
+  const auto slash = v.find('/');
+  if (slash != std::string_view::npos && AllDigits(v.substr(slash + 1))) {
+    out += v.substr(slash + 1);
+    v = v.substr(0, slash);
   }
-  return u;
+  const std::size_t from = out.size();
+  out += v;
+  for (std::size_t i = from; i < out.size(); ++i) {
+    if (out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 'a' + 'A');
+  }
 }
 
 // A [CHANNEL] block as read: views into the source, made into text once the
@@ -62,10 +73,20 @@ RawTransponder RawOf(const ScanBlock& block) {
   raw.Polarisation = ScanPolarisation(block.Polarisation);
   if (!block.SymbolRate.empty()) raw.SymbolRate = KiloText(ParseCount(block.SymbolRate));
   raw.Fec = Upper(block.Fec);
-  raw.SystemModulation = block.System.empty() ? std::string("DVB-S") : ScanSystem(block.System);
-  raw.SystemModulation += ' ';
-  raw.SystemModulation +=
-      block.Modulation.empty() ? std::string("QPSK") : ScanModulation(block.Modulation);
+  // Built in place: a block costs no text but its own columns.
+  std::string& sm = raw.SystemModulation;
+  sm.reserve(block.System.size() + block.Modulation.size() + 8);
+  if (block.System.empty()) {
+    sm = "DVB-S";
+  } else {
+    AppendScanSystem(block.System, sm);
+  }
+  sm += ' ';
+  if (block.Modulation.empty()) {
+    sm += "QPSK";
+  } else {
+    AppendScanModulation(block.Modulation, sm);
+  }
   return raw;
 }
 
@@ -76,9 +97,17 @@ bool ForEachScanBlock(std::string_view bytes, Finish&& finish) {
   bool anyBlock = false;
   std::size_t pos = 0;
   int lineNumber = 0;
-  while (pos < bytes.size()) {
-    const auto end = std::min(bytes.find('\n', pos), bytes.size());
-    const std::string_view line = Trim(bytes.substr(pos, end - pos), Blanks::kWhitespace);
+  const char* const data = bytes.data();
+  const std::size_t size = bytes.size();
+  while (pos < size) {
+    const void* lf = std::memchr(data + pos, '\n', size - pos);
+    const std::size_t end =
+        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : size;
+    std::size_t first = pos;
+    while (first < end && IsBlank(data[first], Blanks::kWhitespace)) ++first;
+    std::size_t last = end;
+    while (last > first && IsBlank(data[last - 1], Blanks::kWhitespace)) --last;
+    const std::string_view line(data + first, last - first);
     pos = end + 1;
     ++lineNumber;
     if (line.empty() || line[0] == '#') continue;
@@ -91,10 +120,12 @@ bool ForEachScanBlock(std::string_view bytes, Finish&& finish) {
       continue;
     }
     if (!block) continue;
-    const auto eq = line.find('=');
-    if (eq == std::string_view::npos) continue;
-    const std::string_view key = Trim(line.substr(0, eq), Blanks::kWhitespace);
-    const std::string_view value = Trim(line.substr(eq + 1), Blanks::kWhitespace);
+    // Keys are short: the '=' is looked for by hand.
+    std::size_t eq = 0;
+    while (eq < line.size() && line[eq] != '=') ++eq;
+    if (eq == line.size()) continue;
+    const std::string_view key = TrimRight(line.substr(0, eq), Blanks::kWhitespace);
+    const std::string_view value = TrimLeft(line.substr(eq + 1), Blanks::kWhitespace);
     // The key's length picks the one or two names it can be.
     switch (key.size()) {
       case 9:

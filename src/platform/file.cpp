@@ -1,5 +1,6 @@
 #include "platform/file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -280,11 +281,18 @@ std::string File::ReadAll() {
   std::string out;
   // Room for the whole file at once: a growing string would copy megabytes
   // again and again. The size is a hint; a file that grows is read to its end.
+  // Read straight into it: a bounce buffer would copy every byte once more.
   const std::int64_t size = Size();
-  if (size > 0) out.reserve(static_cast<std::size_t>(size));
-  char buf[65536];
-  std::size_t n;
-  while ((n = Read(buf, sizeof buf)) > 0) out.append(buf, n);
+  std::size_t have = 0;
+  std::size_t room = size > 0 ? static_cast<std::size_t>(size) + 1 : 65536;
+  for (;;) {
+    out.resize(have + room);
+    const std::size_t n = Read(out.data() + have, room);
+    have += n;
+    if (n < room) break;
+    room = std::max<std::size_t>(have, 65536);  // it grew since: double
+  }
+  out.resize(have);
   return out;
 }
 
