@@ -53,6 +53,15 @@ bool PurgeLnbEntries(ChannelTable& table, const ChannelMap& map, int lnb, int sa
 
 bool IsNumericText(const std::string& text) { return ParseClassicNumber(text, true, nullptr); }
 
+std::string InputTextOf(const ChannelEntry& entry, int band) {
+  for (const int value : {entry.SatFreq, entry.IfFreq}) {
+    const std::string text = std::to_string(value);
+    const auto back = ResolveInputFrequency(text, band);
+    if (back && back->IfFreq == entry.IfFreq && back->SatFreq == entry.SatFreq) return text;
+  }
+  return std::to_string(entry.SatFreq);
+}
+
 std::optional<ResolvedFrequency> ResolveInputFrequency(const std::string& text, int band) {
   std::string cleaned;
   for (char c : text) {

@@ -58,6 +58,11 @@ struct ResolvedFrequency {
 // text is not a number at all.
 std::optional<ResolvedFrequency> ResolveInputFrequency(const std::string& text, int band);
 
+// The text that the Add command reads back as this entry of an input of `band`:
+// its satellite frequency, else its IF; the satellite frequency when neither
+// does (a device file's own pair).
+std::string InputTextOf(const ChannelEntry& entry, int band);
+
 // The test the Add command makes before it reads the input text.
 bool IsNumericText(const std::string& text);
 

@@ -246,7 +246,8 @@ void MainWindow::ConnectEvents() {
     onPick(cbxSat_[i], form_.cbxSat[i]);
     onPick(cbxSatBd_[i], form_.cbxSatBd[i]);
   }
-  onPick(cbxUCh_, form_.cbxUCh);
+  connect(cbxUCh_, &QComboBox::activated, this,
+          [this](int index) { Forward([this, index] { form_.SelectOutputChannel(index); }); });
   onPick(cbxLnbSel_, form_.cbxLnbSel);
   onPick(cbxInFreq_, form_.cbxInFreq);
   connect(cbxInFreq_, &DropDownList::FocusChanged, this, [this](bool gained) {

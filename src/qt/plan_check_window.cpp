@@ -299,8 +299,8 @@ void PlanCheckWindow::Choose(QListWidgetItem* item) {
   const int channel = item->data(Qt::UserRole).toInt();
   if (channel <= 0) return;
   main_.RunFormEvent([this, channel] {
-    ComboBox& outputs = main_.Form().cbxUCh;
-    if (channel - 1 < outputs.ListCount()) outputs.SetListIndex(channel - 1);
+    FrmMain& form = main_.Form();
+    if (channel - 1 < form.cbxUCh.ListCount()) form.SelectOutputChannel(channel - 1);
   });
 }
 

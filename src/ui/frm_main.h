@@ -116,6 +116,9 @@ class FrmMain : private TransponderDescriber {
   void cbxSatBd_Click(int i);
   void cbxLnbSel_Click() { FillInputChoices(); }
   void cbxUCh_Click();
+  // Selects an output channel as a click on its line does, showing its own
+  // transponder in the input area even when it is selected already.
+  void SelectOutputChannel(int row);
   void cbxInFreq_GotFocus() { Tmr.Enabled = true; }
   void cbxInFreq_LostFocus() { Tmr.Enabled = false; }
   void txtInFreq_GotFocus() { txtInFreq.SelectAll(); }
@@ -214,6 +217,7 @@ class FrmMain : private TransponderDescriber {
   void RefreshChannelList();
   void FillInputChoices();
   void SelectChannelBlock();
+  void ShowChannelInput();
   std::string CurrentRasterName() const;
   // The help file of the current language; "" for a language without one.
   std::string HelpFilePath() const;

@@ -140,7 +140,7 @@ void FrmMain::Rtb_Click() {
   int n = ChannelNumberOfSelection();
   if (n < 0) n = 0;
   if (n > cbxUCh.ListCount() - 1) n = cbxUCh.ListCount() - 1;
-  cbxUCh.SetListIndex(n);
+  SelectOutputChannel(n);
 }
 
 void FrmMain::Rtb_KeyDown(int& keyCode, int shift) {

@@ -1,4 +1,6 @@
 // LNB inputs, the input area and the transponder info panel of the main form.
+#include <algorithm>
+
 #include "core/transponder_catalogue.h"
 #include "core/transponder_store.h"
 #include "ui/frm_main.h"
@@ -112,14 +114,41 @@ void FrmMain::FillInputChoices() {
                 MsgButtons::kOk);
 }
 
-void FrmMain::cbxUCh_Click() {
+void FrmMain::cbxUCh_Click() { ShowChannelInput(); }
+
+void FrmMain::SelectOutputChannel(int row) {
+  if (row == cbxUCh.ListIndex()) {
+    ShowChannelInput();  // the list does not report a choice it already has
+  } else {
+    cbxUCh.SetListIndex(row);
+  }
+}
+
+// The selected channel's own input and transponder in the input area, so that
+// Add on an untouched selection writes the same entry again.
+void FrmMain::ShowChannelInput() {
   const int k = cbxUCh.ListIndex();
   if (k < 0 || k >= kSlotCount || !SlotInRange(state_.Plan.Map[k].Slot)) return;
   const ChannelEntry& e = state_.Plan.Table[state_.Plan.Map[k].Slot];
-  txtInFreq.Caption = std::to_string(e.IfFreq);
-  // A free slot, and an input the converter lacks, select the first LNB.
   const int lnb = LnbInputIndex(e.Lnb);
-  cbxLnbSel.SetListIndex(lnb >= 0 ? lnb : 0);
+  if (lnb < 0) {
+    // A free slot, and an input the converter lacks, select the first LNB.
+    txtInFreq.Caption = std::to_string(e.IfFreq);
+    cbxLnbSel.SetListIndex(0);
+    return;
+  }
+  txtInFreq.Caption = InputTextOf(e, state_.Plan.Inputs[lnb].Band);
+  cbxLnbSel.SetListIndex(lnb);  // fills the input's choices when it changes
+  if (InputSatellite(lnb) < kFirstListedSatellite) return;  // the free entry shows it
+  const std::vector<std::string>& items = cbxInFreq.Items();
+  const auto listed = std::find(items.begin(), items.end(), std::to_string(e.SatFreq));
+  // A channel not in the input's list (a file's own frequency) shows in the
+  // free entry; any other in the list, as the input's choices show it.
+  const bool typed = e.InUse() && listed == items.end();
+  cbxInFreq.Visible = !typed;
+  txtInFreq.Visible = typed;
+  if (typed) txtInFreq.Enabled = true;
+  if (listed != items.end()) cbxInFreq.SetListIndex(static_cast<int>(listed - items.begin()));
 }
 
 void FrmMain::txtInFreq_KeyPress(int& keyAscii) {

@@ -69,6 +69,26 @@ TEST(ResolveInputFrequencyTest, TextThatIsNoNumberIsATypeMismatch) {
   }
 }
 
+// The text shown for an entry reads back as that entry: a satellite frequency
+// typed on a high-band input, an IF typed on a low-band one, and a device
+// file's pair that no text gives back shows its satellite frequency.
+TEST(InputTextOfTest, ReadsBackAsTheEntry) {
+  const struct {
+    std::int16_t IfFreq, SatFreq;
+    int Band;
+    const char* Text;
+  } cases[] = {
+      {1354, 11954, 3, "11954"},
+      {1236, 10986, 0, "10986"},
+      {1000, 12000, 0, "12000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    ChannelEntry entry{1, c.IfFreq, c.SatFreq, 1, static_cast<std::int16_t>(c.Band)};
+    EXPECT_EQ(InputTextOf(entry, c.Band), c.Text);
+  }
+}
+
 TEST(IsNumericTextTest, Table) {
   const std::pair<const char*, bool> cases[] = {
       {"1200", true}, {"11.778", true}, {" 950 ", true}, {"abc", false},

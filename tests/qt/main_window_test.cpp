@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -630,6 +631,67 @@ TEST_F(MainWindowTest, TheFreeEntryTakesTypingAndEnterRunsAdd) {
   EXPECT_EQ(dialogs.LastText(), AsShown(Form().GetMessageText(3004)));
   EXPECT_TRUE(entry->hasFocus());
   EXPECT_EQ(entry->selectedText(), "abc");  // Enter selects the whole text
+}
+
+// Selecting a channel shows its own transponder in the input area, however it
+// is selected, so that Add on the untouched selection writes the same entry:
+// a listed transponder in the input list, a typed one as the satellite
+// frequency it was typed as.
+TEST_F(MainWindowTest, SelectingAChannelShowsItsOwnTransponderSoAddChangesNothing) {
+  Pick(Form().cbxSat[0], "Astra 19.2E");
+  Pick(Form().cbxSatBd[0], "Horizontal High");
+  Pick(Form().cbxUCh, List(Form().cbxUCh)->itemText(3));  // Ch 4
+  Pick(Form().cbxInFreq, "11836");
+  QTest::mouseClick(Widget(Form().cmdAdd), Qt::LeftButton);
+  Pick(Form().cbxSat[1], "user-defined");
+  Pick(Form().cbxSatBd[1], "Horizontal High");
+  Pick(Form().cbxUCh, List(Form().cbxUCh)->itemText(5));  // Ch 6, free: LNB1 is chosen
+  Pick(Form().cbxLnbSel, "LNB2");
+  auto* typed = static_cast<QLineEdit*>(Widget(Form().txtInFreq));
+  typed->selectAll();
+  QTest::keyClicks(typed, "11954");
+  QTest::mouseClick(Widget(Form().cmdAdd), Qt::LeftButton);
+  ASSERT_TRUE(dialogs.Messages.empty()) << dialogs.LastText();
+  const ChannelTable planned = Form().State().Plan.Table;
+  const auto entry = [&](int row) { return planned[Form().State().Plan.Map[row].Slot]; };
+  ASSERT_EQ(entry(3).SatFreq, 11836);
+  ASSERT_EQ(entry(5).SatFreq, 11954);
+  ASSERT_EQ(entry(5).IfFreq, 1354);
+
+  const struct {
+    const char* Way;
+    std::function<void()> Select;
+    int Row;
+  } ways[] = {
+      {"a click on its line", [&] { ClickViewLine("Ch4 ("); }, 3},
+      {"the output channel list", [&] { Pick(Form().cbxUCh, List(Form().cbxUCh)->itemText(3)); },
+       3},
+      {"a click on the line of the channel already selected", [&] { ClickViewLine("Ch4 ("); }, 3},
+      {"a typed channel's line", [&] { ClickViewLine("Ch6 ("); }, 5},
+      {"the typed channel in the list",
+       [&] { Pick(Form().cbxUCh, List(Form().cbxUCh)->itemText(5)); }, 5},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.Way);
+    // Another choice in the input area first, as a user browsing the list leaves it.
+    if (Form().cbxInFreq.Visible) Pick(Form().cbxInFreq, List(Form().cbxInFreq)->itemText(0));
+    Form().txtInFreq.Caption = "1000";
+    window->Sync();
+    way.Select();
+    EXPECT_EQ(Form().cbxUCh.ListIndex(), way.Row);
+    if (way.Row == 3) {
+      EXPECT_EQ(Form().cbxLnbSel.ListIndex(), 0);
+      ASSERT_TRUE(List(Form().cbxInFreq)->isVisibleTo(window));
+      EXPECT_EQ(List(Form().cbxInFreq)->currentText().toStdString(), "11836");
+    } else {
+      EXPECT_EQ(Form().cbxLnbSel.ListIndex(), 1);
+      ASSERT_TRUE(typed->isVisibleTo(window));
+      EXPECT_EQ(typed->text().toStdString(), "11954");
+    }
+    QTest::mouseClick(Widget(Form().cmdAdd), Qt::LeftButton);
+    dialogs.Messages.clear();  // "the last channel" never comes: Ch 4 and 6 are not last
+    EXPECT_EQ(Form().State().Plan.Table, planned);
+  }
 }
 
 // A click into the entry selects its whole text as Tab does, so typing replaces it.

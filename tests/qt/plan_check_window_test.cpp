@@ -247,7 +247,8 @@ TEST_F(PlanCheckWindowTest, ChoosingAFindingSelectsItsOutputChannel) {
   EXPECT_EQ(Form().cbxUCh.ListIndex(), 3);
   EXPECT_EQ(w.Window().ListFor(Form().cbxUCh)->currentIndex(), 3);
   EXPECT_EQ(Form().cbxLnbSel.ListIndex(), 2);  // LNB3, the channel's input
-  EXPECT_EQ(Form().txtInFreq.Caption, "1200");
+  // Its own transponder, as the satellite frequency that Add reads back as it.
+  EXPECT_EQ(Form().txtInFreq.Caption, "10950");
 
   QListWidget* list = plan->FindingList();
   list->setCurrentRow(static_cast<int>(overlap - findings.begin()));

@@ -132,7 +132,7 @@ TEST_F(EditingTest, ASecondAddOnTheSameChannelReplacesTheEntry) {
   Type("1200");
   form->cmdAdd_Click();
   Pick(form->cbxUCh, 0);
-  EXPECT_EQ(form->txtInFreq.Caption, "1200");
+  EXPECT_EQ(form->txtInFreq.Caption, "10950");  // as typed, it would be the same entry
 
   FreeEntryOn(1, kVerticalHigh);
   Type("1300");
@@ -495,10 +495,10 @@ TEST_F(EditingTest, AClickSelectsTheChannelUnderTheCaret) {
     }
     EXPECT_EQ(form->cbxUCh.ListIndex(), c.Item) << c.Where;
   }
-  // The Click of the list loaded the channel: LNB 1, IF 1612.
+  // The Click of the list loaded the channel: LNB 1, its transponder 11362.
   CaretInto("Ch5 (");
   form->Rtb_Click();
-  EXPECT_EQ(form->txtInFreq.Caption, "1612");
+  EXPECT_EQ(form->txtInFreq.Caption, "11362");
   EXPECT_EQ(form->cbxLnbSel.ListIndex(), 0);
   EXPECT_TRUE(shell.Messages.empty());
 }
@@ -579,7 +579,7 @@ TEST_F(MapRowsTest, AddOnARowThatIsNotApplicableMovesTheSelectionUp) {
   ASSERT_EQ(shell.LastText(), "Selected Tranponder not applicable, choose another one.");
   EXPECT_EQ(shell.Messages.back().Caption, form->Caption);
   EXPECT_EQ(form->cbxUCh.ListIndex(), 5);
-  EXPECT_EQ(form->txtInFreq.Caption, "1300");
+  EXPECT_EQ(form->txtInFreq.Caption, "11050");
   EXPECT_EQ(form->State().Plan.Table[6], ChannelEntry{});
   EXPECT_EQ(form->State().Plan.FileInfoText, "");
 

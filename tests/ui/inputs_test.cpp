@@ -234,19 +234,31 @@ TEST_F(InputsTest, AListWithoutGroupedTranspondersOrNoListAtAllGivesZeroMhz) {
   EXPECT_EQ(Shown(), (Items{Msg(3025), Msg(3025)}));
 }
 
-TEST_F(InputsTest, ChoosingAnOutputChannelShowsItsIfAndRebuildsTheInputAreaForItsLnb) {
+// A channel's own transponder shows in the input area of its LNB: chosen in
+// the input list when listed, else in the free entry; a slot with an LNB but
+// no IF shows the list again.
+TEST_F(InputsTest, ChoosingAnOutputChannelShowsItsTransponderAndRebuildsTheInputAreaForItsLnb) {
   SetLnb(3, kSatAstra, kVerticalLow);
+  Table()[4] = ChannelEntry{4, 994, 10744, kSatAstra, kVerticalLow};
   Table()[5] = ChannelEntry{4, 1200, 10950, kSatAstra, kVerticalLow};
   Table()[6] = ChannelEntry{4, 0, 0, kSatAstra, kVerticalLow};
 
-  Pick(form->cbxUCh, 5);
-  EXPECT_EQ(form->txtInFreq.Caption, "1200");
+  Pick(form->cbxUCh, 4);
   EXPECT_EQ(form->cbxLnbSel.Text(), "LNB4");
   EXPECT_TRUE(form->cbxInFreq.Visible);
+  EXPECT_FALSE(form->txtInFreq.Visible);
   EXPECT_EQ(form->cbxInFreq.Items(), (Items{"11362", "10744"}));
-  EXPECT_EQ(form->cbxInFreq.Text(), "11362");  // not moved to the entry's frequency
+  EXPECT_EQ(form->cbxInFreq.Text(), "10744");
 
-  Pick(form->cbxUCh, 6);  // an LNB but no IF: still LNB4
+  Pick(form->cbxUCh, 5);  // not in the list
+  EXPECT_FALSE(form->cbxInFreq.Visible);
+  EXPECT_TRUE(form->txtInFreq.Visible);
+  EXPECT_TRUE(form->txtInFreq.Enabled);
+  EXPECT_EQ(form->txtInFreq.Caption, "10950");
+
+  Pick(form->cbxUCh, 6);  // an LNB but no IF: still LNB4, its list
+  EXPECT_TRUE(form->cbxInFreq.Visible);
+  EXPECT_FALSE(form->txtInFreq.Visible);
   EXPECT_EQ(form->txtInFreq.Caption, "0");
   EXPECT_EQ(form->cbxLnbSel.Text(), "LNB4");
 

@@ -558,7 +558,8 @@ TEST_P(LnbNumberTest, LoadsShowsSavesAndExportsWithoutHarm) {
   for (int k = form->cbxUCh.ListCount() - 1; k >= 0; --k) {
     form->cbxUCh.SetListIndex(k);
     EXPECT_EQ(form->cbxLnbSel.ListIndex(), c.Lnb >= 1 && c.Lnb <= 6 ? c.Lnb - 1 : 0) << k;
-    EXPECT_EQ(form->txtInFreq.Caption, "994");
+    // An input's channel shows its satellite frequency, which reads back as it.
+    EXPECT_EQ(form->txtInFreq.Caption, c.Lnb >= 1 && c.Lnb <= 6 ? "10744" : "994");
   }
 
   // The project keeps the number as read.
