@@ -304,12 +304,13 @@ void PlanCheckWindow::Choose(QListWidgetItem* item) {
   });
 }
 
-int PlanCheckWindow::Ask(const std::string& text, const std::string& caption, int icon,
-                         int buttons) {
+int PlanCheckWindow::Ask(const std::string& text, const std::string& caption, int icon, int buttons,
+                         int byDefault) {
   QString shown = ToQt(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QMessageBox box(static_cast<QMessageBox::Icon>(icon), ToQt(caption), shown,
                   static_cast<QMessageBox::StandardButtons>(buttons), this);
+  if (byDefault != 0) box.setDefaultButton(static_cast<QMessageBox::StandardButton>(byDefault));
   CentreOnWindow(box, this);
   return dialogs_.RunMessageBox(box);
 }
@@ -333,8 +334,10 @@ std::string PlanCheckWindow::ChooseFile() {
         QDir::toNativeSeparators(dialog.selectedFiles().first()).toUtf8().toStdString(),
         dialog.selectedNameFilter());
     if (!FileExists(path)) return path;
-    const int answer = Ask(Text(kMsgFileExists), kAppTitle, QMessageBox::Information,
-                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    // Enter keeps the old file.
+    const int answer =
+        Ask(Text(kMsgFileExists), kAppTitle, QMessageBox::Information,
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
     if (answer == QMessageBox::Yes) return path;
     if (answer != QMessageBox::No) return {};
     settings.InitDir = FolderOf(path);

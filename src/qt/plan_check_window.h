@@ -102,7 +102,9 @@ class PlanCheckWindow : public QWidget {
   void PrintPicture();
   // The file to save the picture in; "" when the user cancels.
   std::string ChooseFile();
-  int Ask(const std::string& text, const std::string& caption, int icon, int buttons);
+  // A box over this window; `byDefault` names its default button (0: the first).
+  int Ask(const std::string& text, const std::string& caption, int icon, int buttons,
+          int byDefault = 0);
   std::string Text(int message) const;
 
   MainWindow& main_;

@@ -52,17 +52,32 @@ QMessageBox::Icon ToQtIcon(MsgIcon icon) {
 }
 
 QMessageBox::StandardButtons ToQtButtons(MsgButtons buttons) {
-  switch (buttons) {
+  switch (ShownButtons(buttons)) {
     case MsgButtons::kOkCancel:
       return QMessageBox::Ok | QMessageBox::Cancel;
     case MsgButtons::kYesNo:
       return QMessageBox::Yes | QMessageBox::No;
     case MsgButtons::kYesNoCancel:
       return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case MsgButtons::kOk:
+    default:
       break;
   }
   return QMessageBox::Ok;
+}
+
+// The box's default button: the first of its buttons, unless the question
+// names the one that keeps everything as it is.
+QMessageBox::StandardButton DefaultButton(MsgButtons buttons) {
+  switch (buttons) {
+    case MsgButtons::kYesNoDefaultNo:
+    case MsgButtons::kYesNoCancelDefaultNo:
+      return QMessageBox::No;
+    case MsgButtons::kOkCancelDefaultCancel:
+      return QMessageBox::Cancel;
+    default:
+      break;
+  }
+  return QMessageBox::NoButton;
 }
 
 // Entries of a pop-up menu, recursively, remembering which action is which entry.
@@ -204,6 +219,9 @@ MsgAnswer QtShell::MsgBox(const std::string& text, const std::string& caption, M
   QString shown = ToQt(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QMessageBox box(ToQtIcon(icon), ToQt(caption), shown, ToQtButtons(buttons), parent_);
+  if (const QMessageBox::StandardButton safe = DefaultButton(buttons);
+      safe != QMessageBox::NoButton)
+    box.setDefaultButton(safe);
   WidenForTitle(box);
   CentreOnWindow(box, parent_);
   switch (dialogs_.RunMessageBox(box)) {
@@ -219,7 +237,7 @@ MsgAnswer QtShell::MsgBox(const std::string& text, const std::string& caption, M
       break;
   }
   // Closed without a button: the box's way of saying no.
-  return buttons == MsgButtons::kOk ? MsgAnswer::kOk : MsgAnswer::kCancel;
+  return ShownButtons(buttons) == MsgButtons::kOk ? MsgAnswer::kOk : MsgAnswer::kCancel;
 }
 
 void ConfigureFileDialog(QFileDialog& dialog, const DialogSettings& settings, bool save) {

@@ -387,7 +387,7 @@ bool FrmMain::ConfirmStepChange(int index) {
   for (const std::string& name : dropped) names += (names.empty() ? "" : ", ") + name;
   const std::string question =
       WithValues(GetMessageText(kMsgStepDropsChannels), {state_.StepNames[index], names});
-  return shell_.MsgBox(question, kAppTitle, MsgIcon::kExclamation, MsgButtons::kYesNo) ==
+  return shell_.MsgBox(question, kAppTitle, MsgIcon::kExclamation, MsgButtons::kYesNoDefaultNo) ==
          MsgAnswer::kYes;
 }
 

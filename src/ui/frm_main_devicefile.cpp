@@ -35,7 +35,7 @@ bool FrmMain::ChooseSaveFile(BusyPointer& busy, bool letEventsRun) {
     if (letEventsRun) shell_.DoEvents();
     if (!FileExists(cDlg.FileName)) return true;
     // Yes keeps the old file until the new one replaces it whole.
-    const MsgAnswer answer = Info(kMsgFileExists, kAppTitle, MsgButtons::kYesNoCancel);
+    const MsgAnswer answer = Info(kMsgFileExists, kAppTitle, MsgButtons::kYesNoCancelDefaultNo);
     if (answer == MsgAnswer::kYes) return true;
     if (answer != MsgAnswer::kNo) {
       return false;
@@ -113,7 +113,7 @@ std::string FrmMain::PlanErrorQuestion(const std::vector<PlanFinding>& findings)
 bool FrmMain::ConfirmPlanErrors() {
   const std::string question = PlanErrorQuestion(CheckCurrentPlan());
   if (question.empty()) return true;
-  if (shell_.MsgBox(question, kAppTitle, MsgIcon::kExclamation, MsgButtons::kYesNo) ==
+  if (shell_.MsgBox(question, kAppTitle, MsgIcon::kExclamation, MsgButtons::kYesNoDefaultNo) ==
       MsgAnswer::kYes)
     return true;
   shell_.ShowPlanCheck();

@@ -44,8 +44,9 @@ void FrmMain::ChangeInput(int i, int index, bool isBand) {
 bool FrmMain::SetInput(int i, int sat, int band, int message) {
   bool purged = false;
   if (!LnbEntriesFit(state_.Plan.Table, state_.Plan.Map, i, sat, band)) {
-    const MsgAnswer answer = shell_.MsgBox(GetMessageText(message), kAppTitle,
-                                           MsgIcon::kInformation, MsgButtons::kOkCancel);
+    const MsgAnswer answer =
+        shell_.MsgBox(GetMessageText(message), kAppTitle, MsgIcon::kInformation,
+                      MsgButtons::kOkCancelDefaultCancel);
     if (answer != MsgAnswer::kOk) {
       RefreshInputControls(i);
       return false;

@@ -72,7 +72,7 @@ bool FrmMain::SaveChangedPlan() {
 bool FrmMain::ConfirmReplacePlan() {
   if (PlanChanged()) return SaveChangedPlan();
   if (ChannelTableIsEmpty(state_.Plan.Table)) return true;
-  return Info(kMsgPlanNotEmpty, kAppTitle, MsgButtons::kOkCancel) == MsgAnswer::kOk;
+  return Info(kMsgPlanNotEmpty, kAppTitle, MsgButtons::kOkCancelDefaultCancel) == MsgAnswer::kOk;
 }
 
 ProjectContent FrmMain::CurrentProjectContent() const { return ProjectContentOf(state_.Plan); }

@@ -8,12 +8,11 @@
 namespace mxv {
 
 // A Shell for running the forms without a window: shows nothing, answers
-// every question with its default (OK, Yes), cancels every dialog.
+// every question with Yes or OK, cancels every dialog.
 class NullShell : public Shell {
  public:
   MsgAnswer MsgBox(const std::string&, const std::string&, MsgIcon, MsgButtons buttons) override {
-    return buttons == MsgButtons::kYesNo || buttons == MsgButtons::kYesNoCancel ? MsgAnswer::kYes
-                                                                                : MsgAnswer::kOk;
+    return Affirmative(buttons);
   }
   bool ShowOpen(DialogSettings&) override { return false; }
   bool ShowSave(DialogSettings&) override { return false; }

@@ -11,8 +11,40 @@ struct Control;
 struct MenuItem;
 
 enum class MsgIcon { kInformation, kError, kQuestion, kExclamation };
-enum class MsgButtons { kOk, kOkCancel, kYesNo, kYesNoCancel };
+// A box's buttons; its default is the first, but for the ...Default... kinds:
+// a question whose Yes or OK replaces or removes something defaults to the
+// answer that keeps everything as it is, so that Enter never destroys.
+enum class MsgButtons {
+  kOk,
+  kOkCancel,
+  kYesNo,
+  kYesNoCancel,
+  kOkCancelDefaultCancel,
+  kYesNoDefaultNo,
+  kYesNoCancelDefaultNo
+};
 enum class MsgAnswer { kOk, kCancel, kYes, kNo };
+
+// The buttons a box shows, whichever is its default.
+constexpr MsgButtons ShownButtons(MsgButtons buttons) {
+  switch (buttons) {
+    case MsgButtons::kOkCancelDefaultCancel:
+      return MsgButtons::kOkCancel;
+    case MsgButtons::kYesNoDefaultNo:
+      return MsgButtons::kYesNo;
+    case MsgButtons::kYesNoCancelDefaultNo:
+      return MsgButtons::kYesNoCancel;
+    default:
+      return buttons;
+  }
+}
+
+// Yes where the box has it, else OK: how a run without a user says yes.
+constexpr MsgAnswer Affirmative(MsgButtons buttons) {
+  const MsgButtons shown = ShownButtons(buttons);
+  return shown == MsgButtons::kYesNo || shown == MsgButtons::kYesNoCancel ? MsgAnswer::kYes
+                                                                          : MsgAnswer::kOk;
+}
 
 // The settings of the one common dialog; kept between commands.
 struct DialogSettings {

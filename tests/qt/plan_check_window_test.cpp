@@ -441,7 +441,7 @@ TEST_F(PlanCheckWindowTest, TheDeviceFileOfAnOverlapIsWrittenOnlyAfterYes) {
       Trigger(Form().mSave);
     }
     ASSERT_EQ(dialogs.Messages.size(), 1u);
-    EXPECT_EQ(dialogs.Messages[0].Buttons, MsgButtons::kYesNo);
+    EXPECT_EQ(dialogs.Messages[0].Buttons, MsgButtons::kYesNoDefaultNo);
     EXPECT_TRUE(dialogs.LastText().starts_with("The channel plan has errors:\n\nCh 1 (1010), "))
         << dialogs.LastText();
     EXPECT_TRUE(dialogs.Dialogs.empty());

@@ -9,6 +9,7 @@
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <deque>
 #include <optional>
 #include <stdexcept>
@@ -80,10 +81,7 @@ class ScriptedDialogs : public ModalDialogs {
       shown.WindowCentre = parent->window()->frameGeometry().center();
     }
     Messages.push_back(shown);
-    MsgAnswer answer =
-        shown.Buttons == MsgButtons::kYesNo || shown.Buttons == MsgButtons::kYesNoCancel
-            ? MsgAnswer::kYes
-            : MsgAnswer::kOk;
+    MsgAnswer answer = Affirmative(shown.Buttons);
     if (!Answers.empty()) {
       answer = Answers.front();
       Answers.pop_front();
@@ -154,11 +152,20 @@ class ScriptedDialogs : public ModalDialogs {
         return MsgIcon::kInformation;
     }
   }
+  // The box's buttons and the default it really has.
   static MsgButtons ButtonsOf(const QMessageBox& box) {
     const QMessageBox::StandardButtons b = box.standardButtons();
-    if (b & QMessageBox::Yes)
-      return b & QMessageBox::Cancel ? MsgButtons::kYesNoCancel : MsgButtons::kYesNo;
-    return b & QMessageBox::Cancel ? MsgButtons::kOkCancel : MsgButtons::kOk;
+    const QAbstractButton* byDefault = box.defaultButton();
+    const bool defaultNo = byDefault != nullptr && byDefault == box.button(QMessageBox::No);
+    const bool defaultCancel = byDefault != nullptr && byDefault == box.button(QMessageBox::Cancel);
+    if (b & QMessageBox::Yes) {
+      if (b & QMessageBox::Cancel)
+        return defaultNo ? MsgButtons::kYesNoCancelDefaultNo : MsgButtons::kYesNoCancel;
+      return defaultNo ? MsgButtons::kYesNoDefaultNo : MsgButtons::kYesNo;
+    }
+    if (b & QMessageBox::Cancel)
+      return defaultCancel ? MsgButtons::kOkCancelDefaultCancel : MsgButtons::kOkCancel;
+    return MsgButtons::kOk;
   }
 };
 

@@ -67,8 +67,7 @@ class ScriptedShell : public Shell {
       Answers.pop_front();
       return a;
     }
-    return buttons == MsgButtons::kYesNo || buttons == MsgButtons::kYesNoCancel ? MsgAnswer::kYes
-                                                                                : MsgAnswer::kOk;
+    return Affirmative(buttons);
   }
   bool ShowOpen(DialogSettings& s) override { return Dialog(s); }
   bool ShowSave(DialogSettings& s) override { return Dialog(s); }

@@ -274,7 +274,7 @@ TEST_F(StepChangeTest, AsksBeforeItRemovesAChannel) {
   EXPECT_EQ(shell.Messages[0].Text,
             "The frequency step Short has no output for these channels:\r\n\r\nCh 24 "
             "(2150)\r\n\r\nSwitch and remove them?");
-  EXPECT_EQ(shell.Messages[0].Buttons, MsgButtons::kYesNo);
+  EXPECT_EQ(shell.Messages[0].Buttons, MsgButtons::kYesNoDefaultNo);
   EXPECT_EQ(form->State().Plan.Step, 0);
   EXPECT_TRUE(form->mRMxv[0].Checked);
   EXPECT_FALSE(form->mRMxv[kShort].Checked);

@@ -277,7 +277,7 @@ TEST_F(DeviceFileCommandTest, WorkedExampleThroughTheCommand) {
   EXPECT_EQ(form->State().Plan.FileInfoText, kFileInfo);
   // LNB1 is unused: the plan check asks first, and the unscripted Yes writes.
   ASSERT_EQ(shell.Messages.size(), 2u);
-  EXPECT_EQ(shell.Messages[0].Buttons, MsgButtons::kYesNo);
+  EXPECT_EQ(shell.Messages[0].Buttons, MsgButtons::kYesNoDefaultNo);
   EXPECT_EQ(shell.Messages[1].Text, "Data saved successfull.");
   EXPECT_EQ(shell.Messages[1].Caption, form->Caption);
   EXPECT_EQ(shell.Messages[1].Icon, MsgIcon::kInformation);
@@ -321,7 +321,7 @@ TEST_F(DeviceFileCommandTest, OverwriteQuestionYesReplaces) {
   ASSERT_EQ(shell.Messages.size(), 2u);
   EXPECT_EQ(shell.Messages[0].Text, "File exists! Overwrite it?");
   EXPECT_EQ(shell.Messages[0].Caption, "MXV316_Configtool");
-  EXPECT_EQ(shell.Messages[0].Buttons, MsgButtons::kYesNoCancel);
+  EXPECT_EQ(shell.Messages[0].Buttons, MsgButtons::kYesNoCancelDefaultNo);
   EXPECT_EQ(shell.Messages[1].Text, "Data saved successfull.");
   EXPECT_EQ(program.Read("plan.hex").size(), kDeviceFileSize);
   // Nothing is left beside the target.

@@ -139,7 +139,7 @@ TEST_F(ExportPrintTest, OverwriteAnswers) {
     ASSERT_EQ(shell.Messages.size(), c.Messages);
     EXPECT_EQ(shell.Messages[0].Text, "File exists! Overwrite it?");
     EXPECT_EQ(shell.Messages[0].Caption, "MXV316_Configtool");
-    EXPECT_EQ(shell.Messages[0].Buttons, MsgButtons::kYesNoCancel);
+    EXPECT_EQ(shell.Messages[0].Buttons, MsgButtons::kYesNoCancelDefaultNo);
     EXPECT_EQ(form->Pointer, MousePointer::kDefault);
     EXPECT_EQ(ViewText().find("MXV316 - Configuration"), std::string::npos);
   }

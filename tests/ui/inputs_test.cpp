@@ -117,7 +117,7 @@ TEST_P(ClashAnswerTest, CancelRestoresThePreviousChoiceAndAsksNoMore) {
   EXPECT_EQ(shell.Messages[0].Text, Msg(GetParam().Question));
   EXPECT_EQ(shell.Messages[0].Caption, "MXV316_Configtool");
   EXPECT_EQ(shell.Messages[0].Icon, MsgIcon::kInformation);
-  EXPECT_EQ(shell.Messages[0].Buttons, MsgButtons::kOkCancel);
+  EXPECT_EQ(shell.Messages[0].Buttons, MsgButtons::kOkCancelDefaultCancel);
   EXPECT_EQ(List().ListIndex(), before);
   EXPECT_EQ(Previous(), before);
   EXPECT_EQ(Table()[0], kAstraEntry);

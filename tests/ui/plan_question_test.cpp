@@ -131,7 +131,7 @@ TEST_F(PlanQuestionTest, AnOverlapIsWrittenOnlyAfterYes) {
     ASSERT_EQ(shell.Messages.size(), 1u);
     const ScriptedShell::Shown asked = shell.Messages[0];
     EXPECT_EQ(asked.Caption, kAppTitle);
-    EXPECT_EQ(asked.Buttons, MsgButtons::kYesNo);
+    EXPECT_EQ(asked.Buttons, MsgButtons::kYesNoDefaultNo);
     EXPECT_EQ(asked.Icon, MsgIcon::kExclamation);
     EXPECT_TRUE(asked.Text.starts_with(question)) << asked.Text;
     EXPECT_TRUE(asked.Text.ends_with("\r\nWrite the device file anyway?")) << asked.Text;

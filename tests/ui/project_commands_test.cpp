@@ -445,7 +445,7 @@ TEST_F(ProjectCommandTest, AnUnchangedPlanThatIsNotEmptyIsConfirmedAndKept) {
   shell.Answers = {MsgAnswer::kCancel};
   form->mLPrj_Click();
   EXPECT_EQ(shell.LastText(), kNotEmpty);
-  EXPECT_EQ(shell.Messages.back().Buttons, MsgButtons::kOkCancel);
+  EXPECT_EQ(shell.Messages.back().Buttons, MsgButtons::kOkCancelDefaultCancel);
   EXPECT_EQ(shell.Messages.back().Caption, "MXV316_Configtool");
   EXPECT_TRUE(shell.Dialogs.empty());
 
@@ -582,7 +582,7 @@ TEST_P(LnbNumberTest, LoadsShowsSavesAndExportsWithoutHarm) {
   const std::size_t asked = c.Lnb == 6 ? 1 : 0;
   ASSERT_EQ(shell.Messages.size(), 1u + asked);
   if (asked) {
-    EXPECT_EQ(shell.Messages[0].Buttons, MsgButtons::kYesNo);
+    EXPECT_EQ(shell.Messages[0].Buttons, MsgButtons::kYesNoDefaultNo);
   }
   if (c.Known) {
     EXPECT_EQ(shell.LastText(), "Data saved successfull.");
