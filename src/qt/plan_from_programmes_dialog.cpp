@@ -10,7 +10,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/text.h"
 #include "qt/main_window.h"
@@ -185,8 +188,21 @@ void PlanFromProgrammesDialog::Retranslate() {
 
 void PlanFromProgrammesDialog::FillSteps() {
   const AppState& state = main_.Form().State();
-  for (const std::string& name : state.StepNames) step_->addItem(ToQt(name));
+  int longest = 0;
+  for (const std::string& name : state.StepNames) {
+    step_->addItem(ToQt(name));
+    longest = std::max(longest, step_->fontMetrics().horizontalAdvance(ToQt(name)));
+  }
   step_->setCurrentIndex(state.Plan.Step);
+  // Wide enough for the longest name in the style's own text field: some
+  // styles' size hint leaves a few pixels less room than the name needs.
+  QStyleOptionComboBox option;
+  option.initFrom(step_);
+  option.subControls = QStyle::SC_All;
+  option.rect = QRect(0, 0, 400, step_->sizeHint().height());
+  const QRect field = step_->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                     QStyle::SC_ComboBoxEditField, step_);
+  step_->setMinimumWidth(longest + option.rect.width() - field.width() + 4);
 }
 
 // The programme names of the form's search, each once.
