@@ -94,6 +94,11 @@ wineserver -k 2>/dev/null || true  # a server left from an earlier run
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wine wineboot </dev/null >/dev/null 2>&1
+# And Wine's desktop process, which the first program that opens a window
+# would start otherwise: started by a test, it held that test's output open
+# until the end of the run, so that the test seemed to last a quarter of an
+# hour. rundll32 opens a window of its own and ends.
+wine rundll32.exe user32.dll,MessageBeep </dev/null >/dev/null 2>&1
 
 # --- the Linux program to compare with ----------------------------------------
 linux_cli=${MXV_LINUX_CLI:-}
@@ -108,10 +113,12 @@ linux_cli=$(realpath "$linux_cli")
 # --- cross-build and test -------------------------------------------------------
 # Qt's toolchain file finds Qt and its host tools and loads ours. Release: no
 # debugger runs under Wine here, and debug information makes every link of the
-# static Qt several times slower.
+# static Qt several times slower. At -O2 as the Linux build: -O3's inlining
+# makes GCC 12 warn of string copies that cannot happen.
 cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DMXV_WITH_QT=ON -DMXV_WITH_BENCH=ON \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DMXV_WITH_QT=ON -DMXV_WITH_BENCH=ON \
   -DMXV_WITH_FUZZ=OFF -DMXV_WITH_TESTS=ON -DMXV_EXPAT_SOURCE_DIR="$expat_dir" \
   -DMXV_CHMLIB_SOURCE_DIR="$chmlib_dir" \
   -DMXV_WINEPREFIX="$WINEPREFIX" -DMXV_LINUX_CLI="$linux_cli"
