@@ -30,6 +30,7 @@
 #include "qt/modal_dialogs.h"
 #include "qt/qt_shell.h"
 #include "qt/svg_drawing.h"
+#include "ui/file_kinds.h"
 #include "ui/messages.h"
 
 namespace mxv {
@@ -334,9 +335,16 @@ std::string PlanCheckWindow::ChooseFile() {
         QDir::toNativeSeparators(dialog.selectedFiles().first()).toUtf8().toStdString(),
         dialog.selectedNameFilter());
     if (!FileExists(path)) return path;
-    // Enter keeps the old file.
+    // Enter keeps the old file; one of another kind is named as such.
+    const std::optional<FileKind> existing = KindOfFile(path);
+    const std::string question =
+        existing && *existing != FileKind::kPlanPicture
+            ? WithValues(Text(kMsgReplaceOtherKind),
+                         {FileNameOf(path), Text(KindNameMessage(*existing)),
+                          Text(KindNameMessage(FileKind::kPlanPicture))})
+            : Text(kMsgFileExists);
     const int answer =
-        Ask(Text(kMsgFileExists), kAppTitle, QMessageBox::Information,
+        Ask(question, kAppTitle, QMessageBox::Information,
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
     if (answer == QMessageBox::Yes) return path;
     if (answer != QMessageBox::No) return {};

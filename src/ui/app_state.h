@@ -5,6 +5,7 @@
 
 #include "core/plan.h"
 #include "core/reference_data.h"
+#include "ui/file_kinds.h"
 
 namespace mxv {
 
@@ -25,6 +26,8 @@ struct AppState {
 
   std::string LastFolder;
   std::string LastFileName;
+  // The last file of each kind (its path), which its dialogs suggest.
+  LastNames LastNameOfKind;
   int CurrentLanguage = 0;
 };
 

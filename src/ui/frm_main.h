@@ -296,12 +296,14 @@ class FrmMain : private TransponderDescriber {
   void ShowViewBytes(const std::string& bytes);
   ViewSource MakeViewSource();
   std::string ViewHeaderText() const;
-  void ShowDialog(bool save);
+  void ShowDialog(bool save, FileKind kind);
   // The save dialog until the chosen file is new or may be overwritten (3008:
   // No asks again); false when the user cancels. letEventsRun after the dialog.
-  bool ChooseSaveFile(BusyPointer& busy, bool letEventsRun);
+  bool ChooseSaveFile(BusyPointer& busy, bool letEventsRun, FileKind kind);
   // LastFolder and LastFileName from a chosen path, as after a dialog.
-  void RememberFile(const std::string& path);
+  void RememberFile(const std::string& path, FileKind kind);
+  // The name a dialog of the kind suggests: the last of that kind.
+  std::string SuggestedName(FileKind kind) const;
   // Before the plan is given up (close, Exit): a changed plan is offered
   // for saving as a project. False when the user keeps it: Cancel, or a
   // save that was cancelled or failed.

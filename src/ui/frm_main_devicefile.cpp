@@ -20,22 +20,41 @@ constexpr std::size_t kListedPlanErrors = 5;
 
 }  // namespace
 
-void FrmMain::ShowDialog(bool save) {
+void FrmMain::ShowDialog(bool save, FileKind kind) {
   const bool chosen = save ? shell_.ShowSave(cDlg) : shell_.ShowOpen(cDlg);
   if (!chosen && cDlg.CancelError) {
     throw AppError(kErrDialogCancelled, "CommonDialog", "Cancel was selected.");
   }
-  RememberFile(cDlg.FileName);
+  // A name typed without an extension is one of the kind saved, which its
+  // own dialog then finds again.
+  if (chosen && save) cDlg.FileName = WithKindExtension(cDlg.FileName, kind);
+  RememberFile(cDlg.FileName, kind);
 }
 
-bool FrmMain::ChooseSaveFile(BusyPointer& busy, bool letEventsRun) {
+std::string FrmMain::SuggestedName(FileKind kind) const {
+  const std::string& last = state_.LastNameOfKind[static_cast<std::size_t>(kind)];
+  if (!last.empty() || kind != FileKind::kDeviceFile) return last;
+  return kDefaultDeviceFileName;
+}
+
+bool FrmMain::ChooseSaveFile(BusyPointer& busy, bool letEventsRun, FileKind kind) {
   for (;;) {
-    ShowDialog(true);
+    ShowDialog(true, kind);
     busy.Set(MousePointer::kArrowHourglass);
     if (letEventsRun) shell_.DoEvents();
     if (!FileExists(cDlg.FileName)) return true;
-    // Yes keeps the old file until the new one replaces it whole.
-    const MsgAnswer answer = Info(kMsgFileExists, kAppTitle, MsgButtons::kYesNoCancelDefaultNo);
+    // Yes keeps the old file until the new one replaces it whole. A file of
+    // another kind is named as such: an export over the device file is no
+    // mere update of it.
+    const std::optional<FileKind> existing = KindOfFile(cDlg.FileName);
+    const MsgAnswer answer =
+        existing && *existing != kind
+            ? shell_.MsgBox(
+                  WithValues(GetMessageText(kMsgReplaceOtherKind),
+                             {FileNameOf(cDlg.FileName), GetMessageText(KindNameMessage(*existing)),
+                              GetMessageText(KindNameMessage(kind))}),
+                  kAppTitle, MsgIcon::kExclamation, MsgButtons::kYesNoCancelDefaultNo)
+            : Info(kMsgFileExists, kAppTitle, MsgButtons::kYesNoCancelDefaultNo);
     if (answer == MsgAnswer::kYes) return true;
     if (answer != MsgAnswer::kNo) {
       return false;
@@ -43,7 +62,8 @@ bool FrmMain::ChooseSaveFile(BusyPointer& busy, bool letEventsRun) {
   }
 }
 
-void FrmMain::RememberFile(const std::string& path) {
+void FrmMain::RememberFile(const std::string& path, FileKind kind) {
+  state_.LastNameOfKind[static_cast<std::size_t>(kind)] = path;
   state_.LastFolder = FolderOf(path);
   state_.LastFileName = FileNameOf(path);
 }
@@ -81,9 +101,9 @@ void FrmMain::mSave_Click() {
     cDlg.Filter = "*.hex (Data-Files)|*.hex|*.* (all Files)|*.*";
     cDlg.DialogTitle = GetMessageText(kMsgSaveDeviceFileTitle);
     cDlg.InitDir = state_.LastFolder.empty() ? JoinPath(CurrentFolder(), "") : state_.LastFolder;
-    cDlg.FileName = kDefaultDeviceFileName;
+    cDlg.FileName = SuggestedName(FileKind::kDeviceFile);
     cDlg.CancelError = true;
-    if (!ChooseSaveFile(busy, true)) return;
+    if (!ChooseSaveFile(busy, true, FileKind::kDeviceFile)) return;
     WriteDeviceFile(cDlg.FileName);
     busy.Release();
     Info(kMsgDataSaved, Caption);
@@ -135,7 +155,7 @@ void FrmMain::WriteDeviceFile(const std::string& path) {
 // when the user gives up.
 bool FrmMain::ChooseDeviceFile(std::string& bytes, BusyPointer& busy) {
   for (;;) {
-    ShowDialog(false);
+    ShowDialog(false, FileKind::kDeviceFile);
     busy.Set(MousePointer::kArrowHourglass);
     shell_.DoEvents();
     bytes = ReadDeviceFileBytes(cDlg.FileName);
@@ -153,7 +173,7 @@ void FrmMain::mOpen_Click() {
     cDlg.Filter = "*.hex (Data-Files)|*.hex|*.old (old Data-Files)|*.old|*.* (all Files)|*.*|";
     cDlg.DialogTitle = GetMessageText(kMsgOpenDeviceFileTitle);
     cDlg.InitDir = state_.LastFolder.empty() ? CurrentFolder() : state_.LastFolder;
-    cDlg.FileName = kDefaultDeviceFileName;
+    cDlg.FileName = SuggestedName(FileKind::kDeviceFile);
     cDlg.CancelError = true;
     std::string bytes;
     if (!ChooseDeviceFile(bytes, busy)) return;
@@ -174,7 +194,7 @@ void FrmMain::OpenDeviceFile(const std::string& path) {
   try {
     if (!ConfirmReplacePlan()) return;
     // The next dialog starts where this file is, as after a dialog.
-    RememberFile(path);
+    RememberFile(path, FileKind::kDeviceFile);
     busy.Set(MousePointer::kHourglass);
     const std::string bytes = ReadDeviceFileBytes(path);
     if (bytes.empty()) {

@@ -57,8 +57,9 @@ void FrmMain::mExp_Click() {
     cDlg.Filter = "*.rtf (Channel list)|*.rtf|*.* (all Files)|*.*";
     cDlg.DialogTitle = GetMessageText(kMsgSaveChannelListTitle);
     cDlg.InitDir = state_.LastFolder.empty() ? CurrentFolder() : state_.LastFolder;
+    cDlg.FileName = SuggestedName(FileKind::kChannelList);
     cDlg.CancelError = true;
-    if (!ChooseSaveFile(busy, false)) return;
+    if (!ChooseSaveFile(busy, false, FileKind::kChannelList)) return;
     ExportChannelList(cDlg.FileName);
     busy.Release();
     Info(kMsgChannelListSaved, Caption);

@@ -42,8 +42,8 @@ bool FrmMain::SaveProject() {
   BusyPointer busy(Pointer);
   try {
     SetProjectDialog(kMsgSaveProjectTitle);
-    cDlg.FileName = WithoutExtension(cDlg.FileName);
-    if (!ChooseSaveFile(busy, true)) return false;
+    cDlg.FileName = WithoutExtension(SuggestedName(FileKind::kProject));
+    if (!ChooseSaveFile(busy, true, FileKind::kProject)) return false;
     SaveProjectFile(state_.LastFolder + state_.LastFileName);
     busy.Release();
     Info(kMsgSettingsSaved, Caption);
@@ -88,7 +88,8 @@ void FrmMain::mLPrj_Click() {
   try {
     if (!ConfirmReplacePlan()) return;
     SetProjectDialog(kMsgOpenProjectTitle);
-    ShowDialog(false);
+    cDlg.FileName = SuggestedName(FileKind::kProject);
+    ShowDialog(false, FileKind::kProject);
     busy.Set(MousePointer::kArrowHourglass);
     shell_.DoEvents();
     LoadProjectFile(state_.LastFolder + state_.LastFileName);
@@ -107,7 +108,7 @@ void FrmMain::OpenProjectFile(const std::string& path) {
   try {
     if (!ConfirmReplacePlan()) return;
     // The next dialog starts where this file is, as after a dialog.
-    RememberFile(path);
+    RememberFile(path, FileKind::kProject);
     busy.Set(MousePointer::kArrowHourglass);
     LoadProjectFile(path);
     if (ended_) return;

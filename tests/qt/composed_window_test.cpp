@@ -103,6 +103,65 @@ TEST_F(ComposedWindowTest, SavesLoadsAndExportsThroughTheMenus) {
   EXPECT_TRUE(dialogs.Files.empty());
 }
 
+// Each dialog suggests a file of its own kind; a name typed without an
+// extension gets its kind's; a file of another kind is replaced only after a
+// question that names both kinds and says No by default.
+TEST_F(ComposedWindowTest, FilesOfTheRightKind) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(ComposeAPlan(w.Window()));
+  ScriptedDialogs& dialogs = w.Dialogs;
+  const std::string device = files.Path() + "/MXV316CL.HEX";
+
+  dialogs.Files = {device};
+  Trigger(Form().mSave);
+  const std::string deviceBytes = files.Read("MXV316CL.HEX");
+  ASSERT_EQ(deviceBytes.size(), kDeviceFileSize) << dialogs.LastText();
+
+  // The export suggests no device file; Enter on the device file's name asks
+  // first, and No (the default) brings the dialog back: cancelled there.
+  dialogs.Messages.clear();
+  dialogs.Files = {device, std::nullopt};
+  dialogs.Answers = {MsgAnswer::kNo};
+  Trigger(Form().mExp);
+  ASSERT_GE(dialogs.Dialogs.size(), 3u);
+  EXPECT_EQ(dialogs.Dialogs[1].Suggested, "");
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_EQ(dialogs.Messages[0].Text,
+            AsShown(WithValues(Form().GetMessageText(kMsgReplaceOtherKind),
+                               {"MXV316CL.HEX", "device data file", "RTF channel list"})));
+  EXPECT_EQ(dialogs.Messages[0].Buttons, MsgButtons::kYesNoCancelDefaultNo);
+  EXPECT_EQ(files.Read("MXV316CL.HEX"), deviceBytes);
+
+  // Save Project as a name without an extension: a project the program opens.
+  dialogs.Messages.clear();
+  dialogs.Files = {files.Path() + "/anlage1"};
+  Trigger(Form().mSPrj);
+  EXPECT_EQ(dialogs.LastText(), AsShown(Form().GetMessageText(3015)));
+  EXPECT_FALSE(std::filesystem::exists(files.Path() + "/anlage1"));
+  EXPECT_NE(files.Read("anlage1.cfg").find("[VERSION-CONTROL]"), std::string::npos);
+
+  // Each kind's dialog suggests its own last file.
+  dialogs.Files = {std::nullopt, std::nullopt, std::nullopt};
+  Trigger(Form().mLPrj);
+  Trigger(Form().mOpen);
+  Trigger(Form().mSave);
+  const std::size_t n = dialogs.Dialogs.size();
+  EXPECT_EQ(dialogs.Dialogs[n - 3].Suggested, "anlage1.cfg");
+  EXPECT_EQ(dialogs.Dialogs[n - 2].Suggested, "MXV316CL.HEX");
+  EXPECT_EQ(dialogs.Dialogs[n - 1].Suggested, "MXV316CL.HEX");
+
+  // A device file over the project: asked, Yes replaces it.
+  dialogs.Messages.clear();
+  dialogs.Files = {files.Path() + "/anlage1.cfg"};
+  dialogs.Answers = {MsgAnswer::kYes};
+  Trigger(Form().mSave);
+  ASSERT_FALSE(dialogs.Messages.empty());
+  EXPECT_EQ(dialogs.Messages[0].Text,
+            AsShown(WithValues(Form().GetMessageText(kMsgReplaceOtherKind),
+                               {"anlage1.cfg", "project", "device data file"})));
+  EXPECT_EQ(files.Read("anlage1.cfg").size(), kDeviceFileSize);
+}
+
 // "System Info" in the about box starts the program the registry names.
 TEST_F(ComposedWindowTest, SystemInfoStartsTheStoredProgram) {
 #ifdef _WIN32

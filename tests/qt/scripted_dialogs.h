@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPageSize>
@@ -39,6 +40,7 @@ class ScriptedDialogs : public ModalDialogs {
     QStringList Filters;
     bool Save;
     QStringList ButtonTexts;
+    std::string Suggested;  // the file name the dialog offered
   };
 
   // Answers for the next message boxes; an unscripted box answers OK or Yes.
@@ -103,7 +105,11 @@ class ScriptedDialogs : public ModalDialogs {
     ShownFileDialog shown{dialog.windowTitle().toStdString(),
                           dialog.nameFilters(),
                           dialog.acceptMode() == QFileDialog::AcceptSave,
+                          {},
                           {}};
+    // Without a name, a dialog's selection is its folder.
+    if (!dialog.selectedFiles().isEmpty() && !QFileInfo(dialog.selectedFiles().first()).isDir())
+      shown.Suggested = QFileInfo(dialog.selectedFiles().first()).fileName().toStdString();
     for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
       if (!button->text().isEmpty()) shown.ButtonTexts << button->text();
     }
