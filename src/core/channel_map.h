@@ -12,6 +12,7 @@ inline constexpr int kSlotCount = 24;
 struct MapRow {
   std::string Label;
   int Slot = 0;
+  bool operator==(const MapRow&) const = default;
 };
 
 using ChannelMap = std::array<MapRow, kSlotCount>;

@@ -28,6 +28,7 @@ struct Plan {
   ChannelTable Table{};
   // A device file's identification, the changed mark after an edit, or "".
   std::string FileInfoText;
+  bool operator==(const Plan&) const = default;
 };
 
 inline constexpr int kSatUnused = 0;

@@ -326,7 +326,8 @@ void MainWindow::ConnectEvents() {
 template <class Handler>
 void MainWindow::Forward(Handler&& handler) {
   try {
-    handler();
+    // Every user event is one step of Undo when it changes the plan.
+    form_.RunUserEvent(handler);
   } catch (const std::exception& e) {
     formShell_->MsgBox(std::string("Systemerror:  ") + e.what(), kAppTitle, MsgIcon::kError,
                        MsgButtons::kOk);
@@ -349,6 +350,7 @@ void MainWindow::SetPlanFromProgrammes(PlanFromProgrammesDialog* dialog) {
 bool MainWindow::Load() {
   bool loaded = false;
   Forward([&] { loaded = form_.Form_Load(); });
+  form_.ForgetEdits();  // the plan the program starts with is no change
   return loaded && !ended_;
 }
 

@@ -43,8 +43,11 @@ void MirrorMenuItem(const MenuItem& item, QAction& action) {
     // Only a checked entry shows the check indicator, as classic menus do.
     if (action.isCheckable() != item.Checked) action.setCheckable(item.Checked);
     if (action.isChecked() != item.Checked) action.setChecked(item.Checked);
-    const QKeySequence shortcut(QString::fromUtf8(item.Shortcut));
-    if (action.shortcut() != shortcut) action.setShortcut(shortcut);
+    QList<QKeySequence> shortcuts;
+    if (!item.Shortcut.empty()) shortcuts.push_back(QKeySequence(QString::fromUtf8(item.Shortcut)));
+    for (const std::string& more : item.MoreShortcuts)
+      shortcuts.push_back(QKeySequence(QString::fromUtf8(more)));
+    if (action.shortcuts() != shortcuts) action.setShortcuts(shortcuts);
   }
   if (action.isEnabled() != item.Enabled) action.setEnabled(item.Enabled);
   if (action.isVisible() != item.Visible) action.setVisible(item.Visible);

@@ -133,6 +133,8 @@ struct MenuItem {
   std::string Name;
   std::string Caption;
   std::string Shortcut;  // "F1", "F5"
+  // Further keys that choose it, not shown ("Ctrl+Shift+Z" beside "Ctrl+Y").
+  std::vector<std::string> MoreShortcuts;
   // The keys that open a menu of the menu bar with Alt, for a caption that
   // carries no "&" of its own: the first is a character of the caption and
   // shown underlined, the others open the menu too ("?H": "?" needs Shift on

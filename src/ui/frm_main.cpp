@@ -148,6 +148,16 @@ void FrmMain::BuildMenus() {
                     &mFLine2, &mExp,       &mFLine3,        &mPrint2,
                     &mFLine4, &mEnd};
 
+  mEdit = Entry("mEdit", "Edit");
+  mUndo = Entry("mUndo", "Undo", [this] { mUndo_Click(); });
+  mUndo.Shortcut = "Ctrl+Z";
+  mUndo.Enabled = false;
+  mRedo = Entry("mRedo", "Redo", [this] { mRedo_Click(); });
+  mRedo.Shortcut = "Ctrl+Y";
+  mRedo.MoreShortcuts = {"Ctrl+Shift+Z"};
+  mRedo.Enabled = false;
+  mEdit.Children = {&mUndo, &mRedo};
+
   mRMain = Entry("mRMain", "Frequency &Step");
   mRMxv.clear();
   mRMxv.push_back(Entry("mRMxv", kDefaultStepName, [this] { mRMxv_Click(0); }));
@@ -200,7 +210,7 @@ void FrmMain::BuildMenus() {
 }
 
 std::vector<MenuItem*> FrmMain::MenuBar() {
-  return {&mFile, &mRMain, &mLngMain, &mAbout, &mTM, &mRMRtbMain, &mRMHelpMain};
+  return {&mFile, &mEdit, &mRMain, &mLngMain, &mAbout, &mTM, &mRMRtbMain, &mRMHelpMain};
 }
 
 std::string FrmMain::GetMessageText(int number) const {
@@ -434,6 +444,9 @@ void FrmMain::ApplyLanguage() {
                                                  {&mExp, kMsgMenuExport},
                                                  {&mPrint2, kMsgMenuPrint},
                                                  {&mEnd, kMsgMenuExit},
+                                                 {&mEdit, kMsgMenuEdit},
+                                                 {&mUndo, kMsgMenuUndo},
+                                                 {&mRedo, kMsgMenuRedo},
                                                  {&mRMain, kMsgMenuFrequencyStep},
                                                  {&mLngMain, kMsgMenuLanguage},
                                                  {&mHHelp, kMsgMenuHelp},
@@ -450,8 +463,11 @@ void FrmMain::ApplyLanguage() {
     const char* German;
     const char* English;
   };
-  const AccessKeys accessKeys[] = {
-      {&mFile, "D", "F"}, {&mRMain, "F", "S"}, {&mLngMain, "S", "L"}, {&mAbout, "?H", "?H"}};
+  const AccessKeys accessKeys[] = {{&mFile, "D", "F"},
+                                   {&mEdit, "B", "E"},
+                                   {&mRMain, "F", "S"},
+                                   {&mLngMain, "S", "L"},
+                                   {&mAbout, "?H", "?H"}};
   for (const AccessKeys& keys : accessKeys)
     keys.Item->AccessKeys = state_.CurrentLanguage == 0 ? keys.German : keys.English;
   RefreshFrequencyStepCaptions();

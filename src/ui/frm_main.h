@@ -92,6 +92,15 @@ class FrmMain : private TransponderDescriber {
   void mRMRtbUpd_Click() { RefreshChannelList(); }
   void mRMRtbDelLine_Click();
   void mRMRtbDel_Click();
+  void mUndo_Click();
+  void mRedo_Click();
+  // Runs one event of the user's; when it changed the plan, the plan before
+  // it becomes the step Undo goes back to. Events inside events count as one.
+  void RunUserEvent(const std::function<void()>& handler);
+  // Forgets every step: the plan the program starts with is no change.
+  void ForgetEdits();
+  bool CanUndo() const { return !undo_.empty(); }
+  bool CanRedo() const { return !redo_.empty(); }
   void mSave_Click();
   // Opens the plan check window beside the main window.
   void mPlanCheck_Click();
@@ -271,6 +280,7 @@ class FrmMain : private TransponderDescriber {
   // Menus; MenuBar() lists the top-level entries in order.
   MenuItem mFile, mLPrj, mSPrj, mFLine1, mOpen, mSave, mPlanCheck, mFindProgramme,
       mPlanFromProgrammes, mFLine2, mExp, mFLine3, mPrint2, mFLine4, mEnd;
+  MenuItem mEdit, mUndo, mRedo;
   MenuItem mRMain;
   std::deque<MenuItem> mRMxv;  // grows at start-up; a deque keeps the entries in place
   MenuItem mLngMain;
@@ -352,6 +362,12 @@ class FrmMain : private TransponderDescriber {
   int frameHeight_ = 0;
   ProjectContent savedPlan_;
   bool ended_ = false;
+  // The plans before each change, and those undone, the latest last.
+  std::vector<Plan> undo_, redo_;
+  int eventDepth_ = 0;
+  bool restoring_ = false;  // an Undo or Redo is the change, not a new step
+  void RestorePlan(Plan plan);
+  void ShowUndoState();
   bool writingView_ = false;
   bool viewStale_ = false;
 };

@@ -129,6 +129,77 @@ void FrmMain::mRMRtbDelLine_Click() {
   RemoveRow(n);
 }
 
+void FrmMain::RunUserEvent(const std::function<void()>& handler) {
+  if (eventDepth_ > 0) {
+    handler();
+    return;
+  }
+  const Plan before = state_.Plan;
+  ++eventDepth_;
+  const auto record = [&] {
+    --eventDepth_;
+    if (restoring_) {
+      restoring_ = false;
+    } else if (!(state_.Plan == before)) {
+      // A long session keeps its last changes; the oldest go.
+      constexpr std::size_t kKept = 200;
+      if (undo_.size() == kKept) undo_.erase(undo_.begin());
+      undo_.push_back(before);
+      redo_.clear();
+    }
+    ShowUndoState();
+  };
+  try {
+    handler();
+  } catch (...) {
+    record();
+    throw;
+  }
+  record();
+}
+
+void FrmMain::ForgetEdits() {
+  undo_.clear();
+  redo_.clear();
+  ShowUndoState();
+}
+
+void FrmMain::ShowUndoState() {
+  mUndo.Enabled = !undo_.empty();
+  mRedo.Enabled = !redo_.empty();
+}
+
+void FrmMain::mUndo_Click() {
+  if (undo_.empty() || Busy()) return;
+  redo_.push_back(state_.Plan);
+  Plan back = std::move(undo_.back());
+  undo_.pop_back();
+  RestorePlan(std::move(back));
+}
+
+void FrmMain::mRedo_Click() {
+  if (redo_.empty() || Busy()) return;
+  undo_.push_back(state_.Plan);
+  Plan again = std::move(redo_.back());
+  redo_.pop_back();
+  RestorePlan(std::move(again));
+}
+
+// The plan as it was, and every control showing it: the inputs, the step's
+// menu entry and output channels, the view and the input area.
+void FrmMain::RestorePlan(Plan plan) {
+  restoring_ = eventDepth_ > 0;
+  const int row = cbxUCh.ListIndex();
+  state_.Plan = std::move(plan);
+  for (std::size_t k = 0; k < mRMxv.size(); ++k)
+    mRMxv[k].Checked = static_cast<int>(k) == state_.Plan.Step;
+  for (int i = 0; i < kLnbCount; ++i) RefreshInputControls(i);
+  WriteViewFile(true);
+  FillInputChoices();
+  cbxUCh.SetListIndex(row >= 0 && row < cbxUCh.ListCount() ? row : 0);
+  ShowUndoState();
+}
+
 void FrmMain::mRMRtbDel_Click() {
   state_.Plan.FileInfoText = kChangedMark;
   ClearChannelTable(state_.Plan.Table);

@@ -181,9 +181,11 @@ TEST_F(MainWindowTest, OpensOnTheBundledData) {
     bar.push_back(a->text().toStdString());
     captions.push_back(a->property(kFormCaptionProperty).toString().toStdString());
   }
-  EXPECT_EQ(bar, (std::vector<std::string>{"&File", "Frequency &Step", "&Language", "&?"}));
-  EXPECT_EQ(captions, (std::vector<std::string>{Form().mFile.Caption, Form().mRMain.Caption,
-                                                Form().mLngMain.Caption, Form().mAbout.Caption}));
+  EXPECT_EQ(bar,
+            (std::vector<std::string>{"&File", "&Edit", "Frequency &Step", "&Language", "&?"}));
+  EXPECT_EQ(captions, (std::vector<std::string>{Form().mFile.Caption, Form().mEdit.Caption,
+                                                Form().mRMain.Caption, Form().mLngMain.Caption,
+                                                Form().mAbout.Caption}));
   EXPECT_EQ(window->ActionFor(Form().mRMRtbMain), nullptr);
   EXPECT_EQ(window->ActionFor(Form().mHHelp)->shortcut(), QKeySequence(Qt::Key_F1));
 
@@ -438,7 +440,7 @@ TEST_F(MainWindowTest, F10GoesToTheMenuBarAndBack) {
 
   QTest::keyClick(view, Qt::Key_F10);
   QTest::keyClick(bar, Qt::Key_Right);
-  EXPECT_EQ(bar->activeAction(), window->ActionFor(Form().mRMain));
+  EXPECT_EQ(bar->activeAction(), window->ActionFor(Form().mEdit));
   QTest::keyClick(bar, Qt::Key_F10);
   EXPECT_EQ(bar->activeAction(), nullptr);
   EXPECT_TRUE(view->hasFocus());
@@ -692,6 +694,79 @@ TEST_F(MainWindowTest, SelectingAChannelShowsItsOwnTransponderSoAddChangesNothin
     dialogs.Messages.clear();  // "the last channel" never comes: Ch 4 and 6 are not last
     EXPECT_EQ(Form().State().Plan.Table, planned);
   }
+}
+
+// Undo and Redo through the Edit menu's keys: every change of the plan, the
+// controls shown exactly as they were, the changed mark following.
+TEST_F(MainWindowTest, UndoAndRedoEveryChangeOfThePlan) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  const auto undo = [&] { QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier); };
+  const auto redo = [&] { QTest::keyClick(window, Qt::Key_Y, Qt::ControlModifier); };
+  const auto redoAlso = [&] {
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  };
+  // Nothing to undo at the start: the program's first plan is no change.
+  EXPECT_FALSE(window->ActionFor(Form().mUndo)->isEnabled());
+  EXPECT_EQ(window->ActionFor(Form().mUndo)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+
+  Pick(Form().cbxSat[0], "Astra 19.2E");
+  Pick(Form().cbxInFreq, List(Form().cbxInFreq)->itemText(1));
+  QTest::mouseClick(Widget(Form().cmdAdd), Qt::LeftButton);
+  const Plan added = Form().State().Plan;
+  const std::string addedView = ViewText();
+  WorkFolder files;
+  Form().SaveProjectFile(files.Path() + "/site.cfg");
+  ASSERT_FALSE(Form().PlanChanged());
+
+  // Remove all, from the view's menu, asks nothing: it can be undone.
+  dialogs.PopupChoices = {Form().mRMRtbDel.Caption};
+  ClickViewLine("Ch1", Qt::RightButton);
+  EXPECT_TRUE(dialogs.Messages.empty()) << dialogs.LastText();
+  ASSERT_TRUE(ChannelTableIsEmpty(Form().State().Plan.Table));
+  EXPECT_TRUE(Form().PlanChanged());
+  undo();
+  EXPECT_EQ(Form().State().Plan, added);
+  EXPECT_EQ(ViewText(), addedView);
+  EXPECT_FALSE(Form().PlanChanged());  // back at the saved plan
+  redo();
+  EXPECT_TRUE(ChannelTableIsEmpty(Form().State().Plan.Table));
+  undo();
+  ASSERT_EQ(Form().State().Plan, added);
+
+  // An input's satellite, with the channels it cleared.
+  dialogs.Answers = {MsgAnswer::kOk};
+  Pick(Form().cbxSat[0], "Hotbird 13.0E");
+  ASSERT_TRUE(ChannelTableIsEmpty(Form().State().Plan.Table));
+  undo();
+  EXPECT_EQ(Form().State().Plan, added);
+  EXPECT_EQ(List(Form().cbxSat[0])->currentText().toStdString(), "Astra 19.2E");
+  EXPECT_EQ(ViewText(), addedView);
+
+  // A step change with the channel it removed: the step's menu entry follows.
+  const int other = Form().State().Plan.Step == 0 ? 1 : 0;
+  dialogs.Answers = {MsgAnswer::kYes};
+  window->ActionFor(Form().mRMxv[other])->trigger();
+  ASSERT_EQ(Form().State().Plan.Step, other);
+  undo();
+  EXPECT_EQ(Form().State().Plan, added);
+  EXPECT_TRUE(window->ActionFor(Form().mRMxv[added.Step])->isChecked());
+  EXPECT_FALSE(window->ActionFor(Form().mRMxv[other])->isChecked());
+  redoAlso();
+  EXPECT_EQ(Form().State().Plan.Step, other);
+  EXPECT_TRUE(window->ActionFor(Form().mRMxv[other])->isChecked());
+  undo();
+
+  // Every step back to the start, and no further.
+  undo();
+  undo();
+  EXPECT_TRUE(ChannelTableIsEmpty(Form().State().Plan.Table));
+  EXPECT_EQ(Form().State().Plan.Inputs[0].Satellite, "unused");
+  EXPECT_FALSE(window->ActionFor(Form().mUndo)->isEnabled());
+  EXPECT_TRUE(window->ActionFor(Form().mRedo)->isEnabled());
+  // A new change forgets what was undone.
+  Pick(Form().cbxSat[1], "user-defined");
+  EXPECT_FALSE(window->ActionFor(Form().mRedo)->isEnabled());
 }
 
 // A click into the entry selects its whole text as Tab does, so typing replaces it.

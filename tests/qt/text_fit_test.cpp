@@ -381,8 +381,8 @@ TEST_P(TextFitTest, EveryMenuCaptionIsWhole) {
       ++entries;
     }
   }
-  EXPECT_EQ(titles, 4);
-  EXPECT_GE(entries, 7 + 3 + 3 + 2);  // File, the bundled steps, Language, ?
+  EXPECT_EQ(titles, 5);
+  EXPECT_GE(entries, 7 + 2 + 3 + 3 + 2);  // File, Edit, the bundled steps, Language, ?
   EXPECT_TRUE(misfits.Empty()) << LanguageName(GetParam()) << ":\n" << misfits.Report();
 }
 

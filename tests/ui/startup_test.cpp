@@ -62,9 +62,9 @@ TEST_F(StartupTest, EveryReachableMenuEntryHasAHandler) {
   for (const MenuItem* menu : reachable) {
     for (const MenuItem* child : menu->Children) walk(*child);
   }
-  // The File menu's ten, both steps, three languages, help and about, and
-  // the view's four and the help pop-up's one.
-  EXPECT_EQ(walked.size(), 10u + 2u + 3u + 2u + 4u + 1u) << ::testing::PrintToString(walked);
+  // The File menu's ten, Undo and Redo, both steps, three languages, help and
+  // about, and the view's four and the help pop-up's one.
+  EXPECT_EQ(walked.size(), 10u + 2u + 2u + 3u + 2u + 4u + 1u) << ::testing::PrintToString(walked);
 }
 
 TEST_F(StartupTest, FillsTheInputListsAndShowsTheDisabledFreeEntry) {
