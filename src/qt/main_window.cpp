@@ -548,9 +548,9 @@ void MainWindow::Sync() {
 
 void MainWindow::SyncWindow() {
   ApplyToolkitLanguage(form_.State().CurrentLanguage);
-  if (appliedCaption_ != form_.Caption) {
-    appliedCaption_ = form_.Caption;
-    setWindowTitle(ToQt(form_.Caption));
+  if (const std::string title = form_.WindowTitle(); appliedCaption_ != title) {
+    appliedCaption_ = title;
+    setWindowTitle(ToQt(title));
   }
   if (appliedIcon_ != form_.IconPath) {
     appliedIcon_ = form_.IconPath;

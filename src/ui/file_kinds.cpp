@@ -56,10 +56,10 @@ std::optional<FileKind> KindOfContent(std::string_view start, std::uint64_t size
       DecodeDeviceFile(start).Problem == DeviceFileProblem::kNone)
     return FileKind::kDeviceFile;
   if (StartsWith(start, "{\\rtf")) return FileKind::kChannelList;
-  if (StartsWith(start, "\x89PNG") || StartsWith(start, "%PDF") ||
-      start.find("<svg") != std::string_view::npos)
-    return FileKind::kPlanPicture;
+  if (StartsWith(start, "\x89PNG") || StartsWith(start, "%PDF")) return FileKind::kPlanPicture;
+  // A project's own section decides before an SVG's tag, which any text may hold.
   if (start.find("[VERSION-CONTROL]") != std::string_view::npos) return FileKind::kProject;
+  if (start.find("<svg") != std::string_view::npos) return FileKind::kPlanPicture;
   return std::nullopt;
 }
 

@@ -172,6 +172,9 @@ class FrmMain : private TransponderDescriber {
   // Whether the plan differs from what was last saved or loaded (as a
   // project or a device file), or from the start when neither happened.
   bool PlanChanged() const { return CurrentProjectContent() != savedPlan_; }
+  // The window's title: the file the plan was last loaded from or saved as,
+  // marked "*" when changed since, before the caption ("anlage1.cfg* – …").
+  std::string WindowTitle() const;
   // The text of a project command's error box.
   std::string ProjectErrorText(const AppError& error, bool save) const;
   // The block before the list in an export (title 3105) or a print (3108):
@@ -361,6 +364,7 @@ class FrmMain : private TransponderDescriber {
   int frameWidth_ = 0;
   int frameHeight_ = 0;
   ProjectContent savedPlan_;
+  std::string documentPath_;  // that file; "" before the first
   bool ended_ = false;
   // The plans before each change, and those undone, the latest last.
   std::vector<Plan> undo_, redo_;

@@ -148,6 +148,7 @@ void FrmMain::WriteDeviceFile(const std::string& path) {
   // The old file is replaced only by a complete new one.
   WriteFileAtomically(path, bytes);
   MarkPlanSaved();
+  documentPath_ = path;
   RefreshChannelList();
 }
 
@@ -235,6 +236,7 @@ void FrmMain::LoadDeviceFile(const std::string& bytes) {
     if (ended_) return;
   }
   MarkPlanSaved();
+  documentPath_ = state_.LastNameOfKind[static_cast<std::size_t>(FileKind::kDeviceFile)];
 }
 
 }  // namespace mxv

@@ -81,6 +81,7 @@ void FrmMain::SaveProjectFile(const std::string& path) {
   const ProjectContent content = CurrentProjectContent();
   WriteProjectFile(path, content);
   savedPlan_ = content;
+  documentPath_ = path;
 }
 
 void FrmMain::mLPrj_Click() {
@@ -123,6 +124,13 @@ void FrmMain::OpenProjectFile(const std::string& path) {
 void FrmMain::LoadProjectFile(const std::string& path) {
   ApplyProjectContent(
       ReadProjectFile(path, state_.SatelliteNames, static_cast<int>(state_.StepNames.size())));
+  if (!ended_) documentPath_ = path;
+}
+
+std::string FrmMain::WindowTitle() const {
+  if (documentPath_.empty()) return Caption;
+  return FileNameOf(documentPath_) + (PlanChanged() ? "*" : "") + " \xE2\x80\x93 " +
+         Caption;  // an en dash
 }
 
 void FrmMain::ApplyProjectContent(const ProjectContent& content) {

@@ -697,7 +697,8 @@ TEST_F(MainWindowTest, SelectingAChannelShowsItsOwnTransponderSoAddChangesNothin
 }
 
 // Undo and Redo through the Edit menu's keys: every change of the plan, the
-// controls shown exactly as they were, the changed mark following.
+// controls shown exactly as they were, the changed mark (and the title's "*")
+// following.
 TEST_F(MainWindowTest, UndoAndRedoEveryChangeOfThePlan) {
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -715,20 +716,28 @@ TEST_F(MainWindowTest, UndoAndRedoEveryChangeOfThePlan) {
   QTest::mouseClick(Widget(Form().cmdAdd), Qt::LeftButton);
   const Plan added = Form().State().Plan;
   const std::string addedView = ViewText();
+  EXPECT_EQ(window->windowTitle().toStdString(), "Tallbrook\u00AE MXV316");
   WorkFolder files;
-  Form().SaveProjectFile(files.Path() + "/site.cfg");
+  dialogs.Files = {files.Path() + "/site"};
+  w.Trigger(Form().mSPrj);
   ASSERT_FALSE(Form().PlanChanged());
+  // The title names the project, and marks it when the plan changes.
+  const std::string saved = "site.cfg \u2013 Tallbrook\u00AE MXV316";
+  EXPECT_EQ(window->windowTitle().toStdString(), saved);
 
   // Remove all, from the view's menu, asks nothing: it can be undone.
+  dialogs.Messages.clear();  // the save's "saved"
   dialogs.PopupChoices = {Form().mRMRtbDel.Caption};
   ClickViewLine("Ch1", Qt::RightButton);
   EXPECT_TRUE(dialogs.Messages.empty()) << dialogs.LastText();
   ASSERT_TRUE(ChannelTableIsEmpty(Form().State().Plan.Table));
   EXPECT_TRUE(Form().PlanChanged());
+  EXPECT_EQ(window->windowTitle().toStdString(), "site.cfg* \u2013 Tallbrook\u00AE MXV316");
   undo();
   EXPECT_EQ(Form().State().Plan, added);
   EXPECT_EQ(ViewText(), addedView);
   EXPECT_FALSE(Form().PlanChanged());  // back at the saved plan
+  EXPECT_EQ(window->windowTitle().toStdString(), saved);
   redo();
   EXPECT_TRUE(ChannelTableIsEmpty(Form().State().Plan.Table));
   undo();
