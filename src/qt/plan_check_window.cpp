@@ -336,16 +336,10 @@ std::string PlanCheckWindow::ChooseFile() {
         dialog.selectedNameFilter());
     if (!FileExists(path)) return path;
     // Enter keeps the old file; one of another kind is named as such.
-    const std::optional<FileKind> existing = KindOfFile(path);
-    const std::string question =
-        existing && *existing != FileKind::kPlanPicture
-            ? WithValues(Text(kMsgReplaceOtherKind),
-                         {FileNameOf(path), Text(KindNameMessage(*existing)),
-                          Text(KindNameMessage(FileKind::kPlanPicture))})
-            : Text(kMsgFileExists);
-    const int answer =
-        Ask(question, kAppTitle, QMessageBox::Information,
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
+    const int answer = Ask(
+        ReplaceQuestionFor(path, FileKind::kPlanPicture, main_.Form().State().CurrentLanguage).Text,
+        kAppTitle, QMessageBox::Information,
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
     if (answer == QMessageBox::Yes) return path;
     if (answer != QMessageBox::No) return {};
     settings.InitDir = FolderOf(path);

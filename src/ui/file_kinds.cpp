@@ -77,4 +77,13 @@ std::optional<FileKind> KindOfFile(const std::string& path) {
   }
 }
 
+ReplaceQuestion ReplaceQuestionFor(const std::string& path, FileKind kind, int language) {
+  const std::optional<FileKind> existing = KindOfFile(path);
+  if (!existing || *existing == kind) return {GetMessageText(kMsgFileExists, language), false};
+  return {WithValues(GetMessageText(kMsgReplaceOtherKind, language),
+                     {FileNameOf(path), GetMessageText(KindNameMessage(*existing), language),
+                      GetMessageText(KindNameMessage(kind), language)}),
+          true};
+}
+
 }  // namespace mxv

@@ -31,6 +31,14 @@ std::optional<FileKind> KindOfContent(std::string_view start, std::uint64_t size
 // them or cannot be read.
 std::optional<FileKind> KindOfFile(const std::string& path);
 
+// The question before the file at `path` is replaced by one of `kind`: the
+// file's own kind named when it is another (OtherKind), else "file exists".
+struct ReplaceQuestion {
+  std::string Text;
+  bool OtherKind = false;
+};
+ReplaceQuestion ReplaceQuestionFor(const std::string& path, FileKind kind, int language);
+
 // The last file of each kind the user chose or opened, for the next dialog.
 using LastNames = std::array<std::string, kFileKindCount>;
 

@@ -46,15 +46,12 @@ bool FrmMain::ChooseSaveFile(BusyPointer& busy, bool letEventsRun, FileKind kind
     // Yes keeps the old file until the new one replaces it whole. A file of
     // another kind is named as such: an export over the device file is no
     // mere update of it.
-    const std::optional<FileKind> existing = KindOfFile(cDlg.FileName);
+    const ReplaceQuestion question =
+        ReplaceQuestionFor(cDlg.FileName, kind, state_.CurrentLanguage);
     const MsgAnswer answer =
-        existing && *existing != kind
-            ? shell_.MsgBox(
-                  WithValues(GetMessageText(kMsgReplaceOtherKind),
-                             {FileNameOf(cDlg.FileName), GetMessageText(KindNameMessage(*existing)),
-                              GetMessageText(KindNameMessage(kind))}),
-                  kAppTitle, MsgIcon::kExclamation, MsgButtons::kYesNoCancelDefaultNo)
-            : Info(kMsgFileExists, kAppTitle, MsgButtons::kYesNoCancelDefaultNo);
+        shell_.MsgBox(question.Text, kAppTitle,
+                      question.OtherKind ? MsgIcon::kExclamation : MsgIcon::kInformation,
+                      MsgButtons::kYesNoCancelDefaultNo);
     if (answer == MsgAnswer::kYes) return true;
     if (answer != MsgAnswer::kNo) {
       return false;
