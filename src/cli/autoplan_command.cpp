@@ -81,29 +81,19 @@ int RunAutoplan(const Options& o, const Io& io) {
           session.Start(o.Base ? *o.Base : std::string(), StepDrop::kRefuseAlways))
     return *stopped;
 
-  AutoplanRequest request;
   const std::vector<std::string>& listing = session.SatelliteNames();
-  for (std::size_t place = kFirstListedSatellite; place < listing.size(); ++place) {
-    const std::string& name = listing[place];
-    if (!o.Satellites.empty() &&
-        std::find(o.Satellites.begin(), o.Satellites.end(), name) == o.Satellites.end())
-      continue;
-    request.Satellites.push_back(name);
-    request.ListingPlaces.push_back(static_cast<int>(place));
-  }
   for (const std::string& name : o.Satellites) {
-    if (std::find(request.Satellites.begin(), request.Satellites.end(), name) ==
-        request.Satellites.end()) {
+    if (std::find(
+            listing.begin() + std::min<std::ptrdiff_t>(kFirstListedSatellite,
+                                                       static_cast<std::ptrdiff_t>(listing.size())),
+            listing.end(), name) == listing.end()) {
       io.Err << "mxv316-cli: no list of the satellite " << name << "\n";
       return kExitFailure;
     }
   }
+  AutoplanRequest request;
   try {
-    for (std::size_t s = 0; s < request.Satellites.size(); ++s) {
-      const std::vector<ProgrammeOffer> offers =
-          ProgrammeOffersOf(session.Catalogue(), request.Satellites[s], static_cast<int>(s));
-      request.Offers.insert(request.Offers.end(), offers.begin(), offers.end());
-    }
+    AddListedOffers(request, session.Catalogue(), listing, o.Satellites, OnUnreadableList::kThrow);
   } catch (const AppError& e) {
     io.Err << "mxv316-cli: " << e.Description() << "\n";
     return kExitFailure;

@@ -9,19 +9,7 @@ namespace mxv {
 AutoplanResult FrmMain::PlanFromProgrammes(const std::vector<std::string>& wanted, bool keepCurrent,
                                            int step) const {
   AutoplanRequest request;
-  for (std::size_t place = kFirstListedSatellite; place < state_.SatelliteNames.size(); ++place) {
-    const int s = static_cast<int>(request.Satellites.size());
-    const std::string& name = state_.SatelliteNames[place];
-    std::vector<ProgrammeOffer> offers;
-    try {
-      offers = ProgrammeOffersOf(*catalogue_, name, s);
-    } catch (const AppError&) {
-      continue;  // a list that cannot be read offers nothing
-    }
-    request.Satellites.push_back(name);
-    request.ListingPlaces.push_back(static_cast<int>(place));
-    request.Offers.insert(request.Offers.end(), offers.begin(), offers.end());
-  }
+  AddListedOffers(request, *catalogue_, state_.SatelliteNames, {}, OnUnreadableList::kSkip);
   request.Wanted = wanted;
   request.Base = state_.Plan;
   if (step >= 0 && step < static_cast<int>(state_.StepNames.size()) && step != state_.Plan.Step) {
