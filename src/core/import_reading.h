@@ -4,7 +4,11 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,7 +50,26 @@ inline std::optional<long long> ParseCount(std::string_view s) {
   }
   if (s.empty() || s.size() > 15) return std::nullopt;
   long long v = 0;
-  for (const char c : s) {
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight digits at once: frequencies in kHz and rates in S/s have eight.
+    if (s.size() >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, s.data(), sizeof w);
+      // A byte below '0' turns on its high bit in the difference, one above
+      // '9' in the sum (or, from 0x80 on, in the difference).
+      if (((w + 0x4646464646464646) | (w - 0x3030303030303030)) & 0x8080808080808080) {
+        return std::nullopt;
+      }
+      w -= 0x3030303030303030;
+      w = (w * 10 + (w >> 8)) & 0x00FF00FF00FF00FF;    // two-digit numbers
+      w = (w * 100 + (w >> 16)) & 0x0000FFFF0000FFFF;  // four-digit numbers
+      v = static_cast<long long>((w * 10000 + (w >> 32)) & 0xFFFFFFFF);
+      i = 8;
+    }
+  }
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
     if (c < '0' || c > '9') return std::nullopt;
     v = v * 10 + (c - '0');
   }
@@ -55,18 +78,24 @@ inline std::optional<long long> ParseCount(std::string_view s) {
 
 inline std::string KiloText(std::optional<long long> perSecond) {
   if (!perSecond || *perSecond <= 0) return "";
-  return std::to_string((*perSecond + 500) / 1000);
+  // Written to a buffer first: a source has a rate per entry, and the text
+  // is then made in one go.
+  char digits[20];
+  const auto end = std::to_chars(digits, digits + sizeof digits, (*perSecond + 500) / 1000).ptr;
+  return std::string(digits, end);
 }
 
-// Equal ignoring the letter case of a-z (key is upper case).
+// Equal ignoring the letter case of a-z (key is upper case). Folded without a
+// branch per letter: the texts compared are short, and mostly equal.
 inline bool SameLetters(std::string_view text, std::string_view key) {
   if (text.size() != key.size()) return false;
+  unsigned differ = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != key[i]) return false;
+    const auto c = static_cast<unsigned char>(text[i]);
+    const unsigned folded = c - (static_cast<unsigned char>(c - 'a') < 26 ? 'a' - 'A' : 0);
+    differ |= folded ^ static_cast<unsigned char>(key[i]);
   }
-  return true;
+  return differ == 0;
 }
 
 // A byte that is no character of a list's text: a control character (below

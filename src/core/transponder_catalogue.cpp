@@ -12,6 +12,7 @@
 #include "platform/app_error.h"
 #include "platform/cp1252.h"
 #include "platform/files.h"
+#include "platform/line_feed.h"
 #include "platform/text.h"
 
 namespace mxv {
@@ -130,19 +131,38 @@ char PolarisationOf(std::string_view column) {
 }
 
 // Sorts one line into its group; lines without a numeric column 1 or without a
-// column 2 are left out.
+// column 2 are left out. Only these two columns are looked at: column 2 is
+// one byte, between the first tab and a tab or the line's end.
 void SortLine(std::string_view line, TransponderGroups& groups) {
-  const std::optional<LineColumns> columns = SplitLine(line);
-  if (!columns) return;
-  // The digits alone; as they are ASCII, the same in Windows-1252 and UTF-8.
-  std::string cleaned;
-  cleaned.reserve(columns->Frequency.size());
+  // Column 1 as lists mostly write it, a few plain digits up to the tab, is read
+  // on the way to the tab; any other column is read as ReadListNumber reads it.
+  std::size_t tab1 = 0;
   std::uint64_t frequency = 0;
-  if (!ReadListNumber(columns->Frequency, &cleaned, frequency)) return;
-  const char polarisation = PolarisationOf(columns->Polarisation);
+  while (tab1 < line.size() && tab1 < 7 && line[tab1] >= '0' && line[tab1] <= '9') {
+    frequency = frequency * 10 + static_cast<unsigned>(line[tab1] - '0');
+    ++tab1;
+  }
+  std::string_view column = line.substr(0, tab1);
+  const bool plain = tab1 > 0 && tab1 < line.size() && line[tab1] == '\t';
+  if (!plain) {
+    tab1 = TabAt(line, 0);
+    if (tab1 == std::string_view::npos) return;
+    column = Trim(line.substr(0, tab1), Blanks::kSpace);
+  }
+  if (tab1 + 2 > line.size()) return;
+  if (tab1 + 2 < line.size() && line[tab1 + 2] != '\t') return;
+  const char polarisation = PolarisationOf(line.substr(tab1 + 1, 1));
   if (polarisation == 0) return;
+  if (!plain && !ReadListNumber(column, nullptr, frequency)) return;
   const std::optional<TransponderGroup> group = GroupOf(frequency, polarisation);
-  if (group) groups[static_cast<std::size_t>(*group)].push_back(std::move(cleaned));
+  if (!group) return;
+  // The digits alone; as they are ASCII, the same in Windows-1252 and UTF-8.
+  std::vector<std::string>& sorted = groups[static_cast<std::size_t>(*group)];
+  if (plain) {
+    sorted.emplace_back(column);
+  } else {
+    sorted.push_back(DigitsOnly(column));
+  }
 }
 
 // The line as the plan check reads it, when it has a frequency and a polarisation.
@@ -202,10 +222,16 @@ struct TransponderCatalogue::SatelliteIndex {
   std::vector<ListedProgramme> Programmes;
 
   void BuildGroups() {
-    std::size_t pos = 0;
-    std::string_view line;
+    // Most lines are a transponder's tab-led description: their line feeds are
+    // found together, and such a line costs no more than its first byte.
     const std::string_view bytes = Bytes;
-    while (NextLine(bytes, pos, line)) {
+    LineFeeds feeds(bytes);
+    const char* next = bytes.data();
+    const char* const end = next + bytes.size();
+    while (next < end) {
+      const char* const lf = feeds.Next();
+      const std::string_view line(next, static_cast<std::size_t>(lf - next));
+      next = lf < end ? lf + 1 : end;
       if (IsTransponderLine(line)) SortLine(line, Groups);
     }
     GroupsBuilt = true;

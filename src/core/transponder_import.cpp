@@ -39,9 +39,9 @@ std::optional<std::size_t> Collector::Add(RawTransponder& raw) {
     if (repeats_) return seen - 1;
     Skip(what() + ": duplicate of an earlier entry");
   } else {
-    source_.Transponders.push_back({static_cast<int>(mhz), raw.Polarisation,
-                                    std::move(raw.SymbolRate), std::move(raw.Fec),
-                                    std::move(raw.SystemModulation)});
+    source_.Transponders.emplace_back(static_cast<int>(mhz), raw.Polarisation,
+                                      std::move(raw.SymbolRate), std::move(raw.Fec),
+                                      std::move(raw.SystemModulation));
     seen = source_.Transponders.size();
     return seen - 1;
   }
