@@ -56,9 +56,10 @@ void PrintPlainDocument(QPrinter& printer, const PrintJob& job) {
   option.setTabStopDistance(kTabColumns * QFontMetricsF(font, &printer).averageCharWidth() /
                             TabDistanceScale(font, &printer));
 
+  // Lines as the view shows them: it drops every CR, so that a list line's own
+  // CR before the view's CR LF ends no extra line.
   QString text = QString::fromUtf8(job.Text);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  text.remove(QLatin1Char('\r'));
   QStringList paragraphs = text.split(QLatin1Char('\n'));
   // A last line end closes the last line; it opens no empty one.
   if (paragraphs.size() > 1 && paragraphs.last().isEmpty()) paragraphs.removeLast();

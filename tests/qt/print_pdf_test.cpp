@@ -137,6 +137,38 @@ TEST(PrintPdfTest, APlanOfTwoPagesPrintsTheViewInsideTheMargins) {
   const double lineHeight = pages[0].Words[0].YMax - pages[0].Words[0].YMin;
   EXPECT_GT(firstBottom, pages[0].Height - kMarginPoints - 2 * lineHeight);
 
+  // Lines are spaced as in the view: from one channel's line to the next as
+  // many line heights as the view has lines between them, programme lines
+  // (whose list lines end in CR LF) counting one each.
+  {
+    const std::vector<Word>& words = pages[0].Words;
+    const auto topOf = [&](const std::string& text) {
+      for (const Word& word : words)
+        if (word.Text == text) return word.YMin;
+      return -1.0;
+    };
+    // One line's height: the smallest step between two printed lines (the
+    // header's lines are single-spaced in any case).
+    std::vector<double> tops;
+    for (const Word& word : words) tops.push_back(word.YMin);
+    std::sort(tops.begin(), tops.end());
+    double pitch = 0;
+    for (std::size_t i = 1; i < tops.size(); ++i) {
+      const double step = tops[i] - tops[i - 1];
+      if (step > 1 && (pitch == 0 || step < pitch)) pitch = step;
+    }
+    const double ch1 = topOf("Ch1");
+    std::string shown = view;
+    std::erase(shown, '\r');
+    // The next channel's line, and its first word as printed.
+    const std::size_t from = shown.find("Ch1 "), to = shown.find("\nCh", from) + 1;
+    ASSERT_NE(to, 0u);
+    const std::string next = shown.substr(to, shown.find(' ', to) - to);
+    const auto linesBetween = std::count(shown.begin() + from, shown.begin() + to, '\n');
+    ASSERT_GT(linesBetween, 2) << "the programme lines of 10744 H";
+    EXPECT_NEAR(topOf(next) - ch1, linesBetween * pitch, 1.0) << next << ", pitch " << pitch;
+  }
+
   const std::string header = form.ReportHeader(3108);
   const std::vector<std::string> got = Words(printed), want = Words(header + view);
   EXPECT_EQ(got.size(), want.size());
