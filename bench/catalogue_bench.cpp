@@ -142,7 +142,7 @@ void BM_RefreshChannelList(benchmark::State& state) {
   options.ProgramFolder = list.Folder.string();
   options.TempDir = (list.Folder / "scratch").string() + "/";
   options.Language = 1;
-  mxv::FixedLanguageStore languages;
+  mxv::FixedSettingsStore languages;
   mxv::FrmMain form(shell, languages, options);
   if (!form.Form_Load()) {
     state.SkipWithError("the bench program folder did not load");

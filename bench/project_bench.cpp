@@ -81,7 +81,7 @@ BenchProject& Project() {
 // A form on the bench folder, started.
 struct BenchForm {
   mxv::NullShell Shell;
-  mxv::FixedLanguageStore Languages;
+  mxv::FixedSettingsStore Languages;
   std::unique_ptr<mxv::FrmMain> Form;
   bool Started = false;
 

@@ -79,7 +79,7 @@ struct Fixture {
   }
   fs::path folder;
   mxv::NullShell shell;
-  mxv::FixedLanguageStore languages;
+  mxv::FixedSettingsStore languages;
   std::unique_ptr<mxv::FrmMain> form;
 };
 

@@ -84,7 +84,7 @@ struct Setup {
   }
   fs::path root;
   mxv::NullShell shell;
-  mxv::FixedLanguageStore languages;
+  mxv::FixedSettingsStore languages;
   std::unique_ptr<mxv::FrmMain> form;
 };
 

@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.ProgramFolder = folder.root.string();
   options.TempDir = (folder.root / "scratch").string() + "/";
   options.Language = 1;
-  mxv::FixedLanguageStore languages;
+  mxv::FixedSettingsStore languages;
   mxv::FrmMain form(shell, languages, options);
   if (form.Form_Load()) {
     CheckStarted(form);

@@ -23,6 +23,25 @@ PlanInput InputNamed(const std::vector<std::string>& satelliteNames, const std::
   return input;
 }
 
+void FollowListing(std::array<PlanInput, kLnbInputs>& inputs, ChannelTable& table,
+                   const std::vector<std::string>& oldNames,
+                   const std::vector<std::string>& newNames) {
+  for (PlanInput& input : inputs) {
+    const std::string name = input.MissingList.empty() ? input.Satellite : input.MissingList;
+    input = InputNamed(newNames, name, input.Band);
+  }
+  for (ChannelEntry& entry : table) {
+    int index = -1;
+    if (entry.Lnb >= 1 && entry.Lnb <= kLnbInputs) {
+      index = SatelliteIndexOf(newNames, inputs[entry.Lnb - 1].Satellite);
+    } else if (entry.SatIndex >= 0 && entry.SatIndex < static_cast<int>(oldNames.size())) {
+      const auto at = std::find(newNames.begin(), newNames.end(), oldNames[entry.SatIndex]);
+      index = at == newNames.end() ? kSatUserDefined : static_cast<int>(at - newNames.begin());
+    }
+    if (index >= 0) entry.SatIndex = static_cast<std::int16_t>(index);
+  }
+}
+
 std::string SatelliteAt(const std::vector<std::string>& satelliteNames, int index) {
   if (index < 0 || index >= static_cast<int>(satelliteNames.size())) return {};
   return satelliteNames[index];

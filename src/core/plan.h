@@ -47,6 +47,15 @@ int SatelliteIndexOf(const std::vector<std::string>& satelliteNames, const std::
 PlanInput InputNamed(const std::vector<std::string>& satelliteNames, const std::string& name,
                      int band);
 
+// After the listing of satellites changed while the plan was open (a list
+// was added or removed): each input is named again as a loaded file names it
+// (a list now missing leaves its input user-defined with the name kept, a
+// missing list now installed is taken), each slot of an input 1..6 takes its
+// input's place, and any other slot's place follows its satellite's name.
+void FollowListing(std::array<PlanInput, kLnbInputs>& inputs, ChannelTable& table,
+                   const std::vector<std::string>& oldNames,
+                   const std::vector<std::string>& newNames);
+
 // The name at that place; "" when the listing has none.
 std::string SatelliteAt(const std::vector<std::string>& satelliteNames, int index);
 

@@ -5,8 +5,10 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -20,6 +22,7 @@
 #include "platform/app_error.h"
 #include "platform/cp1252.h"
 #include "platform/shown_text.h"
+#include "qt/window_place.h"
 
 namespace mxv {
 // The viewer's own few texts, in the language of the help file shown: German
@@ -160,6 +163,13 @@ HelpWindow::HelpWindow(const std::string& helpFile)
     const QString page = item != nullptr ? item->data(0, Qt::UserRole).toString() : QString();
     if (!page.isEmpty()) ShowPage(page.toStdString());
   });
+
+  // Escape closes it, as it closes a dialog.
+  auto* closeAction = new QAction(this);
+  closeAction->setShortcut(QKeySequence(Qt::Key_Escape));
+  closeAction->setShortcutContext(Qt::WindowShortcut);
+  connect(closeAction, &QAction::triggered, this, &QWidget::close);
+  addAction(closeAction);
 
   resize(900, 640);
   OpenFile();  // the texts follow the file's language
@@ -384,6 +394,22 @@ HelpWindow& QtHelpViewer::WindowFor(const std::string& helpFile) {
 namespace {
 
 void Bring(HelpWindow& window) {
+  // On a small screen (a laptop at 125 %) the window fits whole, frame and all.
+  if (!window.isVisible()) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+      const QRect free = screen->availableGeometry();
+      // Its frame is not there yet; a title bar and borders take about this much.
+      const QSize frame(16, 40);
+      QRect wanted(window.pos(), window.size());
+      wanted.setSize(wanted.size().boundedTo(free.size() - frame));
+      if (!window.testAttribute(Qt::WA_Moved)) wanted.moveCenter(free.center());
+      const QRect placed =
+          FitOnScreen(wanted, free.adjusted(0, 0, -frame.width(), -frame.height()));
+      window.resize(placed.size());
+      window.move(placed.topLeft());
+    }
+  }
   window.show();
   window.raise();
   window.activateWindow();

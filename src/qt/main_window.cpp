@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -107,6 +109,9 @@ class MainWindow::FormShell : public Shell {
     window_.Sync();
     outer_.ShowAbout();
   }
+  void ShowSystemInfo(const std::string& report, const std::function<void()>& more) override {
+    outer_.ShowSystemInfo(report, more);
+  }
   void ShowPlanCheck() override {
     window_.Sync();
     outer_.ShowPlanCheck();
@@ -132,10 +137,10 @@ class MainWindow::FormShell : public Shell {
   Shell& outer_;
 };
 
-MainWindow::MainWindow(Shell& shell, LanguageStore& languages, FormOptions options, QWidget* parent)
+MainWindow::MainWindow(Shell& shell, SettingsStore& settings, FormOptions options, QWidget* parent)
     : QMainWindow(parent),
       formShell_(std::make_unique<FormShell>(*this, shell)),
-      form_(*formShell_, languages, std::move(options)) {
+      form_(*formShell_, settings, std::move(options)) {
   PrepareFontDatabase();
   // Message boxes and menus are windows of their own and take the
   // application's font, menus the one it keeps for them; the controls take
@@ -351,7 +356,43 @@ bool MainWindow::Load() {
   bool loaded = false;
   Forward([&] { loaded = form_.Form_Load(); });
   form_.ForgetEdits();  // the plan the program starts with is no change
+  if (loaded && !ended_) WatchLists();
   return loaded && !ended_;
+}
+
+void MainWindow::WatchLists() {
+  if (listsWatcher_ != nullptr) return;
+  listsWatcher_ = new QFileSystemWatcher(this);
+  listsTimer_.setSingleShot(true);
+  // An import writes a list and its sidecars in a burst: one reading after it.
+  listsTimer_.setInterval(300);
+  const auto watch = [this] {
+    QStringList paths;
+    for (const std::string& folder : {form_.Lists().Bundled, form_.Lists().User}) {
+      if (folder.empty()) continue;
+      QString path = QString::fromUtf8(folder);
+      // The user's folder may come only with the first import: its parent tells.
+      if (!QFileInfo(path).isDir()) path = QFileInfo(path).absolutePath();
+      if (QFileInfo(path).isDir()) paths << path;
+    }
+    const QStringList watched = listsWatcher_->directories();
+    for (const QString& path : paths) {
+      if (!watched.contains(path)) listsWatcher_->addPath(path);
+    }
+  };
+  watch();
+  connect(listsWatcher_, &QFileSystemWatcher::directoryChanged, this, [this, watch] {
+    watch();
+    listsTimer_.start();
+  });
+  connect(&listsTimer_, &QTimer::timeout, this, [this] {
+    // Never within another event or under a modal dialog, whose plan would go stale.
+    if (form_.InUserEvent() || QApplication::activeModalWidget() != nullptr) {
+      listsTimer_.start();
+      return;
+    }
+    Forward([this] { form_.ListsChanged(); });
+  });
 }
 
 void MainWindow::OpenFile(const std::string& path) {
@@ -383,12 +424,7 @@ int MainWindow::TwipsY(int pixels) const {
 
 // The form measures the outer window; the menu bar and borders are its frame.
 void MainWindow::ApplyWindowSize() {
-  const QSize decoration = frameGeometry().size() - size();
-  const QSize minimum(
-      static_cast<int>(std::ceil(kMinWindowWidth * logicalDpiX() / kTwipsPerInch)) -
-          decoration.width(),
-      static_cast<int>(std::ceil(kMinWindowHeight * logicalDpiY() / kTwipsPerInch)) -
-          decoration.height());
+  const QSize minimum = MinimumSize();
   if (minimumSize() != minimum) setMinimumSize(minimum);
 
   const QSize outer = frameGeometry().size();
@@ -718,6 +754,17 @@ void MainWindow::SelectionFromWidget() {
   if (form_.Rtb.SelStart() == start && form_.Rtb.SelLength() == end - start) return;
   form_.Rtb.SetSelStart(start);
   form_.Rtb.SetSelLength(end - start);
+}
+
+QSize MainWindow::MinimumSize() const {
+  const QSize decoration = frameGeometry().size() - size();
+  return QSize(static_cast<int>(std::ceil(kMinWindowWidth * logicalDpiX() / kTwipsPerInch)),
+               static_cast<int>(std::ceil(kMinWindowHeight * logicalDpiY() / kTwipsPerInch))) -
+         decoration;
+}
+
+QRect MainWindow::InputAreaOnScreen() const {
+  return QRect(frSettings_->mapToGlobal(QPoint(0, 0)), frSettings_->size());
 }
 
 // ---- menus ----

@@ -15,6 +15,7 @@
 #include "ui/frm_main.h"
 
 class QAction;
+class QFileSystemWatcher;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -38,13 +39,14 @@ class SettingsFrame;
 // help go to the given shell (QtShell in the program, a scripted one in tests).
 class MainWindow : public QMainWindow {
  public:
-  MainWindow(Shell& shell, LanguageStore& languages, FormOptions options,
-             QWidget* parent = nullptr);
+  MainWindow(Shell& shell, SettingsStore& settings, FormOptions options, QWidget* parent = nullptr);
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
   // The form's Load; false when the program must end (its message was shown).
+  // From then on the lists' folders are watched: a list imported meanwhile
+  // shows without a restart.
   bool Load();
   // Opens a file named on the command line, or dropped on the window, as
   // "Load Project" (a .cfg file) or the device file load does.
@@ -59,6 +61,11 @@ class MainWindow : public QMainWindow {
   void RunFormEvent(const std::function<void()>& handler);
   // The plan check window, which follows the plan at every sync.
   void SetPlanCheck(PlanCheckWindow* window);
+  // The smallest size the form allows, its frame counted in while it has none.
+  QSize MinimumSize() const;
+  // The settings frame with the input area, in screen coordinates: what a
+  // window opened beside this one leaves in view.
+  QRect InputAreaOnScreen() const;
   // The programme search, which follows the language at every sync.
   void SetFindProgramme(FindProgrammeDialog* dialog);
   // The dialog that plans from programmes, which follows the language at every sync.
@@ -147,6 +154,10 @@ class MainWindow : public QMainWindow {
   std::array<DropDownList*, kLnbCount> cbxSat_{};
   std::array<DropDownList*, kLnbCount> cbxSatBd_{};
   QTimer tmr_;
+  // The folders of transponder lists, read again a moment after they change.
+  QFileSystemWatcher* listsWatcher_ = nullptr;
+  QTimer listsTimer_;
+  void WatchLists();
 
   std::unordered_map<const Control*, QWidget*> widgets_;
   std::unordered_map<const QWidget*, Control> applied_;

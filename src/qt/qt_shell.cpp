@@ -2,22 +2,30 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QStyle>
+#include <QSysInfo>
 #include <QTime>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <stdexcept>
 
@@ -30,6 +38,7 @@
 #include "qt/modal_dialogs.h"
 #include "qt/plan_check_window.h"
 #include "qt/plan_from_programmes_dialog.h"
+#include "qt/window_place.h"
 #include "ui/controls.h"
 
 namespace mxv {
@@ -175,22 +184,17 @@ class CentreWhileOpening : public QObject {
 
 }  // namespace
 
-void PlaceBeside(QWidget& window, const QWidget& main) {
-  const QRect beside = main.frameGeometry();
-  QPoint at(beside.right() + 1, beside.top());
-  if (const QScreen* screen = main.screen()) {
-    // Where the screen has no room to the right, the window slides over the
-    // main window's right part; its left part, the lists, stays in view.
-    const QRect free = screen->availableGeometry();
-    // Its frame is not there yet: the main window's tells how large it will be.
-    const QSize size =
-        window.frameGeometry().size() + (main.frameGeometry().size() - main.geometry().size());
-    at.setX(
-        std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - size.width())));
-    at.setY(
-        std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() + 1 - size.height())));
-  }
-  window.move(at);
+void PlaceBeside(QWidget& window, const MainWindow& main) {
+  const QScreen* screen = main.screen();
+  if (screen == nullptr) return;
+  // Its frame is not there yet: the main window's tells how large it will be.
+  const QSize frame = main.frameGeometry().size() - main.geometry().size();
+  const QSize size = window.frameGeometry().size() + frame;
+  const QRect place = BesidePlace(main.frameGeometry(), main.InputAreaOnScreen(), size,
+                                  screen->availableGeometry());
+  window.move(place.topLeft());
+  // A screen smaller than the window: it shrinks to the screen.
+  if (place.size() != size) window.resize(place.size() - frame);
 }
 
 void CentreOnWindow(QWidget& dialog, const QWidget* parent) {
@@ -315,8 +319,9 @@ void QtShell::CloseAllHelp() { help_.CloseAll(); }
 // The box stays open beside the main window; asked again, it comes to the front.
 void QtShell::ShowAbout() {
   if (!about_) {
-    about_ = new AboutDialog(std::make_unique<FrmAbout>(*this, registry_.get(), programFolder_),
-                             parent_);
+    about_ = new AboutDialog(
+        std::make_unique<FrmAbout>(*this, registry_.get(), programFolder_, userListsFolder_),
+        parent_);
   }
   about_->show();
   about_->raise();
@@ -324,6 +329,98 @@ void QtShell::ShowAbout() {
 }
 
 AboutDialog* QtShell::About() const { return about_.data(); }
+
+namespace {
+
+QString FontLine(const char* use, const QFont& font) {
+  const QFontInfo info(font);
+  return QStringLiteral("Font %1: %2 (shown as %3, %4 pt)\n")
+      .arg(QLatin1String(use), font.family(), info.family())
+      .arg(info.pointSizeF());
+}
+
+// The system's side of what support needs: where the program runs and how
+// it draws.
+QString SystemReport() {
+  QString text = QStringLiteral("Operating system: %1 (%2 %3, %4)\n")
+                     .arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(),
+                          QSysInfo::kernelVersion(), QSysInfo::currentCpuArchitecture());
+  text += QStringLiteral("Qt: %1 (built with %2), platform %3\n")
+              .arg(QLatin1String(qVersion()), QLatin1String(QT_VERSION_STR),
+                   QGuiApplication::platformName());
+  int n = 0;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect g = screen->geometry();
+    text += QStringLiteral("Screen %1: %2, %3 x %4 at %5,%6, scale %7, %8 dpi%9\n")
+                .arg(++n)
+                .arg(screen->name())
+                .arg(g.width())
+                .arg(g.height())
+                .arg(g.x())
+                .arg(g.y())
+                .arg(screen->devicePixelRatio())
+                .arg(screen->logicalDotsPerInch())
+                .arg(screen == QGuiApplication::primaryScreen() ? QStringLiteral(", primary")
+                                                                : QString());
+  }
+  text += FontLine("of the window", QApplication::font());
+  text += FontLine("of the lists", QFont(QStringLiteral("Courier New")));
+  text += FontLine("of the labels", QFont(QStringLiteral("MS Sans Serif")));
+  return text;
+}
+
+}  // namespace
+
+void QtShell::ShowSystemInfo(const std::string& programReport,
+                             const std::function<void()>& moreProgram) {
+  delete systemInfo_.data();
+  auto* dialog = new QDialog(about_ ? static_cast<QWidget*>(about_.data()) : parent_);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(QStringLiteral("System Information"));
+  auto* layout = new QVBoxLayout(dialog);
+  auto* text = new QPlainTextEdit(dialog);
+  text->setObjectName(QStringLiteral("report"));
+  text->setReadOnly(true);
+  text->setLineWrapMode(QPlainTextEdit::NoWrap);
+  const QString report = QString::fromUtf8(programReport) + SystemReport();
+  text->setPlainText(report);
+  // Every line whole, where the screen is wide enough for it.
+  const QFontMetrics metrics(text->font());
+  int widest = 0;
+  const QStringList lines = report.split(QLatin1Char('\n'));
+  for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+  const int margins = 2 * text->frameWidth() +
+                      2 * static_cast<int>(std::ceil(text->document()->documentMargin())) +
+                      text->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+  QSize wanted(widest + margins,
+               metrics.lineSpacing() * (static_cast<int>(lines.size()) + 1) + margins);
+  if (const QScreen* screen = (parent_ != nullptr ? parent_->screen() : nullptr))
+    wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  text->setMinimumSize(wanted);
+  layout->addWidget(text);
+  auto* buttons = new QDialogButtonBox(dialog);
+  QPushButton* copy = buttons->addButton(QStringLiteral("&Copy"), QDialogButtonBox::ActionRole);
+  copy->setObjectName(QStringLiteral("copy"));
+  QObject::connect(copy, &QPushButton::clicked, dialog,
+                   [text] { QGuiApplication::clipboard()->setText(text->toPlainText()); });
+  if (moreProgram) {
+    QPushButton* more =
+        buttons->addButton(QStringLiteral("&More\u2026"), QDialogButtonBox::ActionRole);
+    more->setObjectName(QStringLiteral("more"));
+    QObject::connect(more, &QPushButton::clicked, dialog, [moreProgram] { moreProgram(); });
+  }
+  QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
+  close->setText(QStringLiteral("Close"));
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
+  layout->addWidget(buttons);
+  systemInfo_ = dialog;
+  CentreOnWindow(*dialog, dialog->parentWidget());
+  dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
+}
+
+QDialog* QtShell::SystemInfo() const { return systemInfo_.data(); }
 
 // One plan check for the run, beside the main window; asked again, it comes to
 // the front as it is.

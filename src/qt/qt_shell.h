@@ -36,9 +36,10 @@ void ConfigureFileDialog(QFileDialog& dialog, const DialogSettings& settings, bo
 // put it where it likes (over the menu bar).
 void CentreOnWindow(QWidget& dialog, const QWidget* parent);
 
-// Moves a window that is about to be shown to the right of the main window,
-// inside the screen's free area.
-void PlaceBeside(QWidget& window, const QWidget& main);
+// Moves a window that is about to be shown beside the main window, inside the
+// screen's free area, leaving the main window's input area in view where the
+// screen allows.
+void PlaceBeside(QWidget& window, const MainWindow& main);
 
 // The Shell on Qt: message boxes, file and printer dialogs, pop-up menus,
 // each run through the given dialogs.
@@ -90,6 +91,12 @@ class QtShell : public Shell {
   void ShowFindProgramme() override;
   void ShowPlanFromProgrammes() override;
   bool StartProgram(const std::string& path) override;
+  void ShowSystemInfo(const std::string& programReport,
+                      const std::function<void()>& moreProgram) override;
+  // The system-information box while it is open, for tests.
+  QDialog* SystemInfo() const;
+  // The user's own lists, which the system information names.
+  void SetUserListsFolder(const std::string& folder) { userListsFolder_ = folder; }
   double SecondsSinceMidnight() override;
   CalendarDate Today() override;
   void EndProgram(int exitCode) override;
@@ -105,6 +112,8 @@ class QtShell : public Shell {
   std::shared_ptr<RegistryStore> registry_;
   std::string programFolder_;
   QPointer<AboutDialog> about_;
+  QPointer<QDialog> systemInfo_;
+  std::string userListsFolder_;
   MainWindow* main_ = nullptr;
   QPointer<PlanCheckWindow> planCheck_;
   QPointer<FindProgrammeDialog> findProgramme_;

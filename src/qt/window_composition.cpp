@@ -11,6 +11,7 @@
 #include "platform/registry_store.h"
 #include "qt/main_window.h"
 #include "qt/qt_shell.h"
+#include "qt/window_place.h"
 #include "storage/mod_registry.h"
 
 namespace mxv {
@@ -49,17 +50,21 @@ class WhenExposed : public QObject {
 ComposedWindow::ComposedWindow(const WindowSetup& setup, ModalDialogs& dialogs)
     : shell_(std::make_unique<QtShell>(dialogs, setup.Registry, setup.ProgramFolder)),
       // The language chosen last time, and every choice kept for the next start.
-      languages_(std::make_unique<RegistryLanguageStore>(setup.Registry)) {
+      settings_(std::make_unique<RegistrySettingsStore>(setup.Registry)) {
   FormOptions options;
   options.ProgramFolder = setup.ProgramFolder;
   options.UserListsFolder = setup.UserListsFolder;
   options.TempDir = setup.TempDir;
-  window_ = std::make_unique<MainWindow>(*shell_, *languages_, options);
+  window_ = std::make_unique<MainWindow>(*shell_, *settings_, options);
   shell_->SetParentWidget(window_.get());
+  shell_->SetUserListsFolder(setup.UserListsFolder);
   shell_->SetMainWindow(window_.get());
 }
 
 ComposedWindow::~ComposedWindow() {
+  // Where the user left it, for the next start; a run that ended before the
+  // window showed leaves the stored place as it was.
+  if (placeShown_) settings_->SaveWindowPlace(WindowPlaceText(*window_));
   // The shell's windows (help, about box) belong to the main window's run.
   shell_->SetParentWidget(nullptr);
   shell_->SetMainWindow(nullptr);
@@ -70,7 +75,9 @@ bool ComposedWindow::Start(const std::string& file) {
   if (!window_->Load()) return false;
   // The program may have ended before the event loop could take the request.
   if (shell_->ExitCode()) return false;
+  RestoreWindowPlace(*window_, settings_->ReadWindowPlace(), window_->MinimumSize());
   window_->show();
+  placeShown_ = true;
   if (!file.empty())
     new WhenExposed(window_->windowHandle(), [this, file] { window_->OpenFile(file); });
   return true;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/language_store.h"
+#include "ui/settings_store.h"
 
 namespace mxv {
 
@@ -32,7 +32,8 @@ class ComposedWindow {
   ComposedWindow(const ComposedWindow&) = delete;
   ComposedWindow& operator=(const ComposedWindow&) = delete;
 
-  // Loads the form and shows the window; a FILE argument ("" for none) opens
+  // Loads the form and shows the window where it was last (its place is
+  // stored as the composition ends); a FILE argument ("" for none) opens
   // once the window is on the screen, so that its message has the window
   // behind it.
   // False when the program must end at once (its message was shown).
@@ -45,8 +46,9 @@ class ComposedWindow {
 
  private:
   std::unique_ptr<QtShell> shell_;
-  std::unique_ptr<LanguageStore> languages_;
+  std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<MainWindow> window_;
+  bool placeShown_ = false;  // the window was shown at its stored place
 };
 
 }  // namespace mxv

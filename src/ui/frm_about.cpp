@@ -22,8 +22,12 @@ constexpr std::uint32_t kHkeyLocalMachineHandle = kPredefinedRootBase + 2;
 
 }  // namespace
 
-FrmAbout::FrmAbout(Shell& shell, RegistryStore* registry, const std::string& programFolder)
-    : shell_(shell), registry_(registry) {
+FrmAbout::FrmAbout(Shell& shell, RegistryStore* registry, const std::string& programFolder,
+                   const std::string& userListsFolder)
+    : shell_(shell),
+      registry_(registry),
+      programFolder_(programFolder),
+      userListsFolder_(userListsFolder) {
   Place(picIcon, "picIcon", 240, 240, 540, 540);
   Place(lblTitle, "lblTitle", 1050, 240, 2445, 480);
   Place(lblVersion, "lblVersion", 1050, 780, 3885, 225);
@@ -55,6 +59,28 @@ void FrmAbout::Form_Load() {
   lblTitle.Caption = kProductName;
   lblDescription.Caption = std::string(kFileDescription) + "\r\n\r\n" + kComments;
   lblCopyRight.Caption = kLegalCopyright;
+}
+
+std::string FrmAbout::ProgramReport() const {
+  const ProgramVersion version;
+  return std::string(kProductName) + " " + std::to_string(version.Major) + "." +
+         std::to_string(version.Minor) + "." + std::to_string(version.Revision) +
+         "\nData folder: " + programFolder_ +
+         "\nUser lists folder: " + (userListsFolder_.empty() ? "(none)" : userListsFolder_) + "\n";
+}
+
+bool FrmAbout::SysInfoProgramKnown() {
+  std::string value;
+  return GetKeyValue(kHkeyLocalMachineHandle, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH",
+                     value) ||
+         GetKeyValue(kHkeyLocalMachineHandle, "SOFTWARE\\Microsoft\\Shared Tools Location",
+                     "MSINFO", value);
+}
+
+void FrmAbout::cmdSysInfo_Click() {
+  std::function<void()> more;
+  if (SysInfoProgramKnown()) more = [this] { StartSysInfo(); };
+  shell_.ShowSystemInfo(ProgramReport(), more);
 }
 
 void FrmAbout::StartSysInfo() {

@@ -24,11 +24,18 @@ struct LineControl {
 class FrmAbout {
  public:
   // registry may be null: then no system-information program is found.
-  FrmAbout(Shell& shell, RegistryStore* registry, const std::string& programFolder);
+  FrmAbout(Shell& shell, RegistryStore* registry, const std::string& programFolder,
+           const std::string& userListsFolder = "");
 
   void Form_Load();
   void cmdOK_Click() { Closed = true; }
-  void cmdSysInfo_Click() { StartSysInfo(); }
+  // Shows what support needs; the system's own information program, where
+  // it is installed, stays one button further.
+  void cmdSysInfo_Click();
+  // The program's lines of the system information: version and folders.
+  std::string ProgramReport() const;
+  // Whether the registry names the system's information program.
+  bool SysInfoProgramKnown();
   void StartSysInfo();
   // Reads a string or double-word value of the key; false when the key or
   // the value cannot be read. KeyRoot is a predefined root handle.
@@ -46,6 +53,7 @@ class FrmAbout {
  private:
   Shell& shell_;
   RegistryStore* registry_;
+  std::string programFolder_, userListsFolder_;
 };
 
 }  // namespace mxv

@@ -15,6 +15,7 @@ namespace {
 constexpr const char* kSansSerif = "MS Sans Serif";
 constexpr double kLabelFontSize = 9.75;
 constexpr int kSettingsGap = 500;
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 
 int Round(double v) { return static_cast<int>(std::lround(v)); }
 
@@ -48,8 +49,8 @@ MenuItem SeparatorEntry(const char* name) {
 
 }  // namespace
 
-FrmMain::FrmMain(Shell& shell, LanguageStore& languages, FormOptions options)
-    : shell_(shell), languages_(languages), options_(std::move(options)) {
+FrmMain::FrmMain(Shell& shell, SettingsStore& settings, FormOptions options)
+    : shell_(shell), settings_(settings), options_(std::move(options)) {
   state_.ProgramFolder = options_.ProgramFolder;
   state_.Lists = ListFoldersOf(options_.ProgramFolder, options_.UserListsFolder);
   state_.TempDir = options_.TempDir;
@@ -128,7 +129,17 @@ void FrmMain::BuildControls() {
 void FrmMain::BuildMenus() {
   mFile = Entry("mFile", "&File");
   mLPrj = Entry("mLPrj", "Load Project", [this] { mLPrj_Click(); });
+  mLPrj.Shortcut = "Ctrl+O";
   mSPrj = Entry("mSPrj", "Save Project", [this] { mSPrj_Click(); });
+  mSPrj.Shortcut = "Ctrl+S";
+  mSPrjAs = Entry("mSPrjAs", "Save Project As", [this] { mSPrjAs_Click(); });
+  mSPrjAs.Shortcut = "Ctrl+Shift+S";
+  mRecentMain = Entry("mRecentMain", "Recent projects");
+  for (std::size_t k = 0; k < mRecent.size(); ++k)
+    mRecent[k] = Entry("mRecent", "", [this, k] { mRecent_Click(k); });
+  mRecentLine = SeparatorEntry("mRecentLine");
+  mRecentClear = Entry("mRecentClear", "Clear list", [this] { mRecentClear_Click(); });
+  mRecentMain.Children = {&mRecentLine, &mRecentClear};
   mFLine1 = SeparatorEntry("mFLine1");
   mOpen = Entry("mOpen", "&Load MXV-HEX-File", [this] { mOpen_Click(); });
   mSave = Entry("mSave", "&Save MXV-HEX-File", [this] { mSave_Click(); });
@@ -141,12 +152,14 @@ void FrmMain::BuildMenus() {
   mExp = Entry("mExp", "Export as RichTextFile", [this] { mExp_Click(); });
   mFLine3 = SeparatorEntry("mFLine3");
   mPrint2 = Entry("mPrint2", "Print", [this] { mPrint2_Click(); });
+  mPrint2.Shortcut = "Ctrl+P";
   mFLine4 = SeparatorEntry("mFLine4");
   mEnd = Entry("mEnd", "&Exit", [this] { mEnd_Click(); });
-  mFile.Children = {&mLPrj,   &mSPrj,      &mFLine1,        &mOpen,
-                    &mSave,   &mPlanCheck, &mFindProgramme, &mPlanFromProgrammes,
-                    &mFLine2, &mExp,       &mFLine3,        &mPrint2,
-                    &mFLine4, &mEnd};
+  mEnd.Shortcut = "Ctrl+Q";
+  mFile.Children = {&mLPrj,   &mRecentMain, &mSPrj,      &mSPrjAs,        &mFLine1,
+                    &mOpen,   &mSave,       &mPlanCheck, &mFindProgramme, &mPlanFromProgrammes,
+                    &mFLine2, &mExp,        &mFLine3,    &mPrint2,        &mFLine4,
+                    &mEnd};
 
   mEdit = Entry("mEdit", "Edit");
   mUndo = Entry("mUndo", "Undo", [this] { mUndo_Click(); });
@@ -268,7 +281,8 @@ bool FrmMain::Form_Load() {
 
     SelectFrequencyStep(state_.DefaultRasterIndex);
     if (ended_) return false;
-    mLng_Click(options_.Language ? *options_.Language : languages_.ReadStoredLanguage());
+    LoadRecentProjects();
+    mLng_Click(options_.Language ? *options_.Language : settings_.ReadStoredLanguage());
     // The plan the window starts with is nothing to lose.
     MarkPlanSaved();
     return !ended_;
@@ -417,7 +431,7 @@ void FrmMain::mLng_Click(int index) {
     if (i == index) {
       state_.CurrentLanguage = index;
       ApplyLanguage();
-      languages_.SaveLanguage(index);
+      settings_.SaveLanguage(index);
     } else {
       mLng[i].Checked = false;
     }
@@ -436,6 +450,7 @@ void FrmMain::ApplyLanguage() {
   const std::pair<MenuItem*, int> menuTexts[] = {{&mFile, kMsgMenuFile},
                                                  {&mLPrj, kMsgMenuLoadProject},
                                                  {&mSPrj, kMsgMenuSaveProject},
+                                                 {&mSPrjAs, kMsgMenuSaveProjectAs},
                                                  {&mOpen, kMsgMenuLoadDeviceFile},
                                                  {&mSave, kMsgMenuSaveDeviceFile},
                                                  {&mPlanCheck, kMsgMenuPlanCheck},
@@ -452,6 +467,11 @@ void FrmMain::ApplyLanguage() {
                                                  {&mHHelp, kMsgMenuHelp},
                                                  {&mHAbout, kMsgMenuAbout}};
   for (const auto& [item, number] : menuTexts) item->Caption = GetMessageText(number);
+  // An entry that asks for more before it acts says so, as desktop menus do.
+  for (MenuItem* item : {&mLPrj, &mSPrjAs, &mOpen, &mSave, &mFindProgramme, &mPlanFromProgrammes,
+                         &mExp, &mPrint2, &mHAbout}) {
+    if (!item->Caption.ends_with(kEllipsis)) item->Caption += kEllipsis;
+  }
   mLng[0].Caption = "Deutsch";
   mLng[1].Caption = "English";
   mLng[2].Caption = "Czech";
@@ -470,6 +490,7 @@ void FrmMain::ApplyLanguage() {
                                    {&mAbout, "?H", "?H"}};
   for (const AccessKeys& keys : accessKeys)
     keys.Item->AccessKeys = state_.CurrentLanguage == 0 ? keys.German : keys.English;
+  ShowRecentProjects();
   RefreshFrequencyStepCaptions();
   RemakeMenuPictures();
   SelectFrequencyStep(checkedStep);

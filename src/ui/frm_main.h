@@ -22,8 +22,8 @@
 #include "ui/app_state.h"
 #include "ui/command_texts.h"
 #include "ui/controls.h"
-#include "ui/language_store.h"
 #include "ui/messages.h"
+#include "ui/settings_store.h"
 #include "ui/shell.h"
 
 namespace mxv {
@@ -66,7 +66,7 @@ constexpr float InchToTwips(float inches) { return 1440.0f * inches; }
 // program's state, and every event handler, named after its event.
 class FrmMain : private TransponderDescriber {
  public:
-  FrmMain(Shell& shell, LanguageStore& languages, FormOptions options);
+  FrmMain(Shell& shell, SettingsStore& settings, FormOptions options);
   ~FrmMain() override;
   FrmMain(const FrmMain&) = delete;
   FrmMain& operator=(const FrmMain&) = delete;
@@ -111,7 +111,13 @@ class FrmMain : private TransponderDescriber {
   // Opens a device file named outside the program (the window's command
   // line, a file dropped on it) as the load command does, without its dialog.
   void OpenDeviceFile(const std::string& path);
+  // Saves to the project's own file; asks for a name as Save As does when the
+  // plan came from no project.
   void mSPrj_Click();
+  void mSPrjAs_Click();
+  // Opens the index-th of the recent projects, as Load Project opens a file.
+  void mRecent_Click(std::size_t index);
+  void mRecentClear_Click();
   void mLPrj_Click();
   // Opens a project file named outside the program as "Load Project" does,
   // without its dialog.
@@ -121,6 +127,12 @@ class FrmMain : private TransponderDescriber {
   void mPrint2_Click();
 
   // ---- LNB inputs and input area ----
+  // A folder of transponder lists changed: the lists are read again.
+  void ListsChanged();
+  // The folders whose lists the window shows.
+  const ListFolders& Lists() const { return state_.Lists; }
+  // Whether an event of the user's is running (a change must wait for its end).
+  bool InUserEvent() const { return eventDepth_ > 0; }
   void cbxSat_Click(int i);
   void cbxSatBd_Click(int i);
   void cbxLnbSel_Click() { FillInputChoices(); }
@@ -281,8 +293,11 @@ class FrmMain : private TransponderDescriber {
   DialogSettings cDlg;
 
   // Menus; MenuBar() lists the top-level entries in order.
-  MenuItem mFile, mLPrj, mSPrj, mFLine1, mOpen, mSave, mPlanCheck, mFindProgramme,
+  MenuItem mFile, mLPrj, mSPrj, mSPrjAs, mFLine1, mOpen, mSave, mPlanCheck, mFindProgramme,
       mPlanFromProgrammes, mFLine2, mExp, mFLine3, mPrint2, mFLine4, mEnd;
+  // The recent projects: up to kRecentProjects entries, then a line and "Clear list".
+  MenuItem mRecentMain, mRecentLine, mRecentClear;
+  std::array<MenuItem, kRecentProjects> mRecent;
   MenuItem mEdit, mUndo, mRedo;
   MenuItem mRMain;
   std::deque<MenuItem> mRMxv;  // grows at start-up; a deque keeps the entries in place
@@ -326,9 +341,14 @@ class FrmMain : private TransponderDescriber {
   bool ConfirmReplacePlan();
   // The current plan counts as saved or loaded.
   void MarkPlanSaved() { savedPlan_ = CurrentProjectContent(); }
-  // The Save Project command; true when the file was written.
-  bool SaveProject();
+  // The Save Project command; true when the file was written. asking: the
+  // name is asked for even when the plan has its project file.
+  bool SaveProject(bool asking = false);
   void ApplyProjectContent(const ProjectContent& content);
+  void LoadRecentProjects();
+  // The project opened or saved goes first in the list, which is stored at once.
+  void AddRecentProject(const std::string& path);
+  void ShowRecentProjects();
   DeviceFilePlan MakeDevicePlan(int stamp) const;
   bool ChooseDeviceFile(std::string& bytes, BusyPointer& busy);
   // False when the plan has errors and the user would rather not write it.
@@ -347,6 +367,8 @@ class FrmMain : private TransponderDescriber {
   void RefreshInputControls(int i);
   bool Busy() const { return Pointer != MousePointer::kDefault; }
   void RemoveRow(int row);
+  // Selects the next channel's lines (direction 1) or the previous ones (-1).
+  void MoveToChannel(int direction);
   void PlaceCaretAtChannel(int row, int number);
   int ChannelNumberOfSelection() const;
   MsgAnswer Info(int message, const std::string& caption, MsgButtons buttons = MsgButtons::kOk);
@@ -355,7 +377,7 @@ class FrmMain : private TransponderDescriber {
   void SetProjectDialog(int title);
 
   Shell& shell_;
-  LanguageStore& languages_;
+  SettingsStore& settings_;
   FormOptions options_;
   AppState state_;
   std::unique_ptr<TransponderStore> store_;
@@ -365,6 +387,9 @@ class FrmMain : private TransponderDescriber {
   int frameHeight_ = 0;
   ProjectContent savedPlan_;
   std::string documentPath_;  // that file; "" before the first
+  bool documentIsProject_ = false;
+  std::vector<std::string>
+      recentProjects_;  // the latest first  // and it is a project, which Save writes again
   bool ended_ = false;
   // The plans before each change, and those undone, the latest last.
   std::vector<Plan> undo_, redo_;

@@ -146,6 +146,7 @@ void FrmMain::WriteDeviceFile(const std::string& path) {
   WriteFileAtomically(path, bytes);
   MarkPlanSaved();
   documentPath_ = path;
+  documentIsProject_ = false;
   RefreshChannelList();
 }
 
@@ -234,6 +235,7 @@ void FrmMain::LoadDeviceFile(const std::string& bytes) {
   }
   MarkPlanSaved();
   documentPath_ = state_.LastNameOfKind[static_cast<std::size_t>(FileKind::kDeviceFile)];
+  documentIsProject_ = false;
 }
 
 }  // namespace mxv

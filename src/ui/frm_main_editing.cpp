@@ -214,13 +214,74 @@ void FrmMain::Rtb_Click() {
   SelectOutputChannel(n);
 }
 
+// The list is read, never typed in: Up and Down go from channel to channel as
+// clicks do, Delete removes the selected one (Undo brings it back), and Enter
+// goes on to the input frequency, where the selected channel's entry is changed.
 void FrmMain::Rtb_KeyDown(int& keyCode, int shift) {
   if (keyCode == kKeyF5) {
     RefreshChannelList();
+  } else if (shift == 0 && (keyCode == kKeyUp || keyCode == kKeyDown)) {
+    const int direction = keyCode == kKeyUp ? -1 : 1;
+    keyCode = kKeyNone;
+    MoveToChannel(direction);
+  } else if (shift == 0 && keyCode == kKeyDelete) {
+    keyCode = kKeyNone;
+    if (Rtb.SelLength() <= 0) return;
+    SelectChannelBlock();
+    const int n = ChannelNumberOfSelection();
+    if (n < 0 || n >= kSlotCount || n >= cbxUCh.ListCount()) return;
+    cbxUCh.SetListIndex(n);
+    RemoveRow(n);
+    PlaceCaretAtChannel(n, n + 1);
+    if (Rtb.Find("Ch" + std::to_string(n + 1)) >= 0) SelectChannelBlock();
+  } else if (shift == 0 && keyCode == kKeyReturn) {
+    keyCode = kKeyNone;
+    shell_.SetFocus(txtInFreq.Visible ? static_cast<const Control&>(txtInFreq) : cbxInFreq);
   } else if (keyCode == kKeyDelete || keyCode == kKeyBackspace ||
              (keyCode == kKeyTab && shift == kShiftCtrl)) {
     keyCode = kKeyEscape;
   }
+}
+
+namespace {
+
+bool IsChannelLine(const std::string& line) {
+  return line.size() > 2 && line[0] == 'C' && line[1] == 'h' && line[2] >= '0' && line[2] <= '9';
+}
+
+}  // namespace
+
+void FrmMain::MoveToChannel(int direction) {
+  const int current = Rtb.LineFromChar(Rtb.SelStart());
+  // The line of the channel the caret is in; -1 above the first.
+  int block = -1;
+  for (int l = current; l >= 0; --l) {
+    if (IsChannelLine(Rtb.GetLine(l))) {
+      block = l;
+      break;
+    }
+  }
+  int target = -1;
+  if (direction < 0) {
+    for (int l = block - 1; l >= 0; --l) {
+      if (IsChannelLine(Rtb.GetLine(l))) {
+        target = l;
+        break;
+      }
+    }
+  } else {
+    for (int l = std::max(block, current) + 1; Rtb.LineIndex(l) >= 0; ++l) {
+      if (IsChannelLine(Rtb.GetLine(l))) {
+        target = l;
+        break;
+      }
+    }
+  }
+  if (target < 0) target = block;  // at either end the channel stays selected
+  if (target < 0) return;
+  Rtb.SetSelStart(Rtb.LineIndex(target));
+  Rtb.SetSelLength(0);
+  Rtb_Click();
 }
 
 void FrmMain::Rtb_MouseDown(int button) {

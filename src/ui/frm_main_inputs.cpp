@@ -206,4 +206,31 @@ void FrmMain::SwitchToFreeEntry() {
   shell_.SetFocus(txtInFreq);
 }
 
+// The lists are read afresh: a list imported or changed while the program
+// runs shows at once. The plan and its undo steps follow the new listing; the
+// change is none of the user's, so it is no step of its own.
+void FrmMain::ListsChanged() {
+  restoring_ = eventDepth_ > 0;
+  std::vector<std::string> names = ReadSatelliteNames(state_.Lists);
+  catalogue_ = std::make_unique<TransponderCatalogue>(state_.Lists);
+  if (names != state_.SatelliteNames) {
+    const std::vector<std::string>& old = state_.SatelliteNames;
+    FollowListing(state_.Plan.Inputs, state_.Plan.Table, old, names);
+    for (std::vector<Plan>* steps : {&undo_, &redo_}) {
+      for (Plan& plan : *steps) FollowListing(plan.Inputs, plan.Table, old, names);
+    }
+    FollowListing(savedPlan_.Inputs, savedPlan_.Slots, old, names);
+    state_.SatelliteNames = std::move(names);
+    for (int i = 0; i < kLnbCount; ++i) {
+      cbxSat[i].Clear();
+      for (const std::string& name : state_.SatelliteNames) cbxSat[i].AddItem(name);
+      RefreshInputControls(i);
+    }
+  }
+  const int row = cbxUCh.ListIndex();
+  WriteViewFile(true);
+  FillInputChoices();
+  cbxUCh.SetListIndex(row >= 0 && row < cbxUCh.ListCount() ? row : 0);
+}
+
 }  // namespace mxv

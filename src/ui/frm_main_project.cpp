@@ -38,13 +38,22 @@ void FrmMain::ShowProjectError(const AppError& error, bool save) {
 
 void FrmMain::mSPrj_Click() { SaveProject(); }
 
-bool FrmMain::SaveProject() {
+void FrmMain::mSPrjAs_Click() { SaveProject(true); }
+
+bool FrmMain::SaveProject(bool asking) {
   BusyPointer busy(Pointer);
   try {
-    SetProjectDialog(kMsgSaveProjectTitle);
-    cDlg.FileName = WithoutExtension(SuggestedName(FileKind::kProject));
-    if (!ChooseSaveFile(busy, true, FileKind::kProject)) return false;
-    SaveProjectFile(state_.LastFolder + state_.LastFileName);
+    std::string path = documentPath_;
+    if (asking || !documentIsProject_ || path.empty()) {
+      SetProjectDialog(kMsgSaveProjectTitle);
+      cDlg.FileName = WithoutExtension(SuggestedName(FileKind::kProject));
+      if (!ChooseSaveFile(busy, true, FileKind::kProject)) return false;
+      path = state_.LastFolder + state_.LastFileName;
+    } else {
+      busy.Set(MousePointer::kArrowHourglass);
+      RememberFile(path, FileKind::kProject);
+    }
+    SaveProjectFile(path);
     busy.Release();
     Info(kMsgSettingsSaved, Caption);
     return true;
@@ -82,6 +91,8 @@ void FrmMain::SaveProjectFile(const std::string& path) {
   WriteProjectFile(path, content);
   savedPlan_ = content;
   documentPath_ = path;
+  documentIsProject_ = true;
+  AddRecentProject(path);
 }
 
 void FrmMain::mLPrj_Click() {
@@ -124,7 +135,10 @@ void FrmMain::OpenProjectFile(const std::string& path) {
 void FrmMain::LoadProjectFile(const std::string& path) {
   ApplyProjectContent(
       ReadProjectFile(path, state_.SatelliteNames, static_cast<int>(state_.StepNames.size())));
-  if (!ended_) documentPath_ = path;
+  if (ended_) return;
+  documentPath_ = path;
+  documentIsProject_ = true;
+  AddRecentProject(path);
 }
 
 std::string FrmMain::WindowTitle() const {

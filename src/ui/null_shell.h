@@ -34,6 +34,7 @@ class NullShell : public Shell {
   void ShowFindProgramme() override {}
   void ShowPlanFromProgrammes() override {}
   bool StartProgram(const std::string&) override { return false; }
+  void ShowSystemInfo(const std::string&, const std::function<void()>&) override {}
   double SecondsSinceMidnight() override { return Clock; }
   CalendarDate Today() override { return LocalDate(std::chrono::system_clock::now()); }
   void EndProgram(int exitCode) override { ExitCode = exitCode; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,7 @@ struct DialogSettings {
 // A document for the printer chosen in the last printer dialog: the text laid
 // out page by page in one font, inside margins measured from the paper edges.
 struct PrintJob {
-  std::string Text;  // lines end in LF, CR LF or CR
+  std::string Text;  // lines end in LF; CRs are dropped, as the view drops them
   std::string FontName;
   int FontSize = 10;                                                        // points
   double LeftMargin = 0, TopMargin = 0, RightMargin = 0, BottomMargin = 0;  // twips
@@ -108,6 +109,11 @@ class Shell {
   // Starts a program file directly, never through a command shell; false when
   // it could not be started. A shell that cannot start programs says false.
   virtual bool StartProgram(const std::string& path) = 0;
+  // What support needs to know, shown with a Copy button: programReport (the
+  // program's own lines) followed by what the shell knows of the system.
+  // moreProgram, when set, starts the system's own information program.
+  virtual void ShowSystemInfo(const std::string& programReport,
+                              const std::function<void()>& moreProgram) = 0;
 
   // Seconds since local midnight, with fractions.
   virtual double SecondsSinceMidnight() = 0;

@@ -669,7 +669,7 @@ TEST_F(CliTest, BundledDataViewAndRoundTrip) {
     FormOptions options;
     options.ProgramFolder = data;
     options.TempDir = work.Sub("scratch");
-    FixedLanguageStore languages;
+    FixedSettingsStore languages;
     FrmMain f(s, languages, options);
     ASSERT_TRUE(f.Form_Load());
     for (std::size_t k = 0; k < f.mRMxv.size(); ++k)

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/channel_map.h"
+#include "core/plan.h"
 #include "platform/app_error.h"
 
 namespace mxv {
@@ -245,6 +248,42 @@ TEST(MapRowTest, UsableApplicableAndLeadingNumber) {
     EXPECT_EQ(IsApplicable(row), c.applicable) << "\"" << c.label << "\"";
     EXPECT_EQ(LeadingNumber(c.label), c.leadingNumber) << "\"" << c.label << "\"";
   }
+}
+
+// A list added and another removed while the plan is open: inputs follow by
+// name, a gone list leaves its input user-defined with its name kept, a list
+// now installed is taken, and every slot points at its satellite's new place.
+TEST(FollowListingTest, EveryPlaceFollowsItsName) {
+  const std::vector<std::string> before = {"unused", "user-defined", "Astra 19.2E", "Hotbird 13.0E",
+                                           "Thor 0.8W"};
+  const std::vector<std::string> after = {"unused", "user-defined", "Astra 19.2E", "Astra 28.2E",
+                                          "Thor 0.8W"};
+  std::array<PlanInput, kLnbInputs> inputs{};
+  inputs[0] = {"Astra 19.2E", 1};
+  inputs[1] = {"Hotbird 13.0E", 2};                // removed
+  inputs[2] = {"user-defined", 3, "Astra 28.2E"};  // installed now
+  inputs[3] = {"Thor 0.8W", 0};
+  ChannelTable table{};
+  table[0] = {1, 1200, 11700, 2, 1};
+  table[1] = {2, 1300, 11800, 3, 2};
+  table[2] = {3, 1400, 12000, 1, 3};
+  table[3] = {4, 1000, 10700, 4, 0};
+  table[4] = {0, 0, 0, 4, 0};  // a free slot keeps its satellite by name
+  table[5] = {0, 0, 0, 3, 0};  // whose list is gone: user-defined
+  FollowListing(inputs, table, before, after);
+  EXPECT_EQ(inputs[0], (PlanInput{"Astra 19.2E", 1}));
+  EXPECT_EQ(inputs[1], (PlanInput{"user-defined", 2, "Hotbird 13.0E"}));
+  EXPECT_EQ(inputs[2], (PlanInput{"Astra 28.2E", 3}));
+  EXPECT_EQ(inputs[3], (PlanInput{"Thor 0.8W", 0}));
+  const int expected[] = {2, 1, 3, 4, 4, 1};
+  for (int s = 0; s < 6; ++s) EXPECT_EQ(table[s].SatIndex, expected[s]) << s;
+  EXPECT_EQ(table[1].SatFreq, 11800);  // the rest as it was
+
+  // And back: nothing is lost on the way.
+  FollowListing(inputs, table, after, before);
+  EXPECT_EQ(inputs[1], (PlanInput{"Hotbird 13.0E", 2}));
+  EXPECT_EQ(inputs[2], (PlanInput{"user-defined", 3, "Astra 28.2E"}));
+  EXPECT_EQ(table[1].SatIndex, 3);
 }
 
 }  // namespace

@@ -38,10 +38,12 @@ TEST(AboutDialogTest, ShowsTheTextsAndItsButtonsAct) {
   EXPECT_EQ(dialog->OkButton()->text(), "OK");
   EXPECT_TRUE(dialog->OkButton()->isDefault());
 
-  // The registry names no system-information program.
+  // The system information, beside the box; the registry names no system
+  // program, so there is nothing more to start.
   dialog->SysInfoButton()->click();
-  ASSERT_EQ(w.Dialogs.Messages.size(), 1u);
-  EXPECT_EQ(w.Dialogs.Messages[0].Text, "Systeminformationen sind momentan nicht verf\u00FCgbar");
+  EXPECT_TRUE(w.Dialogs.Messages.empty()) << w.Dialogs.LastText();
+  ASSERT_NE(w.Composed->Shell().SystemInfo(), nullptr);
+  EXPECT_TRUE(w.Composed->Shell().SystemInfo()->isVisible());
 
   dialog->OkButton()->click();
   EXPECT_TRUE(WaitFor([&] { return alive.isNull(); }));  // closed and gone

@@ -162,7 +162,8 @@ TEST_F(ComposedWindowTest, FilesOfTheRightKind) {
   EXPECT_EQ(files.Read("anlage1.cfg").size(), kDeviceFileSize);
 }
 
-// "System Info" in the about box starts the program the registry names.
+// "System Info" in the about box shows the report; its "More…" starts the
+// program the registry names, where it names one.
 TEST_F(ComposedWindowTest, SystemInfoStartsTheStoredProgram) {
 #ifdef _WIN32
   GTEST_SKIP() << "starts a shell script";
@@ -180,6 +181,12 @@ TEST_F(ComposedWindowTest, SystemInfoStartsTheStoredProgram) {
   ASSERT_NE(about, nullptr);
   ASSERT_TRUE(about->isVisible());
   about->SysInfoButton()->click();
+  QDialog* info = w.Composed->Shell().SystemInfo();
+  ASSERT_NE(info, nullptr);
+  auto* more = info->findChild<QPushButton*>(QStringLiteral("more"));
+  ASSERT_NE(more, nullptr);
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  more->click();
   EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(marker); }, 5000));
   EXPECT_TRUE(w.Dialogs.Messages.empty()) << w.Dialogs.LastText();
 #endif

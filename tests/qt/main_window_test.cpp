@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyleOptionMenuItem>
 #include <QTest>
 #include <QTextBlock>
@@ -31,8 +32,11 @@
 #include "bundled_window.h"
 #include "core/reference_data.h"
 #include "devicefile/device_file.h"
+#include "platform/program_version.h"
+#include "qt/about_dialog.h"
 #include "qt/menu_look.h"
 #include "qt/mirror_widgets.h"
+#include "qt/plan_check_window.h"
 #include "qt/qt_shell.h"
 #include "qt_app.h"
 #include "support/form_fixture.h"
@@ -946,9 +950,10 @@ TEST(MainWindowProjectTest, LoadsAProjectWithInputsTheConverterLacks) {
             "System Error:  2025: Error in Main Form\nInvalid LNB number 7 in slot 2.");
   EXPECT_FALSE(files.Exists("plan.hex"));
 
-  // The project keeps the numbers as read; the export writes the view.
+  // The project keeps the numbers as read (saved as another file); the export
+  // writes the view.
   dialogs.Files = {files.Path() + "/again.cfg"};
-  window.ActionFor(form.mSPrj)->trigger();
+  window.ActionFor(form.mSPrjAs)->trigger();
   EXPECT_EQ(dialogs.LastText(), AsShown(form.GetMessageText(3015)));
   const std::string saved = files.Read("again.cfg");
   for (int s = 0; s < 24; ++s) {
@@ -960,6 +965,251 @@ TEST(MainWindowProjectTest, LoadsAProjectWithInputsTheConverterLacks) {
   window.ActionFor(form.mExp)->trigger();
   EXPECT_EQ(dialogs.LastText(), AsShown(form.GetMessageText(3010)));
   EXPECT_NE(files.Read("plan.rtf").find("LNB255 "), std::string::npos);
+}
+
+// Astra 19.2E on LNB 1 and its second and third transponders on Ch1 and Ch2.
+void AddTwoAstraChannels(MainWindow& window) {
+  FrmMain& form = window.Form();
+  QComboBox* satellites = window.ListFor(form.cbxSat[0]);
+  const int astra = satellites->findText(QStringLiteral("Astra 19.2E"));
+  ASSERT_GE(astra, 0);
+  satellites->setCurrentIndex(astra);
+  emit satellites->activated(astra);
+  QComboBox* inputs = window.ListFor(form.cbxInFreq);
+  for (int k = 1; k <= 2; ++k) {
+    inputs->setCurrentIndex(k);
+    emit inputs->activated(k);
+    QTest::mouseClick(window.WidgetFor(form.cmdAdd), Qt::LeftButton);
+  }
+}
+
+int UsedSlots(const FrmMain& form) {
+  int used = 0;
+  for (const ChannelEntry& e : form.State().Plan.Table) used += e.InUse() ? 1 : 0;
+  return used;
+}
+
+TEST_F(MainWindowTest, TheFileMenuHasTheDesktopKeysAndSaveWritesTheProjectItCameFrom) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  const std::pair<const MenuItem*, const char*> keys[] = {
+      {&Form().mLPrj, "Ctrl+O"},   {&Form().mSPrj, "Ctrl+S"}, {&Form().mSPrjAs, "Ctrl+Shift+S"},
+      {&Form().mPrint2, "Ctrl+P"}, {&Form().mEnd, "Ctrl+Q"},  {&Form().mFindProgramme, "Ctrl+F"}};
+  for (const auto& [item, key] : keys)
+    EXPECT_EQ(window->ActionFor(*item)->shortcut(), QKeySequence(QString::fromLatin1(key)))
+        << item->Name;
+  // An entry that opens a dialog says so; Save, with a name, does not ask.
+  for (const MenuItem* item : {&Form().mLPrj, &Form().mSPrjAs, &Form().mOpen, &Form().mSave,
+                               &Form().mExp, &Form().mPrint2, &Form().mHAbout})
+    EXPECT_TRUE(window->ActionFor(*item)->text().endsWith(QChar(0x2026))) << item->Name;
+  EXPECT_FALSE(window->ActionFor(Form().mSPrj)->text().endsWith(QChar(0x2026)));
+
+  ASSERT_NO_FATAL_FAILURE(AddTwoAstraChannels(*window));
+  WorkFolder files;
+  // No name yet: Ctrl+S asks for one, as Save As does.
+  dialogs.Files = {files.Path() + "/anlage1"};
+  QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(dialogs.Dialogs.size(), 1u);
+  ASSERT_TRUE(files.Exists("anlage1.cfg"));
+  // Then it writes that project again without asking.
+  dialogs.PopupChoices = {Form().mRMRtbDel.Caption};
+  ClickViewLine("Ch1", Qt::RightButton);
+  EXPECT_TRUE(Form().PlanChanged());
+  QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(dialogs.Dialogs.size(), 1u);
+  EXPECT_FALSE(Form().PlanChanged());
+  EXPECT_EQ(files.Read("anlage1.cfg").find("\r\nLNB_0=1\r\n"), std::string::npos);
+  EXPECT_EQ(window->windowTitle().toStdString(), "anlage1.cfg \u2013 Tallbrook\u00AE MXV316");
+
+  // Ctrl+Q asks about a changed plan first; Cancel keeps the program running.
+  ASSERT_NO_FATAL_FAILURE(AddTwoAstraChannels(*window));
+  dialogs.Messages.clear();
+  dialogs.Answers = {MsgAnswer::kCancel};
+  QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_EQ(dialogs.Messages[0].Text, AsShown(Form().GetMessageText(kMsgSaveChangedPlan)));
+  EXPECT_FALSE(w.Composed->ExitCode());
+  EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, TheChannelListTakesUpDownDeleteAndEnter) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  ASSERT_NO_FATAL_FAILURE(AddTwoAstraChannels(*window));
+  QPlainTextEdit* view = window->ListView();
+  QComboBox* channels = List(Form().cbxUCh);
+  ClickViewLine("Ch1");
+  ASSERT_EQ(channels->currentIndex(), 0);
+  const auto selected = [&] { return view->textCursor().selectedText().toStdString(); };
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Down);
+  EXPECT_EQ(channels->currentIndex(), 1);
+  EXPECT_EQ(selected().rfind("Ch2 ", 0), 0u) << selected();
+  QTest::keyClick(view, Qt::Key_Down);
+  EXPECT_EQ(channels->currentIndex(), 2);  // "Ch3: --"
+  QTest::keyClick(view, Qt::Key_Up);
+  QTest::keyClick(view, Qt::Key_Up);
+  QTest::keyClick(view, Qt::Key_Up);  // at the first channel it stays
+  EXPECT_EQ(channels->currentIndex(), 0);
+  EXPECT_EQ(selected().rfind("Ch1 ", 0), 0u) << selected();
+  // What Up and Down select, Add would write again unchanged.
+  const Plan before = Form().State().Plan;
+  QTest::mouseClick(Widget(Form().cmdAdd), Qt::LeftButton);
+  EXPECT_EQ(Form().State().Plan.Table, before.Table);
+
+  ClickViewLine("Ch1");
+  QTest::keyClick(view, Qt::Key_Delete);
+  EXPECT_EQ(UsedSlots(Form()), 1);
+  EXPECT_TRUE(dialogs.Messages.empty()) << dialogs.LastText();
+  QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Form().State().Plan.Table, before.Table);
+
+  ClickViewLine("Ch2");
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), Widget(Form().cbxInFreq));
+  EXPECT_EQ(Form().State().Plan.Table, before.Table);
+}
+
+TEST_F(MainWindowTest, RecentProjectsAndTheWindowsPlaceOutliveTheRun) {
+  ASSERT_NO_FATAL_FAILURE(AddTwoAstraChannels(*window));
+  WorkFolder files;
+  // Nothing yet: the submenu is there, but off.
+  EXPECT_FALSE(window->ActionFor(Form().mRecentMain)->isEnabled());
+  for (const char* name : {"a&b.cfg", "b.cfg"}) {
+    dialogs.Files = {files.Path() + "/" + name};
+    w.Trigger(Form().mSPrjAs);
+  }
+  ASSERT_TRUE(window->ActionFor(Form().mRecentMain)->isEnabled());
+  EXPECT_EQ(window->ActionFor(Form().mRecent[0])->text().toStdString(),
+            "&1 " + files.Path() + "/b.cfg");
+  EXPECT_EQ(window->ActionFor(Form().mRecent[1])->text().toStdString(),
+            "&2 " + files.Path() + "/a&&b.cfg");
+  std::filesystem::remove(files.Path() + "/a&b.cfg");
+  // The place is kept as the window ends: its normal rectangle and its state.
+  const QRect normal = window->geometry();
+  window->showMaximized();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMaximized(); }));
+  w.Composed.reset();
+  const std::string kept = "\"WindowPlace\"=\"" + std::to_string(normal.x()) + " " +
+                           std::to_string(normal.y()) + " " + std::to_string(normal.width()) + " " +
+                           std::to_string(normal.height()) + " 1\"";
+  EXPECT_NE(w.Folder.Read("registry.reg").find(kept), std::string::npos)
+      << w.Folder.Read("registry.reg");
+
+  // The next start: the window as it was, the list as it was, the missing file marked.
+  ASSERT_NO_FATAL_FAILURE(test::StartWindowOnBundledData(w));
+  window = &w.Window();
+  EXPECT_TRUE(window->isMaximized());
+  EXPECT_EQ(window->ActionFor(Form().mRecent[1])->text().toStdString(),
+            "&2 " + files.Path() + "/a&&b.cfg (not found)");
+  w.Trigger(Form().mRecent[0]);
+  EXPECT_EQ(UsedSlots(Form()), 2);
+  EXPECT_EQ(window->windowTitle().toStdString(), "b.cfg \u2013 Tallbrook\u00AE MXV316");
+  EXPECT_EQ(dialogs.Dialogs.size(), 2u);  // opened without a dialog
+  w.Trigger(Form().mRecentClear);
+  EXPECT_FALSE(window->ActionFor(Form().mRecentMain)->isEnabled());
+  w.Composed.reset();
+  ASSERT_NO_FATAL_FAILURE(test::StartWindowOnBundledData(w));
+  window = &w.Window();
+  EXPECT_FALSE(window->ActionFor(Form().mRecentMain)->isEnabled());
+}
+
+// A place on no screen (a monitor unplugged since) is no place: the window
+// comes up centred on the screen there is.
+TEST(WindowPlaceTest, AWindowOffEveryScreenIsCentred) {
+  test::BundledWindow w;
+  test::WindowStart start;
+  start.MoreRegistryKeys =
+      "[HKEY_CURRENT_USER\\SOFTWARE\\Quenby\\MXV_Configtool]\r\n\"WindowPlace\"=\"9000 9000 "
+      "640 480 0\"\r\n\r\n";
+  ASSERT_NO_FATAL_FAILURE(test::StartWindowOnBundledData(w, start));
+  const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(free.contains(w.Window().geometry().center(), true));
+  EXPECT_LE(std::abs(w.Window().geometry().center().x() - free.center().x()), 1);
+}
+
+TEST_F(MainWindowTest, HelpFitsTheScreenAndEscapeClosesIt) {
+  w.Trigger(Form().mHHelp);
+  QWidget* help = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->inherits("mxv::HelpWindow") && top->isVisible()) help = top;
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+  EXPECT_TRUE(help->screen()->availableGeometry().contains(help->geometry()));
+  help->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(help));
+  QTest::keyClick(help, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !help->isVisible(); }));
+}
+
+TEST_F(MainWindowTest, ThePlanCheckOpensBesideLeavingTheInputAreaInView) {
+  w.Trigger(Form().mPlanCheck);
+  QWidget* check = w.Composed->Shell().PlanCheck();
+  ASSERT_NE(check, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(check));
+  const QRect free = window->screen()->availableGeometry();
+  EXPECT_TRUE(free.contains(check->frameGeometry())) << "within the screen";
+  const QRect input = window->InputAreaOnScreen();
+  const QRect main = window->frameGeometry();
+  const bool room = free.right() - main.right() >= check->frameGeometry().width() ||
+                    main.left() - free.left() >= check->frameGeometry().width() ||
+                    input.top() - free.top() >= check->frameGeometry().height();
+  if (room) {
+    EXPECT_FALSE(check->frameGeometry().intersects(input));
+  }
+}
+
+TEST_F(MainWindowTest, SystemInformationTellsSupportWhatItNeedsAndCopiesIt) {
+  w.Trigger(Form().mHAbout);
+  AboutDialog* about = w.Composed->Shell().About();
+  ASSERT_NE(about, nullptr);
+  about->SysInfoButton()->click();
+  QDialog* info = w.Composed->Shell().SystemInfo();
+  ASSERT_NE(info, nullptr);
+  EXPECT_TRUE(info->isVisible());
+  const auto* report = info->findChild<QPlainTextEdit*>(QStringLiteral("report"));
+  ASSERT_NE(report, nullptr);
+  const std::string text = report->toPlainText().toStdString();
+  for (const std::string& part :
+       {std::string("MXV316 Configtool ") + std::to_string(ProgramVersion().Major) + ".",
+        "Data folder: " + std::string(std::getenv("MXV316_TEST_DATA")),
+        std::string("User lists folder: "), std::string("Operating system: "),
+        "Qt: " + std::string(qVersion()), std::string("Screen 1: "),
+        std::string("Font of the lists: Courier New")})
+    EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+  // No system program is named here: no button for it.
+  EXPECT_EQ(info->findChild<QPushButton*>(QStringLiteral("more")), nullptr);
+  info->findChild<QPushButton*>(QStringLiteral("copy"))->click();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), report->toPlainText());
+}
+
+// A list imported while the program runs shows at once; the plan keeps its
+// transponders although their satellite moved in the listing.
+TEST(ListsFolderTest, AListImportedMeanwhileShowsWithoutARestart) {
+  test::BundledWindow w;
+  WorkFolder own;
+  test::WindowStart start;
+  start.UserLists = own.Sub("lists");
+  ASSERT_NO_FATAL_FAILURE(test::StartWindowOnBundledData(w, start));
+  MainWindow& window = w.Window();
+  FrmMain& form = window.Form();
+  ASSERT_NO_FATAL_FAILURE(AddTwoAstraChannels(window));
+  const std::string view = window.ListView()->toPlainText().toStdString();
+  const bool couldUndo = window.ActionFor(form.mUndo)->isEnabled();
+  QComboBox* satellites = window.ListFor(form.cbxSat[1]);
+  const int astraBefore = satellites->findText(QStringLiteral("Astra 19.2E"));
+
+  own.Write("lists/AAA Test 1.0E.txt", "10744\tH\t22000\t5/6\tDVB-S QPSK\r\n\tTest One\r\n");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return satellites->findText(QStringLiteral("AAA Test 1.0E")) >= 0; }, 5000));
+  const int astra = satellites->findText(QStringLiteral("Astra 19.2E"));
+  EXPECT_EQ(astra, astraBefore + 1);
+  EXPECT_EQ(form.State().Plan.Table[0].SatIndex, astra);
+  EXPECT_EQ(window.ListFor(form.cbxSat[0])->currentText(), QStringLiteral("Astra 19.2E"));
+  EXPECT_EQ(window.ListView()->toPlainText().toStdString(), view);
+  EXPECT_EQ(window.ActionFor(form.mUndo)->isEnabled(), couldUndo) << "no step of the user's";
+  EXPECT_TRUE(w.Dialogs.Messages.empty()) << w.Dialogs.LastText();
 }
 
 }  // namespace

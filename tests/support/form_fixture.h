@@ -86,7 +86,7 @@ class FormTest : public ::testing::Test {
   WorkFolder program;
   WorkFolder scratch;
   ScriptedShell shell;
-  FixedLanguageStore languages;
+  FixedSettingsStore languages;
   std::unique_ptr<FrmMain> form;
 };
 

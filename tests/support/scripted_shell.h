@@ -88,6 +88,12 @@ class ScriptedShell : public Shell {
   }
   void CloseAllHelp() override { ++CloseAllHelpCalls; }
   void ShowAbout() override { ++AboutShown; }
+  void ShowSystemInfo(const std::string& report, const std::function<void()>& more) override {
+    SystemReports.push_back(report);
+    MoreSystemInfo = more;
+  }
+  std::vector<std::string> SystemReports;
+  std::function<void()> MoreSystemInfo;
   void ShowPlanCheck() override { ++PlanCheckShown; }
   void ShowFindProgramme() override { ++FindProgrammeShown; }
   void ShowPlanFromProgrammes() override { ++PlanFromProgrammesShown; }

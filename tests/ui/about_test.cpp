@@ -75,7 +75,8 @@ TEST_F(AboutTest, SystemInformationProgram) {
     Texts Started;
     Texts Messages;
   } cases[] = {
-      {"NeitherKey", [](AboutTest&) {}, true, {}, {kNoSysInfo}},
+      // Without a system program the report is all there is: no message.
+      {"NeitherKey", [](AboutTest&) {}, true, {}, {}},
       {"PathStartsThatProgram",
        [exe](AboutTest& t) {
          t.Put("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH", kRegString, "C:\\msinfo.exe");
@@ -124,7 +125,14 @@ TEST_F(AboutTest, SystemInformationProgram) {
     shell_.Started.clear();
     shell_.Messages.clear();
     shell_.StartSucceeds = c.StartSucceeds;
+    shell_.SystemReports.clear();
+    // The report first, always; the system's program one button further.
     about_.cmdSysInfo_Click();
+    ASSERT_EQ(shell_.SystemReports.size(), 1u);
+    EXPECT_EQ(shell_.SystemReports[0].rfind("MXV316 Configtool ", 0), 0u);
+    EXPECT_TRUE(shell_.Started.empty());
+    EXPECT_EQ(static_cast<bool>(shell_.MoreSystemInfo), std::string(c.Name) != "NeitherKey");
+    if (shell_.MoreSystemInfo) shell_.MoreSystemInfo();
     EXPECT_EQ(shell_.Started, c.Started);
     Texts shown;
     for (const auto& m : shell_.Messages) {

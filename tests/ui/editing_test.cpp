@@ -521,12 +521,13 @@ TEST_F(EditingTest, OnlyTheRightButtonOpensTheContextMenu) {
 }
 
 TEST_F(EditingTest, TheListCannotBeChangedByTyping) {
+  // Delete without a selection is the list's own key (0) and removes nothing.
   struct {
     int Key;
     int Shift;
     int Becomes;
-  } cases[] = {{46, 0, 27}, {8, 0, 27}, {9, 2, 27},  {46, 1, 27}, {9, 0, 9},
-               {9, 1, 9},   {9, 3, 9},  {37, 0, 37}, {65, 0, 65}, {67, 2, 67}};
+  } cases[] = {{46, 0, 0}, {8, 0, 27}, {9, 2, 27},  {46, 1, 27}, {9, 0, 9},
+               {9, 1, 9},  {9, 3, 9},  {37, 0, 37}, {65, 0, 65}, {67, 2, 67}};
   const std::string view = ViewText();
   for (const auto& c : cases) {
     int key = c.Key;

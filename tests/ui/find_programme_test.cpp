@@ -39,8 +39,9 @@ TEST_F(FindProgrammeTest, TheFileMenuEntryOpensTheSearch) {
   ASSERT_NE(at, entries.end());
   EXPECT_EQ(*(at - 1), &form->mPlanCheck);
   EXPECT_EQ(form->mFindProgramme.Shortcut, "Ctrl+F");
-  const std::pair<int, const char*> captions[] = {
-      {kEnglish, "Find programme"}, {kGerman, "Programm suchen"}, {kCzech, "Find programme"}};
+  const std::pair<int, const char*> captions[] = {{kEnglish, "Find programme\u2026"},
+                                                  {kGerman, "Programm suchen\u2026"},
+                                                  {kCzech, "Find programme\u2026"}};
   for (const auto& [language, caption] : captions) {
     form->mLng_Click(language);
     EXPECT_EQ(form->mFindProgramme.Caption, caption) << language;

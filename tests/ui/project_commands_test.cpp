@@ -86,9 +86,10 @@ class ProjectCommandTest : public FormTest {
   std::string Path(const std::string& name = "site.cfg") const {
     return (fs::path(program.Path()) / name).string();
   }
+  // Save As: the name is asked for even when the plan has its project file.
   void Save(const std::string& path) {
     shell.Files.push_back(path);
-    form->mSPrj_Click();
+    form->mSPrjAs_Click();
   }
   void Open(const std::string& path) {
     shell.Files.push_back(path);

@@ -62,9 +62,11 @@ TEST_F(StartupTest, EveryReachableMenuEntryHasAHandler) {
   for (const MenuItem* menu : reachable) {
     for (const MenuItem* child : menu->Children) walk(*child);
   }
-  // The File menu's ten, Undo and Redo, both steps, three languages, help and
-  // about, and the view's four and the help pop-up's one.
-  EXPECT_EQ(walked.size(), 10u + 2u + 2u + 3u + 2u + 4u + 1u) << ::testing::PrintToString(walked);
+  // The File menu's eleven and its recent projects' "Clear list", Undo and
+  // Redo, both steps, three languages, help and about, and the view's four and
+  // the help pop-up's one.
+  EXPECT_EQ(walked.size(), 11u + 1u + 2u + 2u + 3u + 2u + 4u + 1u)
+      << ::testing::PrintToString(walked);
 }
 
 TEST_F(StartupTest, FillsTheInputListsAndShowsTheDisabledFreeEntry) {
@@ -262,7 +264,7 @@ class LanguageSwitchTest : public FormTest {
     ASSERT_TRUE(form->Form_Load());
   }
   // Remembers every language the form stores.
-  struct RecordedLanguages : LanguageStore {
+  struct RecordedLanguages : FixedSettingsStore {
     int ReadStoredLanguage() override { return Stored; }
     void SaveLanguage(int index) override { Saved.push_back(index); }
     int Stored = 1;
@@ -293,15 +295,18 @@ TEST_F(LanguageSwitchTest, GermanTextsEverywhere) {
   }
   const std::pair<const MenuItem*, const char*> menus[] = {
       {&form->mFile, "Datei"},
-      {&form->mLPrj, "\u00D6ffnen Project"},
+      // An entry that opens a dialog ends in "…".
+      {&form->mLPrj, "\u00D6ffnen Project\u2026"},
+      {&form->mRecentMain, "Zuletzt verwendete Projekte"},
       {&form->mSPrj, "Speichern Project"},
-      {&form->mOpen, "\u00D6ffnen MXV - Hex - Datei"},
-      {&form->mSave, "Speichern MXV - Hex - Datei"},
+      {&form->mSPrjAs, "Projekt speichern unter\u2026"},
+      {&form->mOpen, "\u00D6ffnen MXV - Hex - Datei\u2026"},
+      {&form->mSave, "Speichern MXV - Hex - Datei\u2026"},
       {&form->mPlanCheck, "Kanalplan pr\u00FCfen"},
-      {&form->mFindProgramme, "Programm suchen"},
+      {&form->mFindProgramme, "Programm suchen\u2026"},
       {&form->mPlanFromProgrammes, "Plan aus Programmen\u2026"},
-      {&form->mExp, "Exportieren nach RichTextFile"},
-      {&form->mPrint2, "Drucken"},
+      {&form->mExp, "Exportieren nach RichTextFile\u2026"},
+      {&form->mPrint2, "Drucken\u2026"},
       {&form->mEnd, "Beenden"},
       {&form->mRMain, "Frequenzraster"},
       {&form->mLngMain, "Sprache"},
@@ -310,7 +315,7 @@ TEST_F(LanguageSwitchTest, GermanTextsEverywhere) {
       {&form->mLng[2], "Czech"},
       {&form->mAbout, "?"},
       {&form->mHHelp, "Hilfe"},
-      {&form->mHAbout, "Info"}};
+      {&form->mHAbout, "Info\u2026"}};
   for (const auto& [item, caption] : menus) EXPECT_EQ(item->Caption, caption) << item->Name;
   EXPECT_EQ(form->mRMxv[0].Caption, "A");
   EXPECT_EQ(form->mRMxv[1].Caption, "MXV316");
