@@ -370,9 +370,11 @@ void MainWindow::WatchLists() {
     QStringList paths;
     for (const std::string& folder : {form_.Lists().Bundled, form_.Lists().User}) {
       if (folder.empty()) continue;
-      QString path = QString::fromUtf8(folder);
-      // The user's folder may come only with the first import: its parent tells.
-      if (!QFileInfo(path).isDir()) path = QFileInfo(path).absolutePath();
+      // The user's folder may come only with the first import, its parents
+      // too: the nearest folder that is there tells when it comes.
+      QString path = QFileInfo(QString::fromUtf8(folder)).absoluteFilePath();
+      while (!QFileInfo(path).isDir() && QFileInfo(path).absolutePath() != path)
+        path = QFileInfo(path).absolutePath();
       if (QFileInfo(path).isDir()) paths << path;
     }
     const QStringList watched = listsWatcher_->directories();

@@ -1190,7 +1190,8 @@ TEST(ListsFolderTest, AListImportedMeanwhileShowsWithoutARestart) {
   test::BundledWindow w;
   WorkFolder own;
   test::WindowStart start;
-  start.UserLists = own.Sub("lists");
+  // The user's folder and its parent come only with the first import.
+  start.UserLists = own.Path() + "/share/lists";
   ASSERT_NO_FATAL_FAILURE(test::StartWindowOnBundledData(w, start));
   MainWindow& window = w.Window();
   FrmMain& form = window.Form();
@@ -1200,7 +1201,7 @@ TEST(ListsFolderTest, AListImportedMeanwhileShowsWithoutARestart) {
   QComboBox* satellites = window.ListFor(form.cbxSat[1]);
   const int astraBefore = satellites->findText(QStringLiteral("Astra 19.2E"));
 
-  own.Write("lists/AAA Test 1.0E.txt", "10744\tH\t22000\t5/6\tDVB-S QPSK\r\n\tTest One\r\n");
+  own.Write("share/lists/AAA Test 1.0E.txt", "10744\tH\t22000\t5/6\tDVB-S QPSK\r\n\tTest One\r\n");
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return satellites->findText(QStringLiteral("AAA Test 1.0E")) >= 0; }, 5000));
   const int astra = satellites->findText(QStringLiteral("Astra 19.2E"));
