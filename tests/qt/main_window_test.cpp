@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -1081,10 +1082,13 @@ TEST_F(MainWindowTest, RecentProjectsAndTheWindowsPlaceOutliveTheRun) {
     w.Trigger(Form().mSPrjAs);
   }
   ASSERT_TRUE(window->ActionFor(Form().mRecentMain)->isEnabled());
-  EXPECT_EQ(window->ActionFor(Form().mRecent[0])->text().toStdString(),
-            "&1 " + files.Path() + "/b.cfg");
-  EXPECT_EQ(window->ActionFor(Form().mRecent[1])->text().toStdString(),
-            "&2 " + files.Path() + "/a&&b.cfg");
+  // Full paths, as the system writes them.
+  const auto shown = [&](const std::string& name) {
+    return QDir::toNativeSeparators(QString::fromStdString(files.Path() + "/" + name))
+        .toStdString();
+  };
+  EXPECT_EQ(window->ActionFor(Form().mRecent[0])->text().toStdString(), "&1 " + shown("b.cfg"));
+  EXPECT_EQ(window->ActionFor(Form().mRecent[1])->text().toStdString(), "&2 " + shown("a&&b.cfg"));
   std::filesystem::remove(files.Path() + "/a&b.cfg");
   // The place is kept as the window ends: its normal rectangle and its state.
   const QRect normal = window->geometry();
@@ -1102,7 +1106,7 @@ TEST_F(MainWindowTest, RecentProjectsAndTheWindowsPlaceOutliveTheRun) {
   window = &w.Window();
   EXPECT_TRUE(window->isMaximized());
   EXPECT_EQ(window->ActionFor(Form().mRecent[1])->text().toStdString(),
-            "&2 " + files.Path() + "/a&&b.cfg (not found)");
+            "&2 " + shown("a&&b.cfg") + " (not found)");
   w.Trigger(Form().mRecent[0]);
   EXPECT_EQ(UsedSlots(Form()), 2);
   EXPECT_EQ(window->windowTitle().toStdString(), "b.cfg \u2013 Tallbrook\u00AE MXV316");
