@@ -37,9 +37,8 @@ char ScanPolarisation(std::string_view v) {
     constexpr std::uint64_t kLower = 0x2020202020202020;
     const std::uint64_t head = Word(v.data()) | kLower;
     const std::uint64_t tail = Word(v.data() + v.size() - 8) | kLower;
-    const bool horizontal =
-        (v.size() == 10) & (head == Word("horizont")) & (tail == Word("rizontal"));
-    const bool vertical = (v.size() == 8) & (head == Word("vertical"));
+    const bool horizontal = v.size() == 10 && head == Word("horizont") && tail == Word("rizontal");
+    const bool vertical = v.size() == 8 && head == Word("vertical");
     return static_cast<char>(horizontal * 'H' + vertical * 'V');
   }
   // The length tells the one name a shorter value can be.
@@ -231,8 +230,8 @@ inline ScanKey KeyOf(const char*& p, const char* end) {
   const KeyPattern& k = kKeyPatterns[slot];
   // Longer than the name, so that the name's bytes are the line's.
   if (static_cast<std::size_t>(end - p) <= k.Size) return ScanKey::kNone;
-  const bool same = ((Word(p) | Word(k.HeadCase.data())) == Word(k.Head.data())) &
-                    ((Word(p + k.Size - 8) | Word(k.TailCase.data())) == Word(k.Tail.data()));
+  const bool same = (Word(p) | Word(k.HeadCase.data())) == Word(k.Head.data()) &&
+                    (Word(p + k.Size - 8) | Word(k.TailCase.data())) == Word(k.Tail.data());
   if (!same) return ScanKey::kNone;
   const char* q = p + k.Size;
   while (q < end && IsLineBlank(*q)) ++q;

@@ -39,9 +39,10 @@ std::optional<std::size_t> Collector::Add(RawTransponder& raw) {
     if (repeats_) return seen - 1;
     Skip(what() + ": duplicate of an earlier entry");
   } else {
-    source_.Transponders.emplace_back(static_cast<int>(mhz), raw.Polarisation,
-                                      std::move(raw.SymbolRate), std::move(raw.Fec),
-                                      std::move(raw.SystemModulation));
+    // Braces: clang before 16 builds no aggregate from parentheses.
+    source_.Transponders.push_back(
+        ImportedTransponder{static_cast<int>(mhz), raw.Polarisation, std::move(raw.SymbolRate),
+                            std::move(raw.Fec), std::move(raw.SystemModulation)});
     seen = source_.Transponders.size();
     return seen - 1;
   }
