@@ -1217,5 +1217,23 @@ TEST(ListsFolderTest, AListImportedMeanwhileShowsWithoutARestart) {
   EXPECT_TRUE(w.Dialogs.Messages.empty()) << w.Dialogs.LastText();
 }
 
+// The plan check follows every change, Undo and Redo included (chosen from
+// the menu: the plan check window, not the main window, has the keys now).
+TEST_F(MainWindowTest, ThePlanCheckFollowsUndoAndRedo) {
+  w.Trigger(Form().mPlanCheck);
+  PlanCheckWindow* check = w.Composed->Shell().PlanCheck();
+  ASSERT_NE(check, nullptr);
+  const QByteArray empty = check->Svg();
+  ASSERT_NO_FATAL_FAILURE(AddTwoAstraChannels(*window));
+  const QByteArray planned = check->Svg();
+  EXPECT_NE(planned, empty);
+  for (int k = 0; k < 3; ++k) w.Trigger(Form().mUndo);
+  EXPECT_TRUE(ChannelTableIsEmpty(Form().State().Plan.Table));
+  EXPECT_EQ(check->Svg(), empty);
+  for (int k = 0; k < 3; ++k) w.Trigger(Form().mRedo);
+  EXPECT_EQ(UsedSlots(Form()), 2);
+  EXPECT_EQ(check->Svg(), planned);
+}
+
 }  // namespace
 }  // namespace mxv
