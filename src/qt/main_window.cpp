@@ -3,9 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -360,41 +361,42 @@ bool MainWindow::Load() {
   return loaded && !ended_;
 }
 
+// The lists' folders are looked at every moment rather than watched: a
+// listing costs little, a folder that is not there yet (the user's, before the
+// first import) needs no watching of its parents, and the system's change
+// notices differ from platform to platform. The lists are read again only when
+// a file came, went or changed.
 void MainWindow::WatchLists() {
-  if (listsWatcher_ != nullptr) return;
-  listsWatcher_ = new QFileSystemWatcher(this);
-  listsTimer_.setSingleShot(true);
-  // An import writes a list and its sidecars in a burst: one reading after it.
-  listsTimer_.setInterval(300);
-  const auto watch = [this] {
-    QStringList paths;
-    for (const std::string& folder : {form_.Lists().Bundled, form_.Lists().User}) {
-      if (folder.empty()) continue;
-      // The user's folder may come only with the first import, its parents
-      // too: the nearest folder that is there tells when it comes.
-      QString path = QFileInfo(QString::fromUtf8(folder)).absoluteFilePath();
-      while (!QFileInfo(path).isDir() && QFileInfo(path).absolutePath() != path)
-        path = QFileInfo(path).absolutePath();
-      if (QFileInfo(path).isDir()) paths << path;
-    }
-    const QStringList watched = listsWatcher_->directories();
-    for (const QString& path : paths) {
-      if (!watched.contains(path)) listsWatcher_->addPath(path);
-    }
-  };
-  watch();
-  connect(listsWatcher_, &QFileSystemWatcher::directoryChanged, this, [this, watch] {
-    watch();
-    listsTimer_.start();
-  });
+  if (listsTimer_.isActive()) return;
+  listsSeen_ = ListsSignature();
+  listsTimer_.setInterval(1500);
   connect(&listsTimer_, &QTimer::timeout, this, [this] {
-    // Never within another event or under a modal dialog, whose plan would go stale.
-    if (form_.InUserEvent() || QApplication::activeModalWidget() != nullptr) {
-      listsTimer_.start();
-      return;
-    }
+    // Never within another event or under a modal dialog, whose plan would go
+    // stale: the next look finds the change still there.
+    if (form_.InUserEvent() || QApplication::activeModalWidget() != nullptr) return;
+    QString now = ListsSignature();
+    if (now == listsSeen_) return;
+    listsSeen_ = std::move(now);
     Forward([this] { form_.ListsChanged(); });
   });
+  listsTimer_.start();
+}
+
+QString MainWindow::ListsSignature() const {
+  QString signature;
+  for (const std::string& folder : {form_.Lists().Bundled, form_.Lists().User}) {
+    if (!folder.empty()) {
+      const QFileInfoList entries =
+          QDir(QString::fromUtf8(folder)).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+      for (const QFileInfo& entry : entries) {
+        signature += entry.fileName() + QLatin1Char('\t') + QString::number(entry.size()) +
+                     QLatin1Char('\t') + QString::number(entry.lastModified().toMSecsSinceEpoch()) +
+                     QLatin1Char('\n');
+      }
+    }
+    signature += QLatin1Char('\f');  // the folders apart
+  }
+  return signature;
 }
 
 void MainWindow::OpenFile(const std::string& path) {

@@ -15,7 +15,6 @@
 #include "ui/frm_main.h"
 
 class QAction;
-class QFileSystemWatcher;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -45,8 +44,8 @@ class MainWindow : public QMainWindow {
   MainWindow& operator=(const MainWindow&) = delete;
 
   // The form's Load; false when the program must end (its message was shown).
-  // From then on the lists' folders are watched: a list imported meanwhile
-  // shows without a restart.
+  // From then on the lists' folders are looked at every moment: a list
+  // imported meanwhile shows without a restart.
   bool Load();
   // Opens a file named on the command line, or dropped on the window, as
   // "Load Project" (a .cfg file) or the device file load does.
@@ -154,10 +153,13 @@ class MainWindow : public QMainWindow {
   std::array<DropDownList*, kLnbCount> cbxSat_{};
   std::array<DropDownList*, kLnbCount> cbxSatBd_{};
   QTimer tmr_;
-  // The folders of transponder lists, read again a moment after they change.
-  QFileSystemWatcher* listsWatcher_ = nullptr;
+  // The folders of transponder lists, looked at now and then; read again when
+  // their files changed.
   QTimer listsTimer_;
+  QString listsSeen_;
   void WatchLists();
+  // Each list folder's files with their sizes and times.
+  QString ListsSignature() const;
 
   std::unordered_map<const Control*, QWidget*> widgets_;
   std::unordered_map<const QWidget*, Control> applied_;
