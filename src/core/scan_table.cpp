@@ -230,8 +230,11 @@ inline ScanKey KeyOf(const char*& p, const char* end) {
   const KeyPattern& k = kKeyPatterns[slot];
   // Longer than the name, so that the name's bytes are the line's.
   if (static_cast<std::size_t>(end - p) <= k.Size) return ScanKey::kNone;
-  const bool same = (Word(p) | Word(k.HeadCase.data())) == Word(k.Head.data()) &&
-                    (Word(p + k.Size - 8) | Word(k.TailCase.data())) == Word(k.Tail.data());
+  // Both words compared without a branch between them: keys are read by the
+  // thousand, and which one a line holds is no pattern a predictor learns.
+  const int head = (Word(p) | Word(k.HeadCase.data())) == Word(k.Head.data());
+  const int tail = (Word(p + k.Size - 8) | Word(k.TailCase.data())) == Word(k.Tail.data());
+  const bool same = (head & tail) != 0;
   if (!same) return ScanKey::kNone;
   const char* q = p + k.Size;
   while (q < end && IsLineBlank(*q)) ++q;
