@@ -20,6 +20,7 @@ using import_reading::KiloText;
 using import_reading::ParseCount;
 using import_reading::RawTransponder;
 using import_reading::SameLetters;
+using import_reading::Upper;
 
 inline std::uint64_t Word(const char* p) {
   std::uint64_t w;
@@ -119,12 +120,6 @@ std::string SystemModulationOf(std::string_view system, std::string_view modulat
   return sm;
 }
 
-std::string UpperText(std::string_view s) {
-  std::string out(s.size(), '\0');
-  PutUpper(s.data(), s.size(), out.data());
-  return out;
-}
-
 // The symbol rate and the system and modulation columns of the block before,
 // kept with the values they were made from: the blocks of a table mostly
 // share them, and a copy costs less than making them again.
@@ -157,7 +152,7 @@ RawTransponder RawOf(const ScanBlock& block, LastColumns& last) {
       block.Frequency.empty() ? std::nullopt : ParseCount(block.Frequency),
       ScanPolarisation(block.Polarisation),
       last.SymbolRate(block.SymbolRate),
-      UpperText(block.Fec),
+      Upper(block.Fec),
       last.SystemModulation(block.System, block.Modulation),
   };
 }
@@ -252,13 +247,10 @@ bool ForEachScanBlock(std::string_view bytes, Finish&& finish) {
   bool anyBlock = false;
   int lineNumber = 0;
   LineFeeds feeds(bytes);
-  const char* next = bytes.data();
-  const char* const end = next + bytes.size();
-  while (next < end) {
+  for (std::string_view line; feeds.NextLine(line);) {
     // The line [p, e).
-    const char* p = next;
-    const char* e = feeds.Next();
-    next = e < end ? e + 1 : end;
+    const char* p = line.data();
+    const char* e = p + line.size();
     ++lineNumber;
     while (p < e && IsLineBlank(*p)) ++p;
     if (p == e) continue;

@@ -226,12 +226,7 @@ struct TransponderCatalogue::SatelliteIndex {
     // found together, and such a line costs no more than its first byte.
     const std::string_view bytes = Bytes;
     LineFeeds feeds(bytes);
-    const char* next = bytes.data();
-    const char* const end = next + bytes.size();
-    while (next < end) {
-      const char* const lf = feeds.Next();
-      const std::string_view line(next, static_cast<std::size_t>(lf - next));
-      next = lf < end ? lf + 1 : end;
+    for (std::string_view line; feeds.NextLine(line);) {
       if (IsTransponderLine(line)) SortLine(line, Groups);
     }
     GroupsBuilt = true;

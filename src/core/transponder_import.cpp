@@ -39,10 +39,9 @@ std::optional<std::size_t> Collector::Add(RawTransponder& raw) {
     if (repeats_) return seen - 1;
     Skip(what() + ": duplicate of an earlier entry");
   } else {
-    // Braces: clang before 16 builds no aggregate from parentheses.
-    source_.Transponders.push_back(
-        ImportedTransponder{static_cast<int>(mhz), raw.Polarisation, std::move(raw.SymbolRate),
-                            std::move(raw.Fec), std::move(raw.SystemModulation)});
+    source_.Transponders.push_back({static_cast<int>(mhz), raw.Polarisation,
+                                    std::move(raw.SymbolRate), std::move(raw.Fec),
+                                    std::move(raw.SystemModulation)});
     seen = source_.Transponders.size();
     return seen - 1;
   }

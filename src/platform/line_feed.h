@@ -24,6 +24,17 @@ class LineFeeds {
     if (size_ > 0) mask_ = MaskAt(0);
   }
 
+  // The next line, without its line feed; false after the last. A text's last
+  // line feed ends its last line: no empty line follows it.
+  bool NextLine(std::string_view& line) {
+    if (lineStart_ == data_ + size_) return false;
+    const char* const feed = Next();
+    line = std::string_view(lineStart_, static_cast<std::size_t>(feed - lineStart_));
+    lineStart_ = feed == data_ + size_ ? feed : feed + 1;
+    return true;
+  }
+
+ private:
   // The next line feed, in order; the text's end when there is none left.
   const char* Next() {
     while (mask_ == 0) {
@@ -36,7 +47,6 @@ class LineFeeds {
     return data_ + at;
   }
 
- private:
   // A bit for each line feed among the 64 bytes from pos (fewer at the end).
   std::uint64_t MaskAt(std::size_t pos) const {
     const char* const p = data_ + pos;
@@ -80,7 +90,8 @@ class LineFeeds {
 
   const char* data_;
   std::size_t size_;
-  std::size_t chunk_ = 0;  // where the 64 bytes of mask_ start
+  const char* lineStart_ = data_;  // where the line NextLine hands out next starts
+  std::size_t chunk_ = 0;          // where the 64 bytes of mask_ start
   std::uint64_t mask_ = 0;
 };
 
