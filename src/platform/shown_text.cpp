@@ -5,8 +5,6 @@
 namespace mxv {
 namespace {
 
-constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // "…"
-
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // The length of the character at pos: its lead byte and the continuation

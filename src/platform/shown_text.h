@@ -6,6 +6,9 @@
 
 namespace mxv {
 
+// "…": where a text is cut short, and the end of a menu entry that opens a dialog.
+inline constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+
 // The most characters of a file's text that one message shows.
 inline constexpr std::size_t kShownTextLength = 200;
 

@@ -400,12 +400,10 @@ void Bring(HelpWindow& window) {
     if (screen != nullptr) {
       const QRect free = screen->availableGeometry();
       // Its frame is not there yet; a title bar and borders take about this much.
-      const QSize frame(16, 40);
+      const QRect room = free.adjusted(0, 0, -16, -40);
       QRect wanted(window.pos(), window.size());
-      wanted.setSize(wanted.size().boundedTo(free.size() - frame));
-      if (!window.testAttribute(Qt::WA_Moved)) wanted.moveCenter(free.center());
-      const QRect placed =
-          FitOnScreen(wanted, free.adjusted(0, 0, -frame.width(), -frame.height()));
+      if (!window.testAttribute(Qt::WA_Moved)) wanted.moveCenter(room.center());
+      const QRect placed = FitOnScreen(wanted, room);
       window.resize(placed.size());
       window.move(placed.topLeft());
     }

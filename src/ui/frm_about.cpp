@@ -19,6 +19,12 @@ constexpr std::uint32_t kSysInfoAccess = 0x2003F;
 constexpr std::size_t kValueBuffer = 1024;
 constexpr std::uint32_t kPredefinedRootBase = 0x80000000u;
 constexpr std::uint32_t kHkeyLocalMachineHandle = kPredefinedRootBase + 2;
+// Where the system names its information program: the program itself, or
+// the folder that holds MSINFO32.EXE.
+constexpr const char* kSysInfoPathKey = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+constexpr const char* kSysInfoPathValue = "PATH";
+constexpr const char* kSysInfoFolderKey = "SOFTWARE\\Microsoft\\Shared Tools Location";
+constexpr const char* kSysInfoFolderValue = "MSINFO";
 
 }  // namespace
 
@@ -71,10 +77,8 @@ std::string FrmAbout::ProgramReport() const {
 
 bool FrmAbout::SysInfoProgramKnown() {
   std::string value;
-  return GetKeyValue(kHkeyLocalMachineHandle, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH",
-                     value) ||
-         GetKeyValue(kHkeyLocalMachineHandle, "SOFTWARE\\Microsoft\\Shared Tools Location",
-                     "MSINFO", value);
+  return GetKeyValue(kHkeyLocalMachineHandle, kSysInfoPathKey, kSysInfoPathValue, value) ||
+         GetKeyValue(kHkeyLocalMachineHandle, kSysInfoFolderKey, kSysInfoFolderValue, value);
 }
 
 void FrmAbout::cmdSysInfo_Click() {
@@ -85,8 +89,7 @@ void FrmAbout::cmdSysInfo_Click() {
 
 void FrmAbout::StartSysInfo() {
   std::string command;
-  if (GetKeyValue(kHkeyLocalMachineHandle, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH",
-                  command)) {
+  if (GetKeyValue(kHkeyLocalMachineHandle, kSysInfoPathKey, kSysInfoPathValue, command)) {
     // The stored path is started as a program of its own, never through a
     // command shell, so nothing in it can act as a command.
     if (command.empty() || !shell_.StartProgram(command)) {
@@ -95,8 +98,7 @@ void FrmAbout::StartSysInfo() {
     return;
   }
   std::string folder;
-  if (GetKeyValue(kHkeyLocalMachineHandle, "SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO",
-                  folder)) {
+  if (GetKeyValue(kHkeyLocalMachineHandle, kSysInfoFolderKey, kSysInfoFolderValue, folder)) {
     const std::string program = JoinPath(folder, "MSINFO32.EXE");
     if (FileExists(program) && shell_.StartProgram(program)) return;
   }

@@ -6,6 +6,7 @@
 #include "core/transponder_store.h"
 #include "platform/cp1252.h"
 #include "platform/files.h"
+#include "platform/shown_text.h"
 #include "ui/key_codes.h"
 #include "ui/messages.h"
 
@@ -15,7 +16,6 @@ namespace {
 constexpr const char* kSansSerif = "MS Sans Serif";
 constexpr double kLabelFontSize = 9.75;
 constexpr int kSettingsGap = 500;
-constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 
 int Round(double v) { return static_cast<int>(std::lround(v)); }
 

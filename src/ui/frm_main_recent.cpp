@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/paths.h"
+#include "platform/shown_text.h"
 #include "ui/frm_main.h"
 
 namespace mxv {
@@ -27,7 +28,7 @@ std::string RecentCaption(std::size_t index, const std::string& path) {
     while (cut < shown.size() && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) ++cut;
     std::size_t keep = 20;
     while (keep > 0 && (static_cast<unsigned char>(shown[keep]) & 0xC0) == 0x80) --keep;
-    shown = shown.substr(0, keep) + "\xE2\x80\xA6" + shown.substr(cut);
+    shown = shown.substr(0, keep) + std::string(kEllipsis) + shown.substr(cut);
   }
   std::string caption = "&" + std::to_string(index + 1) + " ";
   for (const char c : shown) {

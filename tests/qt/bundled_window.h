@@ -9,9 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "core/channel_table.h"
 #include "platform/program_folder.h"
 #include "platform/registry_store.h"
 #include "qt/main_window.h"
+#include "qt/mirror_widgets.h"
 #include "qt/window_composition.h"
 #include "qt_app.h"
 #include "scripted_dialogs.h"
@@ -74,6 +76,24 @@ inline void StartWindowOnBundledData(BundledWindow& w, const WindowStart& start 
   w.Composed = std::make_unique<ComposedWindow>(setup, w.Dialogs);
   ASSERT_TRUE(w.Composed->Start(start.File)) << w.Dialogs.LastText();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.Window()));
+}
+
+// Astra 19.2E on LNB 1 and two slots on its transponders, through the widgets.
+inline void ComposeAPlan(MainWindow& window) {
+  FrmMain& form = window.Form();
+  auto* satellites = window.ListFor(form.cbxSat[0]);
+  const int astra = satellites->findText(QStringLiteral("Astra 19.2E"));
+  ASSERT_GE(astra, 0);
+  satellites->setCurrentIndex(astra);
+  emit satellites->activated(astra);
+  auto* inputs = window.ListFor(form.cbxInFreq);
+  for (int k = 1; k <= 2; ++k) {
+    ASSERT_GT(inputs->count(), k);
+    inputs->setCurrentIndex(k);
+    emit inputs->activated(k);
+    QTest::mouseClick(window.WidgetFor(form.cmdAdd), Qt::LeftButton);
+  }
+  ASSERT_FALSE(ChannelTableIsEmpty(form.State().Plan.Table));
 }
 
 }  // namespace mxv::test

@@ -25,24 +25,6 @@
 namespace mxv::test {
 namespace {
 
-// Astra 19.2E on LNB 1 and two slots on its transponders, through the widgets.
-void ComposeAPlan(MainWindow& window) {
-  FrmMain& form = window.Form();
-  DropDownList* satellites = window.ListFor(form.cbxSat[0]);
-  const int astra = satellites->findText(QStringLiteral("Astra 19.2E"));
-  ASSERT_GE(astra, 0);
-  satellites->setCurrentIndex(astra);
-  emit satellites->activated(astra);
-  DropDownList* inputs = window.ListFor(form.cbxInFreq);
-  for (int k = 1; k <= 2; ++k) {
-    ASSERT_GT(inputs->count(), k);
-    inputs->setCurrentIndex(k);
-    emit inputs->activated(k);
-    QTest::mouseClick(window.WidgetFor(form.cmdAdd), Qt::LeftButton);
-  }
-  ASSERT_FALSE(ChannelTableIsEmpty(form.State().Plan.Table));
-}
-
 class ComposedWindowTest : public ::testing::Test {
  protected:
   void Start(const WindowStart& start = {}) {

@@ -48,6 +48,7 @@ namespace {
 
 using test::AsShown;
 using test::BundledWindow;
+using test::ComposeAPlan;
 using test::ScriptedDialogs;
 using test::WaitFor;
 using test::WorkFolder;
@@ -968,22 +969,6 @@ TEST(MainWindowProjectTest, LoadsAProjectWithInputsTheConverterLacks) {
   EXPECT_NE(files.Read("plan.rtf").find("LNB255 "), std::string::npos);
 }
 
-// Astra 19.2E on LNB 1 and its second and third transponders on Ch1 and Ch2.
-void AddTwoAstraChannels(MainWindow& window) {
-  FrmMain& form = window.Form();
-  QComboBox* satellites = window.ListFor(form.cbxSat[0]);
-  const int astra = satellites->findText(QStringLiteral("Astra 19.2E"));
-  ASSERT_GE(astra, 0);
-  satellites->setCurrentIndex(astra);
-  emit satellites->activated(astra);
-  QComboBox* inputs = window.ListFor(form.cbxInFreq);
-  for (int k = 1; k <= 2; ++k) {
-    inputs->setCurrentIndex(k);
-    emit inputs->activated(k);
-    QTest::mouseClick(window.WidgetFor(form.cmdAdd), Qt::LeftButton);
-  }
-}
-
 int UsedSlots(const FrmMain& form) {
   int used = 0;
   for (const ChannelEntry& e : form.State().Plan.Table) used += e.InUse() ? 1 : 0;
@@ -1005,7 +990,7 @@ TEST_F(MainWindowTest, TheFileMenuHasTheDesktopKeysAndSaveWritesTheProjectItCame
     EXPECT_TRUE(window->ActionFor(*item)->text().endsWith(QChar(0x2026))) << item->Name;
   EXPECT_FALSE(window->ActionFor(Form().mSPrj)->text().endsWith(QChar(0x2026)));
 
-  ASSERT_NO_FATAL_FAILURE(AddTwoAstraChannels(*window));
+  ASSERT_NO_FATAL_FAILURE(ComposeAPlan(*window));
   WorkFolder files;
   // No name yet: Ctrl+S asks for one, as Save As does.
   dialogs.Files = {files.Path() + "/anlage1"};
@@ -1023,7 +1008,7 @@ TEST_F(MainWindowTest, TheFileMenuHasTheDesktopKeysAndSaveWritesTheProjectItCame
   EXPECT_EQ(window->windowTitle().toStdString(), "anlage1.cfg \u2013 Tallbrook\u00AE MXV316");
 
   // Ctrl+Q asks about a changed plan first; Cancel keeps the program running.
-  ASSERT_NO_FATAL_FAILURE(AddTwoAstraChannels(*window));
+  ASSERT_NO_FATAL_FAILURE(ComposeAPlan(*window));
   dialogs.Messages.clear();
   dialogs.Answers = {MsgAnswer::kCancel};
   QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
@@ -1036,7 +1021,7 @@ TEST_F(MainWindowTest, TheFileMenuHasTheDesktopKeysAndSaveWritesTheProjectItCame
 TEST_F(MainWindowTest, TheChannelListTakesUpDownDeleteAndEnter) {
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-  ASSERT_NO_FATAL_FAILURE(AddTwoAstraChannels(*window));
+  ASSERT_NO_FATAL_FAILURE(ComposeAPlan(*window));
   QPlainTextEdit* view = window->ListView();
   QComboBox* channels = List(Form().cbxUCh);
   ClickViewLine("Ch1");
@@ -1073,7 +1058,7 @@ TEST_F(MainWindowTest, TheChannelListTakesUpDownDeleteAndEnter) {
 }
 
 TEST_F(MainWindowTest, RecentProjectsAndTheWindowsPlaceOutliveTheRun) {
-  ASSERT_NO_FATAL_FAILURE(AddTwoAstraChannels(*window));
+  ASSERT_NO_FATAL_FAILURE(ComposeAPlan(*window));
   WorkFolder files;
   // Nothing yet: the submenu is there, but off.
   EXPECT_FALSE(window->ActionFor(Form().mRecentMain)->isEnabled());
@@ -1199,7 +1184,7 @@ TEST(ListsFolderTest, AListImportedMeanwhileShowsWithoutARestart) {
   ASSERT_NO_FATAL_FAILURE(test::StartWindowOnBundledData(w, start));
   MainWindow& window = w.Window();
   FrmMain& form = window.Form();
-  ASSERT_NO_FATAL_FAILURE(AddTwoAstraChannels(window));
+  ASSERT_NO_FATAL_FAILURE(ComposeAPlan(window));
   const std::string view = window.ListView()->toPlainText().toStdString();
   const bool couldUndo = window.ActionFor(form.mUndo)->isEnabled();
   QComboBox* satellites = window.ListFor(form.cbxSat[1]);
@@ -1224,7 +1209,7 @@ TEST_F(MainWindowTest, ThePlanCheckFollowsUndoAndRedo) {
   PlanCheckWindow* check = w.Composed->Shell().PlanCheck();
   ASSERT_NE(check, nullptr);
   const QByteArray empty = check->Svg();
-  ASSERT_NO_FATAL_FAILURE(AddTwoAstraChannels(*window));
+  ASSERT_NO_FATAL_FAILURE(ComposeAPlan(*window));
   const QByteArray planned = check->Svg();
   EXPECT_NE(planned, empty);
   for (int k = 0; k < 3; ++k) w.Trigger(Form().mUndo);
