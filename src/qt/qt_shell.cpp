@@ -38,6 +38,7 @@
 #include "qt/modal_dialogs.h"
 #include "qt/plan_check_window.h"
 #include "qt/plan_from_programmes_dialog.h"
+#include "qt/window_font.h"
 #include "qt/window_place.h"
 #include "ui/controls.h"
 
@@ -363,9 +364,11 @@ QString SystemReport() {
                 .arg(screen == QGuiApplication::primaryScreen() ? QStringLiteral(", primary")
                                                                 : QString());
   }
-  text += FontLine("of the window", QApplication::font());
-  text += FontLine("of the lists", QFont(QStringLiteral("Courier New")));
-  text += FontLine("of the labels", QFont(QStringLiteral("MS Sans Serif")));
+  // The fonts the window really draws with, and the one a printout asks for.
+  text += FontLine("of the window", WindowFont());
+  text += FontLine("of the menus", MenuFont());
+  text += FontLine("of the channel list", ListFont());
+  text += FontLine("of the printout", QFont(QString::fromLatin1(kPrintFontName)));
   return text;
 }
 

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kPrinterDialogFlags = 264;  // a device context (256), no page range (8)
 constexpr int kPrintFontSize = 10;
-constexpr const char* kPrintFontName = "Courier New";
 constexpr float kPrintMargin = 0.8f;  // inches, from every paper edge
 
 // Gives the view back its text, font and selection when the print ends.

@@ -39,6 +39,7 @@
 #include "qt/mirror_widgets.h"
 #include "qt/plan_check_window.h"
 #include "qt/qt_shell.h"
+#include "qt/window_font.h"
 #include "qt_app.h"
 #include "support/form_fixture.h"
 #include "ui/messages.h"
@@ -1165,7 +1166,7 @@ TEST_F(MainWindowTest, SystemInformationTellsSupportWhatItNeedsAndCopiesIt) {
         "Data folder: " + std::string(std::getenv("MXV316_TEST_DATA")),
         std::string("User lists folder: "), std::string("Operating system: "),
         "Qt: " + std::string(qVersion()), std::string("Screen 1: "),
-        std::string("Font of the lists: Courier New")})
+        std::string("Font of the channel list: ") + kListFontFamily})
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
   // No system program is named here: no button for it.
   EXPECT_EQ(info->findChild<QPushButton*>(QStringLiteral("more")), nullptr);
