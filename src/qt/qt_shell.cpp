@@ -368,7 +368,7 @@ QString SystemReport() {
   text += FontLine("of the window", WindowFont());
   text += FontLine("of the menus", MenuFont());
   text += FontLine("of the channel list", ListFont());
-  text += FontLine("of the printout", QFont(QString::fromLatin1(kPrintFontName)));
+  text += FontLine("of the printout", QFont(QString::fromLatin1(kPrintFontName), kPrintFontSize));
   return text;
 }
 

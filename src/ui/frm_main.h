@@ -36,6 +36,7 @@ inline constexpr int kMinWindowWidth = 11400;  // twips
 inline constexpr int kMinWindowHeight = 9000;  // twips
 // The font a printout of the channel list asks for, where the printer has it.
 inline constexpr const char* kPrintFontName = "Courier New";
+inline constexpr int kPrintFontSize = 10;  // points
 inline constexpr int kLnbCount = kLnbInputs;
 
 struct FormOptions {

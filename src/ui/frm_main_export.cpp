@@ -11,7 +11,6 @@ namespace mxv {
 namespace {
 
 constexpr int kPrinterDialogFlags = 264;  // a device context (256), no page range (8)
-constexpr int kPrintFontSize = 10;
 constexpr float kPrintMargin = 0.8f;  // inches, from every paper edge
 
 // Gives the view back its text, font and selection when the print ends.
